@@ -1,0 +1,51 @@
+# The shared code library (target Tulmara) and the two deliverables built from it:
+# Tulmara_Standalone (the program "Tulmara") and Tulmara_VST3 (the module "Tulmara.vst3").
+juce_add_plugin(Tulmara
+    PRODUCT_NAME "Tulmara"
+    COMPANY_NAME "Corvanth Audio"
+    BUNDLE_ID "com.corvanthaudio.tulmara"
+    VERSION "${PROJECT_VERSION}"
+    PLUGIN_MANUFACTURER_CODE Crvn
+    PLUGIN_CODE TlmR
+    FORMATS VST3 Standalone
+    VST3_CATEGORIES Fx EQ Dynamics Mastering
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+include("${PROJECT_SOURCE_DIR}/src/processor/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/dsp/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/diagnostics/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/platform/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/ui/theme/sources.cmake")
+
+target_sources(Tulmara PRIVATE
+    ${TULMARA_PROCESSOR_SOURCES}
+    ${TULMARA_DSP_SOURCES}
+    ${TULMARA_DIAGNOSTICS_SOURCES}
+    ${TULMARA_PLATFORM_SOURCES}
+    ${TULMARA_THEME_SOURCES})
+
+target_include_directories(Tulmara PUBLIC "${PROJECT_SOURCE_DIR}/src")
+
+target_compile_definitions(Tulmara PUBLIC
+    ${TULMARA_JUCE_DEFINITIONS}
+    JUCE_VST3_CAN_REPLACE_VST2=0)
+
+target_link_libraries(Tulmara
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Tests and benchmarks link the shared code library and compile against the same JUCE headers
+# and settings, without compiling the JUCE modules a second time.
+add_library(TulmaraShared INTERFACE)
+target_link_libraries(TulmaraShared INTERFACE Tulmara)
+target_include_directories(TulmaraShared INTERFACE $<TARGET_PROPERTY:Tulmara,INCLUDE_DIRECTORIES>)
+target_compile_definitions(TulmaraShared INTERFACE $<TARGET_PROPERTY:Tulmara,COMPILE_DEFINITIONS>)

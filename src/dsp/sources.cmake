@@ -1,0 +1,3 @@
+set(TULMARA_DSP_SOURCES
+    src/dsp/ResonanceEngine.cpp)
+list(TRANSFORM TULMARA_DSP_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")

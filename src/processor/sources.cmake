@@ -1,0 +1,6 @@
+set(TULMARA_PROCESSOR_SOURCES
+    src/processor/FactoryPrograms.cpp
+    src/processor/ParameterLayout.cpp
+    src/processor/PluginEntry.cpp
+    src/processor/TulmaraAudioProcessor.cpp)
+list(TRANSFORM TULMARA_PROCESSOR_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")

@@ -1,0 +1,1 @@
+# Tests of src/dsp are added here.

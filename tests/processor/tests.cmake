@@ -1,0 +1,9 @@
+tulmara_add_test_program(tulmara_processor_tests
+    SOURCES
+        processor/ProcessorCoreTests.cpp
+        processor/ParameterLayoutTests.cpp
+        processor/FactoryProgramTests.cpp
+        processor/EqNodeTests.cpp
+        processor/SettingsTests.cpp)
+
+list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES processor/EqNodeHandOverTests.cpp)
