@@ -1,1 +1,5 @@
-set(TULMARA_PLATFORM_SOURCES)
+set(TULMARA_PLATFORM_SOURCES
+    src/platform/Desktop.cpp
+    src/platform/FatalSignals.cpp
+    src/platform/SystemInfo.cpp)
+list(TRANSFORM TULMARA_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")

@@ -1,0 +1,175 @@
+#include "FatalSignals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tulmara::Platform
+{
+namespace
+{
+    constexpr int fatalSignals[] = { SIGSEGV, SIGABRT, SIGFPE, SIGILL };
+    constexpr size_t numFatalSignals = sizeof (fatalSignals) / sizeof (fatalSignals[0]);
+
+    // Written by installation before the actions are registered and only read afterwards, from
+    // the handler; the atomic keeps the hand-over to another thread's handler well defined.
+    std::atomic<FatalSignalHandler> installedHandler { nullptr };
+    static_assert (std::atomic<FatalSignalHandler>::is_always_lock_free);
+
+    struct sigaction previousActions[numFatalSignals] {};
+    bool registered[numFatalSignals] {};
+
+    int indexOfSignal (int signalNumber) noexcept
+    {
+        for (size_t i = 0; i < numFatalSignals; ++i)
+            if (fatalSignals[i] == signalNumber)
+                return (int) i;
+
+        return -1;
+    }
+
+    void dispatchFatalSignal (int signalNumber, siginfo_t*, void*)
+    {
+        const auto savedErrno = errno;
+
+        if (auto handler = installedHandler.load())
+            handler (signalNumber);
+        else
+            restorePreviousActionAndRaise (signalNumber);
+
+        errno = savedErrno;
+    }
+
+    bool isOurs (const struct sigaction& action) noexcept
+    {
+        return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == dispatchFatalSignal;
+    }
+} // namespace
+
+bool installFatalSignalHandlers (FatalSignalHandler handler) noexcept
+{
+    installedHandler.store (handler);
+
+    struct sigaction action {};
+    action.sa_sigaction = dispatchFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigfillset (&action.sa_mask);
+
+    for (size_t i = 0; i < numFatalSignals; ++i)
+    {
+        if (registered[i])
+            continue;
+
+        if (sigaction (fatalSignals[i], &action, &previousActions[i]) != 0)
+            return false;
+
+        registered[i] = true;
+    }
+
+    return true;
+}
+
+void uninstallFatalSignalHandlers() noexcept
+{
+    for (size_t i = 0; i < numFatalSignals; ++i)
+    {
+        if (! registered[i])
+            continue;
+
+        struct sigaction current {};
+
+        if (sigaction (fatalSignals[i], nullptr, &current) == 0 && isOurs (current))
+            sigaction (fatalSignals[i], &previousActions[i], nullptr);
+
+        registered[i] = false;
+    }
+}
+
+bool areFatalSignalHandlersInstalled() noexcept
+{
+    for (auto signalNumber : fatalSignals)
+    {
+        struct sigaction current {};
+
+        if (sigaction (signalNumber, nullptr, &current) == 0 && isOurs (current))
+            return true;
+    }
+
+    return false;
+}
+
+void restorePreviousActionAndRaise (int signalNumber) noexcept
+{
+    const auto index = indexOfSignal (signalNumber);
+
+    if (index >= 0 && registered[index])
+    {
+        sigaction (signalNumber, &previousActions[index], nullptr);
+    }
+    else
+    {
+        struct sigaction defaultAction {};
+        defaultAction.sa_handler = SIG_DFL;
+        sigemptyset (&defaultAction.sa_mask);
+        sigaction (signalNumber, &defaultAction, nullptr);
+    }
+
+    raise (signalNumber);
+}
+
+bool writeFileSignalSafe (const char* path, const ByteRange* pieces, size_t numPieces) noexcept
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+
+    int fd;
+
+    do
+        fd = open (path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    while (fd < 0 && errno == EINTR);
+
+    if (fd < 0)
+        return false;
+
+    bool complete = true;
+
+    for (size_t p = 0; p < numPieces && complete; ++p)
+    {
+        auto* data = pieces[p].data;
+        auto remaining = pieces[p].size;
+
+        while (remaining > 0)
+        {
+            const auto written = write (fd, data, remaining);
+
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                complete = false;
+                break;
+            }
+
+            if (written == 0)
+            {
+                complete = false;
+                break;
+            }
+
+            data += written;
+            remaining -= (size_t) written;
+        }
+    }
+
+    // close is not retried on EINTR: on Linux the descriptor is released either way.
+    if (close (fd) != 0)
+        complete = false;
+
+    return complete;
+}
+} // namespace Tulmara::Platform

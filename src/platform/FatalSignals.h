@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Tulmara::Platform
+{
+/** A function run on the crashing thread when a fatal signal arrives. It must be
+    async-signal-safe: no allocation, no lock, only the calls listed as safe by POSIX. */
+using FatalSignalHandler = void (*) (int signalNumber);
+
+/** Registers the handler for SIGSEGV, SIGABRT, SIGFPE and SIGILL, in this order, and keeps the
+    actions they had so that they can be put back. The handler runs with every signal blocked and
+    on an alternate stack where the thread has one. Returns false when a registration failed (the
+    signals registered before it stay registered). Message thread; not re-entrant. */
+bool installFatalSignalHandlers (FatalSignalHandler handler) noexcept;
+
+/** Puts back the saved action of every signal whose action is still ours, leaving alone those
+    that someone else has taken over since. Safe to call when nothing is installed. */
+void uninstallFatalSignalHandlers() noexcept;
+
+/** True while at least one of the four signals is handled by the installed handler. */
+bool areFatalSignalHandlersInstalled() noexcept;
+
+/** For the handler's last step: puts back the action the signal had before installation (the
+    host's own handler, or the default action) and raises the signal again. The raised signal is
+    delivered once the handler returns, so the process ends the way it would have without us, or
+    the previous handler runs. Async-signal-safe. */
+void restorePreviousActionAndRaise (int signalNumber) noexcept;
+
+/** One piece of a file written by writeFileSignalSafe. */
+struct ByteRange
+{
+    const char* data;
+    size_t size;
+};
+
+/** Opens `path` write-only (created when missing, truncated, readable and writable by the user
+    only, not inherited by child processes), writes every piece in full, retrying short and
+    interrupted writes, and closes it. Returns false when the open failed or a write did not
+    complete; the file is closed in any case once opened. Async-signal-safe. */
+bool writeFileSignalSafe (const char* path, const ByteRange* pieces, size_t numPieces) noexcept;
+} // namespace Tulmara::Platform
