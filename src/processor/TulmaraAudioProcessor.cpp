@@ -55,6 +55,8 @@ TulmaraAudioProcessor::TulmaraAudioProcessor()
     Tulmara::getDiagnosticsState();
     Tulmara::installCrashHandler();
     Tulmara::addBreadcrumb ("TulmaraAudioProcessor constructed");
+
+    resetHistory();
 }
 
 TulmaraAudioProcessor::~TulmaraAudioProcessor() = default;
@@ -289,15 +291,249 @@ void TulmaraAudioProcessor::applySettings (const Tulmara::Settings& settings)
 }
 
 //==============================================================================
+bool TulmaraAudioProcessor::isHostBypassOn() const noexcept
+{
+    return isOn (hostBypassValue);
+}
+
+Tulmara::RootAttributes TulmaraAudioProcessor::getRootAttributes() const noexcept
+{
+    Tulmara::RootAttributes a;
+    a.themeIndex = uiThemeIndex.load (std::memory_order_relaxed);
+    a.glowArgb = uiGlowArgb.load (std::memory_order_relaxed);
+    a.tulmTextArgb = uiTulmTextArgb.load (std::memory_order_relaxed);
+    a.logoArgb = uiLogoArgb.load (std::memory_order_relaxed);
+    a.glowIntensity = uiGlowIntensity.load (std::memory_order_relaxed);
+    a.logoStyle = uiLogoStyle.load (std::memory_order_relaxed);
+    a.activePresetIdx = activePresetIdx;
+    return a;
+}
+
 void TulmaraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = apvts.copyState().createXml())
+    auto state = apvts.copyState();
+    Tulmara::writeRootAttributes (state, getRootAttributes());
+    Tulmara::writeEqNodes (state, eqNodes);
+    Tulmara::writeUserSettings (state, userSettings);
+
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void TulmaraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    // A rejected block changes nothing at all.
+    auto state = Tulmara::parseStateBlock (data, sizeInBytes);
+
+    if (! state.isValid())
+        return;
+
+    const auto a = Tulmara::readRootAttributes (state, getRootAttributes());
+    uiThemeIndex.store (a.themeIndex, std::memory_order_relaxed);
+    uiGlowArgb.store (a.glowArgb, std::memory_order_relaxed);
+    uiTulmTextArgb.store (a.tulmTextArgb, std::memory_order_relaxed);
+    uiLogoArgb.store (a.logoArgb, std::memory_order_relaxed);
+    uiGlowIntensity.store (a.glowIntensity, std::memory_order_relaxed);
+    uiLogoStyle.store (a.logoStyle, std::memory_order_relaxed);
+    activePresetIdx = a.activePresetIdx;
+
+    // The host's own state brings its host bypass back with everything else.
+    apvts.replaceState (state);
+    restoreEqNodesFrom (state);
+
+    const auto settings = state.getChildWithName ("UserSettings");
+
+    if (settings.isValid())
+        applySettings (Tulmara::readUserSettings (settings));
+
+    resetHistory();
+}
+
+void TulmaraAudioProcessor::replaceStateKeepingHostBypass (juce::ValueTree tree)
+{
+    const auto hostBypassOn = isHostBypassOn();
+    const auto kept = hostBypassOn ? 1.0f : 0.0f;
+
+    // Written into the tree first, so the parameter never leaves its value on the way.
+    Tulmara::setParameterValueInTree (tree, Tulmara::ParamIds::hostBypass, kept);
+    apvts.replaceState (tree);
+
+    if (isHostBypassOn() != hostBypassOn)
+        setParameterValue (Tulmara::ParamIds::hostBypass, kept);
+}
+
+void TulmaraAudioProcessor::restoreEqNodesFrom (const juce::ValueTree& tree)
+{
+    if (Tulmara::readEqNodes (tree, eqNodes))
+        publishEqNodes();
+    else
+        syncEqNodesFromParameters();
+}
+
+//==============================================================================
+StateSnapshot TulmaraAudioProcessor::captureSnapshot()
+{
+    StateSnapshot snapshot;
+    snapshot.state = apvts.copyState();
+    snapshot.nodes = eqNodes;
+
+    for (auto& node : snapshot.nodes)
+        node.solo = false;
+
+    snapshot.programIndex = activePresetIdx;
+    return snapshot;
+}
+
+void TulmaraAudioProcessor::resetHistory()
+{
+    history.clear();
+    history.push_back (captureSnapshot());
+    historyPos = 0;
+}
+
+void TulmaraAudioProcessor::pushUndoSnapshot()
+{
+    if (restoringSnapshot)
+        return;
+
+    auto candidate = captureSnapshot();
+
+    if (! history.empty() && historyPos >= 0 && historyPos < (int) history.size())
+    {
+        if (Tulmara::snapshotsMatch (history[(size_t) historyPos], candidate))
+            return;
+
+        history.erase (history.begin() + historyPos + 1, history.end());
+    }
+
+    history.push_back (std::move (candidate));
+    historyPos = (int) history.size() - 1;
+}
+
+void TulmaraAudioProcessor::applySnapshot (const StateSnapshot& snapshot)
+{
+    // An unfilled slot has no tree; replacing the parameter state with nothing would cut the
+    // parameters off from any tree.
+    if (! snapshot.state.isValid())
+        return;
+
+    const juce::ScopedValueSetter<bool> restoring (restoringSnapshot, true);
+
+    // A copy, so that later edits never reach back into the history entry or slot.
+    replaceStateKeepingHostBypass (snapshot.state.createCopy());
+
+    activePresetIdx = snapshot.programIndex;
+    eqNodes = snapshot.nodes;
+    publishEqNodes();
+}
+
+bool TulmaraAudioProcessor::canUndo() const noexcept
+{
+    return historyPos > 0 && historyPos < (int) history.size();
+}
+
+bool TulmaraAudioProcessor::canRedo() const noexcept
+{
+    return historyPos >= 0 && historyPos + 1 < (int) history.size();
+}
+
+bool TulmaraAudioProcessor::undo()
+{
+    if (! canUndo())
+        return false;
+
+    --historyPos;
+    applySnapshot (history[(size_t) historyPos]);
+    return true;
+}
+
+bool TulmaraAudioProcessor::redo()
+{
+    if (! canRedo())
+        return false;
+
+    ++historyPos;
+    applySnapshot (history[(size_t) historyPos]);
+    return true;
+}
+
+void TulmaraAudioProcessor::toggleABSlot()
+{
+    const auto active = abSlot == 1 ? 1 : 0;
+    const auto other = 1 - active;
+
+    abSlots[(size_t) active] = captureSnapshot();
+    abSlotFilled[(size_t) active] = true;
+
+    if (! abSlotFilled[(size_t) other])
+    {
+        abSlots[(size_t) other] = captureSnapshot();
+        abSlotFilled[(size_t) other] = true;
+    }
+
+    abSlot = other;
+    applySnapshot (abSlots[(size_t) other]);
+    pushUndoSnapshot();
+}
+
+void TulmaraAudioProcessor::copyActiveSlotToOther()
+{
+    for (size_t slot = 0; slot < abSlots.size(); ++slot)
+    {
+        abSlots[slot] = captureSnapshot();
+        abSlotFilled[slot] = true;
+    }
+}
+
+//==============================================================================
+bool TulmaraAudioProcessor::saveUserPreset (const juce::String& typedName)
+{
+    const auto name = Tulmara::sanitisePresetName (typedName);
+
+    if (name.isEmpty())
+        return false;
+
+    const auto folder = Tulmara::getUserPresetFolder();
+    auto file = Tulmara::findUserPresetFile (folder, name);
+
+    if (file == juce::File())
+        file = folder.getChildFile (name + Tulmara::userPresetExtension);
+
+    auto state = apvts.copyState();
+    state.setProperty ("presetName", name, nullptr);
+    Tulmara::writeEqNodes (state, eqNodes);
+
+    return Tulmara::writeUserPresetFile (state, file);
+}
+
+std::vector<Tulmara::UserPresetEntry> TulmaraAudioProcessor::listUserPresets() const
+{
+    return Tulmara::listUserPresets (Tulmara::getUserPresetFolder());
+}
+
+bool TulmaraAudioProcessor::loadUserPreset (const juce::File& file)
+{
+    auto state = Tulmara::readUserPresetFile (file);
+
+    if (! state.isValid())
+        return false;
+
+    {
+        // The preset makes one undo entry, after it has fully arrived.
+        const juce::ScopedValueSetter<bool> restoring (restoringSnapshot, true);
+        replaceStateKeepingHostBypass (state);
+        restoreEqNodesFrom (state);
+        activePresetIdx = -1;
+    }
+
+    pushUndoSnapshot();
+    return true;
+}
+
+bool TulmaraAudioProcessor::deleteUserPreset (const juce::String& typedName)
+{
+    const auto name = Tulmara::sanitisePresetName (typedName);
+    const auto file = Tulmara::findUserPresetFile (Tulmara::getUserPresetFolder(), name);
+
+    return file.existsAsFile() && file.deleteFile();
 }

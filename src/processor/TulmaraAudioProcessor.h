@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Settings.h"
+#include "StateFormat.h"
+#include "StateSnapshot.h"
+#include "UserPresets.h"
 #include "../dsp/DspParameters.h"
 #include "../dsp/ResonanceEngine.h"
 #include "../dsp/TripleBuffer.h"
@@ -9,9 +12,11 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 /** The plug-in's processor: owns the parameters, the engine, the EQ node table and its hand-over
-    to the audio thread, the user settings and the UI state saved with the plug-in.
+    to the audio thread, the user settings and the UI state saved with the plug-in, the undo
+    history, the A/B slots and the user preset files.
 
     The audio thread enters only through processBlock and processBlockBypassed, which take no lock
     and allocate nothing. Everything else runs on the message thread, apart from prepareToPlay,
@@ -77,6 +82,52 @@ public:
     void applySettings (const Tulmara::Settings& settings);
 
     //==============================================================================
+    // Undo history and A/B slots (message thread)
+
+    /** The current parameters, nodes (solo cleared) and program index; the tree is a deep copy. */
+    StateSnapshot captureSnapshot();
+
+    /** Appends the current state to the history, dropping any redo entries, unless it matches
+        the current entry. Ignored while a snapshot is being applied. */
+    void pushUndoSnapshot();
+
+    /** Makes a snapshot the current state, leaving the host bypass, the UI state, the settings
+        and the history as they are. A snapshot without a tree is ignored. */
+    void applySnapshot (const StateSnapshot& snapshot);
+
+    bool canUndo() const noexcept;
+    bool canRedo() const noexcept;
+
+    /** One step back or forward in the history; false when there is no step to take. */
+    bool undo();
+    bool redo();
+
+    /** Stores the current state in the active slot and switches to the other one (filled from
+        the current state the first time), then pushes an undo entry. */
+    void toggleABSlot();
+
+    /** Writes the current state into both slots; nothing audible changes and nothing is pushed. */
+    void copyActiveSlotToOther();
+
+    //==============================================================================
+    // User presets (message thread). Each returns whether it did what it says.
+
+    /** Saves the current parameters and nodes under the sanitised name, replacing a preset of
+        the same name in any case. False for an empty name or a failed write. */
+    bool saveUserPreset (const juce::String& typedName);
+
+    /** The preset files, sorted as the presets box lists them. */
+    std::vector<Tulmara::UserPresetEntry> listUserPresets() const;
+
+    /** Loads parameters and nodes from a preset file, keeps the host bypass, sets the program
+        index to -1 and pushes an undo entry. False, with nothing changed, for a missing or
+        broken file. */
+    bool loadUserPreset (const juce::File& file);
+
+    /** Deletes the preset file of the sanitised name, found ignoring case. */
+    bool deleteUserPreset (const juce::String& typedName);
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     ResonanceEngine engine;
 
@@ -97,8 +148,17 @@ public:
     std::atomic<int> dspDepthOverdrive { 0 };
     std::atomic<int> dspMixTelemetry { 0 };
 
+    int abSlot = 0;
+    std::array<StateSnapshot, 2> abSlots {};
+    std::array<bool, 2> abSlotFilled { false, false };
+
     /** The node table the message thread edits; snapshots and saved state read it. */
     NodeTable eqNodes {};
+
+    /** Whole-state snapshots, unlimited; historyPos is the entry matching the current state. */
+    std::vector<StateSnapshot> history;
+    int historyPos = 0;
+    bool restoringSnapshot = false;
 
     std::atomic<float>* depthValue = nullptr;
     std::atomic<float>* sharpnessValue = nullptr;
@@ -125,6 +185,17 @@ public:
 
 private:
     void fillControlValues (DspParameters& p) const noexcept;
+    bool isHostBypassOn() const noexcept;
+    Tulmara::RootAttributes getRootAttributes() const noexcept;
+
+    /** Replaces the parameter state by `tree` (taken as the caller's own copy) with the host
+        bypass written into it first, so that the host never sees it change. */
+    void replaceStateKeepingHostBypass (juce::ValueTree tree);
+
+    /** Nodes from the tree's "EqNodes", or rebuilt from the parameters without one; published. */
+    void restoreEqNodesFrom (const juce::ValueTree& tree);
+
+    void resetHistory();
 
     /** Hand-over of the node table to the audio thread. The reader side is advanced from the
         const makeDspParameters, hence mutable. */

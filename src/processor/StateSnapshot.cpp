@@ -1,0 +1,54 @@
+#include "StateSnapshot.h"
+
+#include "ParameterLayout.h"
+
+#include <cmath>
+
+namespace Tulmara
+{
+namespace
+{
+    bool nodesMatch (const EqNode& e, const EqNode& c)
+    {
+        if (e.active != c.active || e.bypassed != c.bypassed || e.type != c.type)
+            return false;
+
+        if (! e.active)
+            return true;
+
+        return std::abs (e.freq - c.freq) <= 0.05f
+            && std::abs (e.gain - c.gain) <= 0.01f
+            && std::abs (e.q - c.q) <= 0.005f;
+    }
+} // namespace
+
+bool snapshotsMatch (const StateSnapshot& entry, const StateSnapshot& candidate)
+{
+    for (size_t i = 0; i < entry.nodes.size(); ++i)
+        if (! nodesMatch (entry.nodes[i], candidate.nodes[i]))
+            return false;
+
+    // A missing tree has no children, so it matches only another empty one.
+    const auto numChildren = entry.state.getNumChildren();
+
+    if (numChildren != candidate.state.getNumChildren())
+        return false;
+
+    static const juce::Identifier idKey ("id"), valueKey ("value");
+
+    for (int i = 0; i < numChildren; ++i)
+    {
+        const auto e = entry.state.getChild (i);
+
+        if (e[idKey].toString() == ParamIds::hostBypass)
+            continue;
+
+        const auto c = candidate.state.getChild (i);
+
+        if (! (std::abs ((float) e[valueKey] - (float) c[valueKey]) <= 0.0001f))
+            return false;
+    }
+
+    return true;
+}
+} // namespace Tulmara

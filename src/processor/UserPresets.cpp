@@ -1,0 +1,130 @@
+#include "UserPresets.h"
+
+#include "StateFormat.h"
+
+namespace Tulmara
+{
+namespace
+{
+    constexpr int maxPresetNameLength = 48;
+
+    bool hasPresetExtension (const juce::File& file)
+    {
+        return file.getFileName().endsWithIgnoreCase (userPresetExtension)
+            && file.getFileName().length() > juce::String (userPresetExtension).length();
+    }
+
+    /** Case-insensitive file-name order; names equal but for case fall back to an exact compare
+        so the order is the same on every run. */
+    bool comesBefore (const juce::File& a, const juce::File& b)
+    {
+        const auto byName = a.getFileName().compareIgnoreCase (b.getFileName());
+        return byName != 0 ? byName < 0 : a.getFileName().compare (b.getFileName()) < 0;
+    }
+
+    juce::Array<juce::File> findPresetFiles (const juce::File& folder)
+    {
+        juce::Array<juce::File> files;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (hasPresetExtension (file))
+                files.add (file);
+
+        std::sort (files.begin(), files.end(), comesBefore);
+        return files;
+    }
+} // namespace
+
+juce::File getUserPresetFolder()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                            .getChildFile ("ViridireDozor")
+                            .getChildFile ("Tulmara")
+                            .getChildFile ("UserPresets");
+
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::String sanitisePresetName (const juce::String& name)
+{
+    static const juce::String allowed ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 _-()");
+
+    auto result = name.trim().retainCharacters (allowed).trim();
+
+    if (result.length() > maxPresetNameLength)
+        result = result.substring (0, maxPresetNameLength).trimEnd();
+
+    return result;
+}
+
+std::vector<UserPresetEntry> listUserPresets (const juce::File& folder)
+{
+    std::vector<UserPresetEntry> entries;
+
+    for (const auto& file : findPresetFiles (folder))
+        entries.push_back ({ file.getFileNameWithoutExtension().toUpperCase(), file });
+
+    return entries;
+}
+
+juce::File findUserPresetFile (const juce::File& folder, const juce::String& name)
+{
+    if (name.isEmpty())
+        return {};
+
+    const auto wanted = name + userPresetExtension;
+
+    for (const auto& file : findPresetFiles (folder))
+        if (file.getFileName().equalsIgnoreCase (wanted))
+            return file;
+
+    return {};
+}
+
+bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file)
+{
+    const auto xml = state.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    juce::MemoryOutputStream document;
+    xml->writeTo (document, juce::XmlElement::TextFormat {});
+
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return false;
+
+        out.write (document.getData(), document.getDataSize());
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A short write (a full disk, a file-size limit) is not always reported as an error by the
+    // stream, so the size on disk is checked before the old file is replaced.
+    if (temporary.getFile().getSize() != (juce::int64) document.getDataSize())
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::ValueTree readUserPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    if (auto xml = juce::XmlDocument::parse (file))
+        return stateTreeFromXml (*xml);
+
+    return {};
+}
+} // namespace Tulmara

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+/** The files behind the user's presets: their folder, their names, and reading and writing one.
+
+    File names are matched without regard to case everywhere, also where the file system tells
+    case apart, so that a name shown upper-cased in a list still finds its file and saving a name
+    in another case replaces the file rather than adding a second one.
+    Message thread; nothing here keeps state between calls.
+*/
+namespace Tulmara
+{
+/** One listed preset file: its name as shown (the file name without extension, upper-cased) and
+    the file it stands for. */
+struct UserPresetEntry
+{
+    juce::String name;
+    juce::File file;
+};
+
+/** The user's music folder / ViridireDozor / Tulmara / UserPresets, created with any missing
+    parents when absent (a failure to create it is not reported). */
+juce::File getUserPresetFolder();
+
+/** The name trimmed, stripped of every character but letters, digits, space and "_-()", trimmed
+    again and cut to 48 characters (then trimmed at the end once more). */
+juce::String sanitisePresetName (const juce::String& name);
+
+/** Every preset file in the folder, sorted by file name ignoring case. */
+std::vector<UserPresetEntry> listUserPresets (const juce::File& folder);
+
+/** The preset file in the folder whose name is `name` plus the extension, ignoring case, or a
+    default File when there is none. When several differ only in case, the first in list order. */
+juce::File findUserPresetFile (const juce::File& folder, const juce::String& name);
+
+/** Writes the tree as a preset document: a temporary file is written, checked and only then
+    moved over the target, so a failed write leaves any previous file as it was. */
+bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file);
+
+/** The repaired state tree of a preset file; invalid when the file is missing, is a folder, does
+    not parse as XML or has another root tag. */
+juce::ValueTree readUserPresetFile (const juce::File& file);
+
+inline constexpr const char* userPresetExtension = ".tulmpreset";
+} // namespace Tulmara
