@@ -1,1 +1,9 @@
-set(TULMARA_THEME_SOURCES)
+set(TULMARA_THEME_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/ThemeTable.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/FontTable.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ThemeDrawing.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/HardwareLookAndFeel.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/RotaryKnobPainter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/VerticalLedMeter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/TulmaraWordmark.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/LogoButton.cpp")

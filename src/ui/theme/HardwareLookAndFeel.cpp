@@ -1,0 +1,329 @@
+#include "ui/theme/HardwareLookAndFeel.h"
+
+#include "ui/theme/ColourRules.h"
+#include "ui/theme/RotaryKnobPainter.h"
+
+namespace TulmaraTheme
+{
+    HardwareLookAndFeel::HardwareLookAndFeel()
+    {
+        applyTheme (0, getThemeTable()[0].colour (accent));
+    }
+
+    void HardwareLookAndFeel::applyTheme (int index, juce::Colour glow)
+    {
+        themeIndex = juce::jlimit (0, numThemes - 1, index);
+        glowColor = glow;
+
+        const auto& theme = getCurrentTheme();
+        const auto surface = theme.colour (controlSurface);
+        const auto text = theme.colour (mainText);
+        const auto popup = theme.isLight ? theme.colour (controlSurface) : theme.colour (panelTop);
+
+        const auto textOnSurface = ensureContrast (text, surface, 0.48f);
+        const auto textOnPopup = ensureContrast (text, popup, 0.48f);
+        const auto glowOnPopup = ensureContrast (glow, popup, 0.44f);
+        const auto textOnGlow = juce::Colour (glow.getPerceivedBrightness() <= 0.54f ? 0xFFFFFFFF : 0xFF0B0E14);
+
+        setColour (juce::TextButton::buttonColourId, surface);
+        setColour (juce::TextButton::buttonOnColourId, glow);
+        setColour (juce::TextButton::textColourOffId, textOnSurface);
+        setColour (juce::TextButton::textColourOnId, textOnGlow);
+        setColour (juce::ComboBox::backgroundColourId, surface);
+        setColour (juce::ComboBox::textColourId, textOnSurface);
+        setColour (juce::ComboBox::outlineColourId, theme.colour (outline));
+        setColour (juce::ComboBox::arrowColourId, ensureContrast (glow, surface, 0.36f));
+        setColour (juce::Label::textColourId, textOnSurface);
+        setColour (juce::PopupMenu::backgroundColourId, popup);
+        setColour (juce::PopupMenu::textColourId, textOnPopup);
+        setColour (juce::PopupMenu::headerTextColourId, glowOnPopup);
+        setColour (juce::PopupMenu::highlightedBackgroundColourId, glow);
+        setColour (juce::PopupMenu::highlightedTextColourId, textOnGlow);
+    }
+
+    const ThemeEntry& HardwareLookAndFeel::getCurrentTheme() const
+    {
+        return getTheme (themeIndex);
+    }
+
+    juce::Font HardwareLookAndFeel::makeFittedFont (const juce::String& text, float width, float height, float baseSize) const
+    {
+        auto size = std::min (std::max (0.9f * height, 5.5f), std::max (baseSize * fontScale, 5.5f));
+        auto font = getUiFont (fontIndex, size, true);
+
+        if (width > 4.0f && text.isNotEmpty())
+        {
+            // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the line itself.
+            const auto w = font.getStringWidthFloat (text);
+            const auto available = std::max (width - 2.0f, 4.0f);
+
+            if (w > available && w > 0.1f)
+            {
+                size = std::max (size * available / w, 5.5f);
+                font = getUiFont (fontIndex, size, true);
+            }
+        }
+
+        return font;
+    }
+
+    bool HardwareLookAndFeel::isButtonLit (const juce::Button& button, bool shouldDrawButtonAsDown) const
+    {
+        if (! isLive)
+            return false;
+
+        return hasFlag (button, PropertyKeys::isMomentaryGlow) ? shouldDrawButtonAsDown : button.getToggleState();
+    }
+
+    //==============================================================================
+    void HardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                                    bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+    {
+        const auto& theme = getCurrentTheme();
+        const auto momentary = hasFlag (button, PropertyKeys::isMomentaryGlow);
+        const auto lit = isButtonLit (button, shouldDrawButtonAsDown);
+        const auto pressed = shouldDrawButtonAsDown;
+        const auto gi = glowIntensity;
+
+        const auto w = (float) std::max (0, button.getWidth() - 2);
+        const auto h = (float) std::max (0, button.getHeight() - 2);
+        const auto corner = std::min (0.28f * h, 6.0f);
+        const auto base = lit ? button.findColour (juce::TextButton::buttonOnColourId) : backgroundColour;
+
+        const auto shadowAlpha = theme.isLight ? (pressed ? 0.14f : 0.26f) : (pressed ? 0.35f : 0.65f);
+        g.setColour (juce::Colours::black.withAlpha (shadowAlpha));
+        g.fillRoundedRectangle (1.0f, pressed ? 1.5f : 2.6f, w, h, corner);
+
+        juce::Colour top, bottom;
+
+        if (lit)
+        {
+            top = brightenedBy (base, 1.2f);
+            bottom = dividedBy (base, 1.18f);
+        }
+        else
+        {
+            top = brightenedBy (base, shouldDrawButtonAsHighlighted ? 1.1f : (isLive ? 1.05f : 1.01f));
+            bottom = dividedBy (base, theme.isLight ? 1.08f : 1.24f);
+
+            if (! isLive)
+            {
+                top = dividedBy (top, theme.isLight ? 1.1f : 1.22f);
+                bottom = dividedBy (bottom, theme.isLight ? 1.12f : 1.26f);
+            }
+        }
+
+        if (pressed && ! momentary)
+            std::swap (top, bottom);
+
+        g.setGradientFill (juce::ColourGradient (top, 1.0f, 1.0f, bottom, 1.0f, 1.0f + h, false));
+        g.fillRoundedRectangle (1.0f, 1.0f, w, h, corner);
+
+        if (lit && (gi > 0.01f || momentary))
+        {
+            const auto level = momentary ? std::max (gi, 0.85f) : gi;
+
+            if (momentary)
+                fillRadialGlow (g, w / 2.0f + 1.0f, h / 2.0f + 1.0f, 0.72f * std::max (w, h), base, std::min (0.32f * level, 0.55f));
+
+            for (int j = 0; j <= 5; ++j)
+            {
+                const auto u = (float) j / 5.0f;
+                const auto spread = u * (1.4f * level + 2.6f) + 0.5f;
+                g.setColour (base.withAlpha (std::min (0.12f * level * std::exp (-2.4f * u * u), 0.36f)));
+                g.drawRoundedRectangle (1.0f - spread, 1.0f - spread, std::max (0.0f, w + 2.0f * spread),
+                                        std::max (0.0f, h + 2.0f * spread), corner + spread, 1.15f);
+            }
+        }
+
+        g.setColour (lit ? brightenedBy (base, 1.45f) : theme.colour (outline).withAlpha (isLive ? 1.0f : 0.45f));
+        g.drawRoundedRectangle (1.0f, 1.0f, w, h, corner, 1.0f);
+
+        const auto sheenAlpha = lit ? 0x5C : (isLive ? (theme.isLight ? 0xA6 : 0x1C) : 0x0D);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) sheenAlpha));
+        g.drawLine (corner + 1.0f, 2.0f, w + 1.0f - corner, 2.0f, 1.0f);
+    }
+
+    juce::Font HardwareLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+    {
+        return makeFittedFont (button.getButtonText().toUpperCase(),
+                               (float) std::max (button.getWidth() - 6, 16),
+                               (float) std::max (buttonHeight - 2, 12),
+                               9.2f);
+    }
+
+    void HardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                              bool, bool shouldDrawButtonAsDown)
+    {
+        const auto lit = isButtonLit (button, shouldDrawButtonAsDown);
+        const auto background = button.findColour (lit ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
+        const auto text = button.findColour (lit ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+
+        auto colour = ensureContrast (text, background, 0.46f);
+
+        if (! isLive)
+            colour = colour.withAlpha ((juce::uint8) 0x6B);
+
+        const auto upper = button.getButtonText().toUpperCase();
+        const auto w = std::max (0, button.getWidth() - 1);
+        const auto h = std::max (0, button.getHeight() - 1);
+        const auto d = shouldDrawButtonAsDown ? 1 : 0;
+
+        g.setColour (colour);
+
+        if (hasFlag (button, PropertyKeys::isDeltaBtn))
+        {
+            const auto s = juce::jlimit (7.0f, 11.5f, 0.42f * (float) h);
+            const auto yc = std::floor ((float) h / 2.0f) + 1.0f + (float) d + 0.3f;
+
+            juce::Path triangle;
+            triangle.startNewSubPath (7.5f + 0.55f * s, yc - 0.5f * s);
+            triangle.lineTo (7.5f + 1.1f * s, yc + 0.46f * s);
+            triangle.lineTo (7.5f, yc + 0.46f * s);
+            triangle.closeSubPath();
+            g.strokePath (triangle, juce::PathStrokeType (1.35f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+
+            const auto glyphWidth = (int) (1.1f * s);
+            const auto textWidth = std::max (0, w - glyphWidth - 6);
+            g.setFont (makeFittedFont (upper, (float) textWidth, (float) h, 9.2f));
+            g.drawText (upper, juce::Rectangle<int> (glyphWidth + 9, 1 + d, textWidth, h).toFloat(),
+                        juce::Justification::centredLeft, false);
+            return;
+        }
+
+        g.setFont (makeFittedFont (upper, (float) w, (float) h, 9.2f));
+        g.drawText (upper, juce::Rectangle<int> (3, 1 + d, w, h).toFloat(), juce::Justification::centred, false);
+    }
+
+    //==============================================================================
+    void HardwareLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                 bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                                 const juce::String& text, const juce::String& shortcutKeyText,
+                                                 const juce::Drawable* icon, const juce::Colour* textColour)
+    {
+        const auto background = findColour (isHighlighted ? juce::PopupMenu::highlightedBackgroundColourId
+                                                          : juce::PopupMenu::backgroundColourId);
+        const auto requested = textColour != nullptr ? *textColour
+                                                     : findColour (isHighlighted ? juce::PopupMenu::highlightedTextColourId
+                                                                                 : juce::PopupMenu::textColourId);
+        const auto guarded = ensureContrast (requested, background, 0.44f);
+
+        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                           text.toUpperCase(), shortcutKeyText.toUpperCase(), icon, &guarded);
+    }
+
+    void HardwareLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                          const juce::String& sectionName)
+    {
+        const auto k = ensureContrast (findColour (juce::PopupMenu::headerTextColourId),
+                                       findColour (juce::PopupMenu::backgroundColourId), 0.45f);
+        const auto upper = sectionName.toUpperCase();
+        const auto w = area.getWidth() - 1;
+        const auto h = area.getHeight() - 1;
+
+        g.setColour (k);
+        g.setFont (makeFittedFont (upper, (float) w, (float) h, 9.4f));
+        g.drawText (upper, juce::Rectangle<int> (area.getX() + 10, area.getY() + 2, w, h).toFloat(),
+                    juce::Justification::centredLeft, false);
+
+        g.setColour (k.withAlpha ((juce::uint8) (getCurrentTheme().isLight ? 0x4C : 0x59)));
+        g.drawHorizontalLine (area.getBottom() - 1, (float) (area.getX() + 10), (float) (area.getX() + 10 + w));
+    }
+
+    juce::Font HardwareLookAndFeel::getPopupMenuFont()
+    {
+        return getUiFont (fontIndex, juce::jlimit (11.0f, 19.5f, 11.0f * (0.75f + 0.25f * fontScale)), true);
+    }
+
+    //==============================================================================
+    void HardwareLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
+                                            int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
+    {
+        const juce::Rectangle<float> area (0.8f, 0.8f, std::max (0.0f, (float) width - 1.6f), std::max (0.0f, (float) height - 1.6f));
+        const auto corner = std::min (0.28f * area.getHeight(), 5.5f);
+
+        g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+        g.fillRoundedRectangle (area, corner);
+        g.setColour (box.findColour (juce::ComboBox::outlineColourId).withAlpha ((juce::uint8) (isLive ? 0xD9 : 0x66)));
+        g.drawRoundedRectangle (area, corner, 1.0f);
+
+        const auto cx = (float) buttonX + (float) buttonW / 2.0f;
+        const auto cy = (float) buttonY + (float) buttonH / 2.0f;
+
+        juce::Path chevron;
+        chevron.startNewSubPath (cx - 3.6f, cy - 1.8f);
+        chevron.lineTo (cx, cy + 2.2f);
+        chevron.lineTo (cx + 3.6f, cy - 1.8f);
+
+        g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha ((juce::uint8) (isLive ? 0xEB : 0x59)));
+        g.strokePath (chevron, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    juce::Font HardwareLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+    {
+        return makeFittedFont (box.getText().toUpperCase(),
+                               (float) std::max (box.getWidth() - 24, 24),
+                               (float) std::max (box.getHeight() - 4, 14),
+                               9.6f);
+    }
+
+    void HardwareLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+    {
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+        if (label.isBeingEdited())
+            return;
+
+        const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        const auto upper = label.getText().toUpperCase();
+
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+        g.setFont (makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), 9.6f));
+        g.drawText (upper, area.toFloat(), label.getJustificationType(), false);
+    }
+
+    void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                                                juce::Slider& slider)
+    {
+        paintRotaryKnob (g, { x, y, width, height }, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider, *this);
+    }
+
+    //==============================================================================
+    HardwareLookAndFeel& getHardwareLookAndFeel()
+    {
+        static HardwareLookAndFeel instance;
+        return instance;
+    }
+
+    HardwareLookAndFeel& hardwareLookAndFeelOf (juce::Component& component)
+    {
+        if (auto* own = dynamic_cast<HardwareLookAndFeel*> (&component.getLookAndFeel()))
+            return *own;
+
+        return getHardwareLookAndFeel();
+    }
+
+    bool hasFlag (const juce::Component& component, const char* key)
+    {
+        return (bool) component.getProperties().getWithDefault (juce::Identifier (key), false);
+    }
+
+    void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                              float baseSize, juce::Justification justification,
+                              const HardwareLookAndFeel& lookAndFeel)
+    {
+        if (area.getWidth() < 3 || area.getHeight() < 3 || text.isEmpty())
+            return;
+
+        const auto upper = text.toUpperCase();
+        g.setFont (lookAndFeel.makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), baseSize));
+        g.drawText (upper, area.toFloat(), justification, false);
+    }
+
+    void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                              float baseSize, juce::Justification justification)
+    {
+        drawFittedThemeText (g, text, area, baseSize, justification, getHardwareLookAndFeel());
+    }
+} // namespace TulmaraTheme

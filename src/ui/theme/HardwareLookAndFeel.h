@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ui/theme/FontTable.h"
+#include "ui/theme/ThemeDrawing.h"
+#include "ui/theme/ThemeTable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace TulmaraTheme
+{
+    /** The look and feel of the whole interface: hardware-style knobs, buttons, labels, combo
+        boxes and popup menus, and the visual state that every painting routine reads (theme,
+        glow colour and intensity, live flag, typeface).
+
+        Each editor window owns one and sets it on itself, so the state below belongs to that
+        window alone; widgets find it through the look and feel JUCE hands them. Message thread
+        only.
+    */
+    class HardwareLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        HardwareLookAndFeel();
+
+        /** Selects a theme (index clamped to 0..15) and a glow colour and sets the colour ids of
+            the standard controls from them. Repaints nothing: callers follow it with
+            juce::Component::sendLookAndFeelChange.
+        */
+        void applyTheme (int index, juce::Colour glow);
+
+        /** The theme at themeIndex. */
+        const ThemeEntry& getCurrentTheme() const;
+
+        /** A font of the current typeface for a text that must fit a box: at most 0.9 of the box
+            height and baseSize * fontScale, shrunk once to the width, never below 5.5.
+        */
+        juce::Font makeFittedFont (const juce::String& text, float width, float height, float baseSize) const;
+
+        //==============================================================================
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&,
+                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
+                                bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                const juce::String& text, const juce::String& shortcutKeyText,
+                                const juce::Drawable* icon, const juce::Colour* textColour) override;
+        void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area,
+                                         const juce::String& sectionName) override;
+        juce::Font getPopupMenuFont() override;
+
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
+                           int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+        void drawLabel (juce::Graphics&, juce::Label&) override;
+
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
+                               float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                               juce::Slider&) override;
+
+        //==============================================================================
+        int themeIndex = 0;
+        juce::Colour glowColor { 0xFFFFA024 };
+        bool isLive = true;
+        float glowIntensity = 1.0f; // 0..2
+        int fontIndex = 0;          // 0..99
+        float fontScale = 1.5f;
+
+        /** Whether a button draws lit: live, and pressed (momentary buttons) or toggled on. */
+        bool isButtonLit (const juce::Button&, bool shouldDrawButtonAsDown) const;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareLookAndFeel)
+    };
+
+    /** A process-wide instance for code that has no component at hand. Windows own their own. */
+    HardwareLookAndFeel& getHardwareLookAndFeel();
+
+    /** The look and feel a component draws with when it is a HardwareLookAndFeel, else the
+        process-wide instance.
+    */
+    HardwareLookAndFeel& hardwareLookAndFeelOf (juce::Component& component);
+
+    /** Component property keys that the drawing reads from the component being drawn. */
+    namespace PropertyKeys
+    {
+        inline constexpr const char* isGlowDimmer = "isGlowDimmer";
+        inline constexpr const char* isDepthKnob = "isDepthKnob";
+        inline constexpr const char* isMixKnob = "isMixKnob";
+        inline constexpr const char* isMomentaryGlow = "isMomentaryGlow";
+        inline constexpr const char* isDeltaBtn = "isDeltaBtn";
+    } // namespace PropertyKeys
+
+    /** Reads a boolean component property; a missing key counts as false. */
+    bool hasFlag (const juce::Component& component, const char* key);
+
+    /** Upper-case text fitted to area with lookAndFeel's typeface, one line, no ellipsis, in the
+        graphics context's current colour. Draws nothing for an empty text or an area under 3 px.
+    */
+    void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                              float baseSize, juce::Justification justification,
+                              const HardwareLookAndFeel& lookAndFeel);
+
+    /** The same with the process-wide look and feel. */
+    void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                              float baseSize, juce::Justification justification);
+} // namespace TulmaraTheme

@@ -1,0 +1,205 @@
+#include "ui/theme/LogoButton.h"
+
+#include "ui/theme/BrandColours.h"
+#include "ui/theme/ColourRules.h"
+#include "ui/theme/HardwareLookAndFeel.h"
+
+namespace CorvanthBrand
+{
+    using namespace TulmaraTheme;
+
+    namespace
+    {
+        struct SigilColours
+        {
+            juce::Colour c0, c2, c3;
+            float pulse, gi, level;
+            bool live, light;
+        };
+
+        void drawSigilStroke (juce::Graphics& g, const juce::Path& path, float width, bool filled, const SigilColours& s)
+        {
+            const juce::PathStrokeType solid (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
+
+            if (! s.live)
+            {
+                if (filled)
+                {
+                    g.setColour (s.c3.withAlpha ((juce::uint8) 0x2E));
+                    g.fillPath (path);
+                }
+
+                g.setColour (s.c3);
+                g.strokePath (path, solid);
+                return;
+            }
+
+            if (filled)
+            {
+                g.setColour (s.c0.withAlpha (std::min (std::max (s.gi, 0.45f) * (0.1f * s.pulse + 0.14f), 0.38f)));
+                g.fillPath (path);
+            }
+
+            if (s.gi > 0.01f)
+            {
+                for (int n = 7; n >= 0; --n)
+                {
+                    const auto e = (float) n / 7.0f;
+                    g.setColour (s.c0.withAlpha (std::min (std::exp (-2.6f * e * e) * (s.light ? 0.075f : 0.095f) * s.level, 0.28f)));
+                    g.strokePath (path, juce::PathStrokeType ((e * (1.8f * s.gi + 3.2f) + 1.3f) * width,
+                                                              juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                }
+            }
+
+            g.setColour (s.c2);
+            g.strokePath (path, solid);
+        }
+    } // namespace
+
+    LogoButton::LogoButton()
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    }
+
+    void LogoButton::mouseUp (const juce::MouseEvent& e)
+    {
+        if (! releasedInside (*this, e))
+            return;
+
+        if (e.mods.isRightButtonDown())
+        {
+            if (onRightClick)
+                onRightClick();
+
+            return;
+        }
+
+        style = (style + 1) % 2;
+
+        if (onStyleChanged)
+            onStyleChanged (style);
+
+        repaint();
+    }
+
+    void LogoButton::paint (juce::Graphics& g)
+    {
+        const auto& lf = hardwareLookAndFeelOf (*this);
+        const auto& theme = lf.getCurrentTheme();
+        const auto bg = brandBackground (theme);
+        const auto W = (float) getWidth();
+        const auto H = (float) getHeight();
+
+        const auto e = std::min (26.0f, 0.88f * H);
+        const auto cx = 4.0f + e / 2.0f;
+        const auto cy = H / 2.0f;
+        const auto sz = 0.44f * e;
+
+        SigilColours s;
+        s.live = lf.isLive;
+        s.light = theme.isLight;
+        s.pulse = 0.5f * std::sin (logoPhase) + 0.5f;
+        s.gi = juce::jlimit (0.0f, 2.0f, lf.glowIntensity);
+        s.level = (0.35f * s.pulse + 0.65f) * s.gi;
+        s.c0 = ensureContrast (color, bg, 0.48f);
+        const auto c1 = s.light ? dividedBy (s.c0, 1.18f - 0.08f * s.pulse)
+                                : s.c0.interpolatedWith (juce::Colours::white, std::min (0.12f * s.gi + 0.22f * s.pulse + 0.24f, 0.75f));
+        s.c2 = ensureContrast (c1, bg, 0.52f);
+        s.c3 = ensureContrast (juce::Colour (s.light ? 0xFF5B6472 : 0xFF4C5361), bg, 0.28f);
+
+        if (s.live && s.gi > 0.01f)
+            fillRadialGlow (g, cx, cy, (0.75f * s.gi + 1.7f) * sz, s.c0, std::min (s.level * (s.light ? 0.22f : 0.28f), 0.68f));
+
+        if (style == 0)
+        {
+            juce::Path hexagon;
+
+            for (int i = 0; i < 6; ++i)
+            {
+                const auto angle = juce::degreesToRadians ((float) i * 60.0f - 90.0f);
+                const juce::Point<float> p (cx + sz * std::cos (angle), cy + sz * std::sin (angle));
+
+                if (i == 0)
+                    hexagon.startNewSubPath (p);
+                else
+                    hexagon.lineTo (p);
+            }
+
+            hexagon.closeSubPath();
+            drawSigilStroke (g, hexagon, 1.35f, true, s);
+
+            juce::Path lines;
+            lines.startNewSubPath (cx - 0.42f * sz, cy - 0.40f * sz);
+            lines.lineTo (cx - 0.42f * sz, cy + 0.36f * sz);
+            lines.lineTo (cx + 0.08f * sz, cy + 0.36f * sz);
+            lines.startNewSubPath (cx + 0.46f * sz, cy - 0.30f * sz);
+            lines.lineTo (cx + 0.04f * sz, cy - 0.30f * sz);
+            lines.lineTo (cx - 0.06f * sz, cy + 0.04f * sz);
+            lines.lineTo (cx + 0.44f * sz, cy + 0.04f * sz);
+            drawSigilStroke (g, lines, 1.45f, false, s);
+        }
+        else
+        {
+            juce::Path chevrons;
+            chevrons.startNewSubPath (cx - 0.25f * sz, cy - 0.72f * sz);
+            chevrons.lineTo (cx - 0.88f * sz, cy);
+            chevrons.lineTo (cx - 0.25f * sz, cy + 0.72f * sz);
+            chevrons.startNewSubPath (cx + 0.25f * sz, cy - 0.72f * sz);
+            chevrons.lineTo (cx + 0.88f * sz, cy);
+            chevrons.lineTo (cx + 0.25f * sz, cy + 0.72f * sz);
+            drawSigilStroke (g, chevrons, 1.55f, false, s);
+
+            juce::Path circle;
+            const auto radius = 0.24f * sz;
+            circle.addEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+            drawSigilStroke (g, circle, 1.3f, true, s);
+        }
+
+        const auto x0 = juce::roundToInt (10.0f + e);
+        const auto D = juce::roundToInt (std::max (W - e - 14.0f, 40.0f));
+        const auto E = juce::roundToInt (0.62f * H);
+        const juce::Rectangle<int> nameBox (x0, 1, D, E);
+        const auto G = 0.58f * H;
+        const juce::Rectangle<int> statusBox (x0, juce::roundToInt (G + 2.8f), D, juce::roundToInt (0.38f * H));
+
+        g.setFont (lf.makeFittedFont ("CORVANTH", (float) D, 0.62f * H, 11.4f));
+
+        if (s.live)
+        {
+            if (s.gi > 0.01f)
+            {
+                g.setColour (s.c0.withAlpha (0.65f * std::min (s.gi * (0.22f * s.pulse + 0.14f), 0.65f)));
+
+                for (auto offset : { juce::Point<int> (-1, 0), { 1, 0 }, { 0, -1 }, { 0, 1 } })
+                    g.drawText ("CORVANTH", nameBox + offset, juce::Justification::centredLeft, false);
+            }
+
+            const auto nameColour = s.light ? dividedBy (s.c0, 1.24f - 0.08f * s.pulse)
+                                            : s.c0.interpolatedWith (juce::Colours::white, 0.3f * s.pulse + 0.28f);
+            g.setColour (ensureContrast (nameColour, bg, 0.48f));
+            g.drawText ("CORVANTH", nameBox, juce::Justification::centredLeft, false);
+
+            const auto bw = (float) std::min (D - 4, 92);
+
+            if (s.gi > 0.01f)
+            {
+                g.setColour (s.c0.withAlpha (std::min (s.gi * (0.26f * s.pulse + 0.24f), 0.65f)));
+                g.fillRoundedRectangle ((float) x0 - 1.0f, G, bw + 2.0f, 3.0f, 1.5f);
+            }
+
+            g.setColour (s.c2.withAlpha (0.22f * s.pulse + 0.78f));
+            g.fillRoundedRectangle ((float) x0, G + 0.8f, bw, 1.3f, 0.65f);
+
+            g.setColour (ensureContrast (theme.colour (secondaryText), bg, 0.42f).withAlpha ((juce::uint8) 0xEB));
+            drawFittedThemeText (g, juce::String ("AUDIO // ") + juce::String (logoStyleNames[(size_t) (style & 1)]).toUpperCase(),
+                                 statusBox, 6.8f, juce::Justification::centredLeft, lf);
+            return;
+        }
+
+        const auto c4 = ensureContrast (s.c3, bg, 0.28f);
+        g.setColour (c4.withAlpha ((juce::uint8) 0xA6));
+        g.drawText ("CORVANTH", nameBox, juce::Justification::centredLeft, false);
+        g.setColour (c4.withAlpha ((juce::uint8) 0x8C));
+        drawFittedThemeText (g, "AUDIO // STANDBY", statusBox, 6.8f, juce::Justification::centredLeft, lf);
+    }
+} // namespace CorvanthBrand
