@@ -7,3 +7,7 @@ tulmara_add_test_program(tulmara_processor_tests
         processor/SettingsTests.cpp)
 
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES processor/EqNodeHandOverTests.cpp)
+
+tulmara_add_test_program(tulmara_state_tests
+    SOURCES
+        processor/StateFormatTests.cpp)
