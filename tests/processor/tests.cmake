@@ -10,4 +10,5 @@ list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES processor/EqNodeHandOverTests.cpp)
 
 tulmara_add_test_program(tulmara_state_tests
     SOURCES
-        processor/StateFormatTests.cpp)
+        processor/StateFormatTests.cpp
+        processor/UndoHistoryTests.cpp)
