@@ -1,1 +1,29 @@
-# host tests
+# What a DAW sees: the built VST3 module loaded through JUCE's own VST3 hosting, and the standalone
+# program started in a virtual X display and closed as a user would close it.
+
+juce_add_console_app(tulmara_vst3_host_tests PRODUCT_NAME "TulmaraVst3HostTests")
+target_sources(tulmara_vst3_host_tests PRIVATE
+    "${CMAKE_CURRENT_SOURCE_DIR}/host/Vst3HostTests.cpp")
+get_target_property(tulmara_vst3_bundle Tulmara_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+target_compile_definitions(tulmara_vst3_host_tests PRIVATE
+    ${TULMARA_JUCE_DEFINITIONS}
+    JUCE_PLUGINHOST_VST3=1
+    "TULMARA_VST3_BUNDLE=\"${tulmara_vst3_bundle}\"")
+target_link_libraries(tulmara_vst3_host_tests PRIVATE
+    juce::juce_audio_processors
+    juce::juce_recommended_config_flags
+    GTest::gtest)
+add_dependencies(tulmara_vst3_host_tests Tulmara_VST3)
+gtest_discover_tests(tulmara_vst3_host_tests
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "host" TIMEOUT 300)
+
+add_executable(tulmara_x11_close_window "${CMAKE_CURRENT_SOURCE_DIR}/host/X11CloseWindow.cpp")
+find_package(X11 REQUIRED)
+target_link_libraries(tulmara_x11_close_window PRIVATE X11::X11)
+
+add_test(NAME StandaloneStartsAndClosesCleanly
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_smoke.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>"
+            "$<TARGET_FILE:tulmara_x11_close_window>")
+set_tests_properties(StandaloneStartsAndClosesCleanly PROPERTIES LABELS "host" TIMEOUT 120)

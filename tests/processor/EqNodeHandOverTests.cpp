@@ -27,6 +27,10 @@ TEST (EqNodeHandOver, AudioThreadNeverSeesAMixedTable)
     std::atomic<int> mixedTables { 0 };
     std::atomic<int> reads { 0 };
 
+    // The table built at construction holds different nodes on purpose; start from a stamped one.
+    stampTable (processor.eqNodes, 0);
+    processor.publishEqNodes();
+
     std::thread audioThread ([&]
     {
         while (! done.load())
@@ -46,7 +50,7 @@ TEST (EqNodeHandOver, AudioThreadNeverSeesAMixedTable)
     });
 
     // Back-to-back publications, written directly into the table as the analyser's gestures do.
-    for (int generation = 0; generation < 200000; ++generation)
+    for (int generation = 1; generation < 200000; ++generation)
     {
         stampTable (processor.eqNodes, generation);
         processor.publishEqNodes();

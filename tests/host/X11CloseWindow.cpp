@@ -1,0 +1,93 @@
+// Finds a top-level window by its title and asks it to close, the way a window manager does when
+// the user clicks the close button (a WM_DELETE_WINDOW client message).
+//
+//   tulmara_x11_close_window find  <title>   exit 0 when a window with that title exists
+//   tulmara_x11_close_window close <title>   exit 0 when the close request was sent
+//
+// Every call first creates the WM_PROTOCOLS and WM_DELETE_WINDOW atoms, as a window manager would:
+// on a bare X server a program only offers the close protocol when these atoms already exist, so
+// call "find" once before starting the program.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+std::string windowTitle (Display* display, Window window)
+{
+    XTextProperty property;
+    if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
+        return {};
+
+    std::string title (reinterpret_cast<const char*> (property.value), property.nitems);
+    XFree (property.value);
+    return title;
+}
+
+Window findWindow (Display* display, Window parent, const std::string& title)
+{
+    if (windowTitle (display, parent) == title)
+        return parent;
+
+    Window root, parentOfParent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = findWindow (display, children[i], title);
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    return found;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 3 || (std::strcmp (argv[1], "find") != 0 && std::strcmp (argv[1], "close") != 0))
+    {
+        std::fprintf (stderr, "usage: %s find|close <title>\n", argv[0]);
+        return 2;
+    }
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf (stderr, "cannot open display\n");
+        return 2;
+    }
+
+    const Atom protocols = XInternAtom (display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
+
+    const Window window = findWindow (display, DefaultRootWindow (display), argv[2]);
+    int result = window != 0 ? 0 : 1;
+
+    if (window != 0 && std::strcmp (argv[1], "close") == 0)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) deleteWindow;
+        event.xclient.data.l[1] = CurrentTime;
+
+        if (XSendEvent (display, window, False, NoEventMask, &event) == 0)
+            result = 1;
+        XFlush (display);
+    }
+
+    XCloseDisplay (display);
+    return result;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Starts the standalone program in a private virtual display with no audio device, waits for its
+# window, closes it as a user would, and expects a clean exit.
+#   standalone_smoke.sh <Tulmara program> <tulmara_x11_close_window>
+set -u
+program=$1
+closer=$2
+
+work=$(mktemp -d)
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# A fresh home keeps the program's settings file out of the real one.
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(cat "$work/display")"
+
+# Creates the window-manager atoms the program needs to offer its close protocol.
+"$closer" find Tulmara
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+found=0
+for _ in $(seq 300); do
+    if "$closer" find Tulmara; then found=1; break; fi
+    if ! kill -0 "$program_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+done
+
+if [ "$found" -ne 1 ]; then
+    echo "the program's window never appeared"
+    kill -9 "$program_pid" 2>/dev/null
+    cat "$work/program.log"
+    exit 1
+fi
+
+sleep 1
+"$closer" close Tulmara || { echo "could not send the close request"; kill -9 "$program_pid"; exit 1; }
+
+status=124
+for _ in $(seq 200); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        wait "$program_pid"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+
+if [ "$status" -eq 124 ]; then
+    echo "the program did not exit after its window was closed"
+    kill -9 "$program_pid" 2>/dev/null
+fi
+
+cat "$work/program.log"
+echo "exit status: $status"
+exit "$status"
