@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$(nproc)" --target Tulmara_Standalone
-exec build/Tulmara_artefacts/Release/Standalone/Tulmara "$@"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release --parallel "$(nproc)" --target Tulmara_Standalone
+exec build-release/Tulmara_artefacts/Release/Standalone/Tulmara "$@"
