@@ -12,7 +12,10 @@ namespace Tulmara
 {
 namespace
 {
-    const juce::String rule = juce::String::repeatedString ("=", 52);
+    juce::String rule()
+    {
+        return juce::String::repeatedString ("=", 52);
+    }
 
     // Zero-padded decimal, independent of the locale (unlike printf-style formatting).
     juce::String padded (int value, int numDigits)
@@ -23,16 +26,6 @@ namespace
     juce::String oneDecimal (double value)
     {
         return juce::String (value, 1);
-    }
-
-    template <typename Processor>
-    void readUndoHistory (const Processor& processor, PluginStateSnapshot& state)
-    {
-        if constexpr (requires { processor.history.size(); processor.historyPos; })
-        {
-            state.historyPos = (int) processor.historyPos;
-            state.historySize = (int) processor.history.size();
-        }
     }
 } // namespace
 
@@ -91,9 +84,9 @@ juce::String formatTelemetryReport (const TelemetrySnapshot& s)
 {
     juce::String report;
 
-    report << rule << "\n"
+    report << rule() << "\n"
            << "TULMARA // DIAGNOSTIC TELEMETRY REPORT\n"
-           << rule << "\n"
+           << rule() << "\n"
            << "Timestamp:     " << formatReportTimestamp (s.time) << "\n"
            << "OS / CPU:      " << s.system.osName << " | " << s.system.cpuBrand << " (" << s.system.numLogicalCpus << " cores)\n"
            << "Audio Config:  " << oneDecimal (s.sampleRate) << " Hz | Block " << s.blockSize << " | Channels " << s.numChannels << "\n"
@@ -124,7 +117,7 @@ juce::String formatTelemetryReport (const TelemetrySnapshot& s)
     else
         report << "\n--- Crash Status ---\nNo crash traces recorded.\n";
 
-    report << rule << "\n";
+    report << rule() << "\n";
     return report;
 }
 
@@ -144,7 +137,8 @@ PluginStateSnapshot capturePluginState (const TulmaraAudioProcessor& processor)
                                              [] (const auto& node) { return node.active; });
     state.sub500AdaptiveFocus = processor.userSettings.sub500AdaptiveFocus;
     state.adaptiveCeilingDb = processor.userSettings.adaptiveCeilingDb;
-    readUndoHistory (processor, state);
+    state.historyPos = processor.historyPos;
+    state.historySize = (int) processor.history.size();
 
     if (processor.hostBypassValue != nullptr)
         state.hostBypass = processor.hostBypassValue->load (std::memory_order_relaxed);

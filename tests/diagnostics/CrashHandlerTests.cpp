@@ -1,0 +1,311 @@
+#include "TemporaryHome.h"
+
+#include "diagnostics/CrashHandler.h"
+#include "diagnostics/Diagnostics.h"
+#include "platform/FatalSignals.h"
+#include "processor/TulmaraAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace Tulmara;
+
+void installForReal()
+{
+    setCrashHandlerInstallEnabled (true);
+    installCrashHandler();
+}
+
+std::string readWhole (const juce::File& file)
+{
+    return file.loadFileAsString().toStdString();
+}
+
+std::string crashLogPattern (const std::string& signalName, const std::string& breadcrumbText)
+{
+    auto escape = [] (const std::string& text)
+    {
+        return std::regex_replace (text, std::regex (R"([.^$|()\[\]{}*+?\\/])"), R"(\$&)");
+    };
+
+    return "=== Tulmara Crash Diagnostic Report ===\n"
+           "Signal: " + escape (signalName) + "\n"
+           "Last Breadcrumb: " + breadcrumbText + "\n"
+           "=== End Crash Report ===\n";
+}
+
+const std::string timeStamp = R"(\d\d:\d\d:\d\d - )";
+
+// Every death test runs its statement in a freshly started copy of the test program, so the
+// child starts with no handlers, no breadcrumbs and installation switched off, like a real host.
+class CrashHandlerDeathTest : public testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET (death_test_style, "threadsafe"); }
+
+    juce::File crashLog() const { return home.getDiagnosticsFolder().getChildFile ("last_crash.log"); }
+
+    TemporaryHome home;
+};
+
+//==============================================================================
+struct FatalCase
+{
+    const char* label;
+    int signalNumber;
+    const char* expectedName;
+    void (*crash)();
+};
+
+void writeThroughNull()
+{
+    volatile int* volatile pointer = nullptr;
+    *pointer = 1;
+}
+
+void callAbort() { std::abort(); }
+void raiseFpe() { std::raise (SIGFPE); }
+void raiseIll() { std::raise (SIGILL); }
+
+const FatalCase fatalCases[] = {
+    { "SegvFromInvalidWrite", SIGSEGV, "SIGSEGV (Invalid memory access)", writeThroughNull },
+    { "AbrtFromAbort", SIGABRT, "SIGABRT (Abort / Assertion)", callAbort },
+    { "FpeRaised", SIGFPE, "SIGFPE (Floating-point exception)", raiseFpe },
+    { "IllRaised", SIGILL, "SIGILL (Illegal instruction)", raiseIll },
+};
+
+class FatalSignalDeathTest : public CrashHandlerDeathTest,
+                             public testing::WithParamInterface<FatalCase>
+{
+};
+
+TEST_P (FatalSignalDeathTest, DiesByTheSignalAndLogsItWithTheNewestBreadcrumb)
+{
+    const auto& fatal = GetParam();
+
+    EXPECT_EXIT (
+        {
+            installForReal();
+            addBreadcrumb ("Opened Settings");
+            addBreadcrumb ("Updated Settings");
+            fatal.crash();
+        },
+        testing::KilledBySignal (fatal.signalNumber),
+        "");
+
+    ASSERT_TRUE (crashLog().existsAsFile());
+    EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
+                                   std::regex (crashLogPattern (fatal.expectedName, timeStamp + "Updated Settings"))))
+        << readWhole (crashLog());
+
+    struct stat info {};
+    ASSERT_EQ (stat (crashLog().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0077, 0u) << "the log is for the user's eyes only";
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, FatalSignalDeathTest, testing::ValuesIn (fatalCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+TEST_F (CrashHandlerDeathTest, CrashBeforeAnyBreadcrumbNamesPluginInitialized)
+{
+    EXPECT_EXIT ({ installForReal(); std::raise (SIGSEGV); }, testing::KilledBySignal (SIGSEGV), "");
+
+    EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
+                                   std::regex (crashLogPattern ("SIGSEGV (Invalid memory access)", "Plugin initialized"))))
+        << readWhole (crashLog());
+}
+
+TEST_F (CrashHandlerDeathTest, OverwritesAnEarlierLog)
+{
+    home.getDiagnosticsFolder().createDirectory();
+    crashLog().replaceWithText (juce::String::repeatedString ("old crash\n", 200));
+
+    EXPECT_EXIT ({ installForReal(); std::abort(); }, testing::KilledBySignal (SIGABRT), "");
+
+    EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
+                                   std::regex (crashLogPattern ("SIGABRT (Abort / Assertion)", "Plugin initialized"))))
+        << readWhole (crashLog());
+}
+
+//==============================================================================
+char markerPath[1024];
+
+void markingHandler (int signalNumber)
+{
+    const int fd = open (markerPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    if (fd >= 0)
+    {
+        const char text[] = "previous handler ran\n";
+        [[maybe_unused]] auto written = write (fd, text, sizeof (text) - 1);
+        close (fd);
+    }
+
+    signal (signalNumber, SIG_DFL);
+    raise (signalNumber);
+}
+
+TEST_F (CrashHandlerDeathTest, HandlerInstalledBeforeUsStillRuns)
+{
+    const auto marker = home.getFolder().getChildFile ("marker.txt");
+
+    EXPECT_EXIT (
+        {
+            std::strncpy (markerPath, marker.getFullPathName().toRawUTF8(), sizeof (markerPath) - 1);
+            struct sigaction previous {};
+            previous.sa_handler = markingHandler;
+            sigemptyset (&previous.sa_mask);
+            sigaction (SIGSEGV, &previous, nullptr);
+
+            installForReal();
+            addBreadcrumb ("Loaded Preset");
+            writeThroughNull();
+        },
+        testing::KilledBySignal (SIGSEGV),
+        "");
+
+    EXPECT_EQ (marker.loadFileAsString(), "previous handler ran\n");
+    EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
+                                   std::regex (crashLogPattern ("SIGSEGV (Invalid memory access)", timeStamp + "Loaded Preset"))));
+}
+
+TEST_F (CrashHandlerDeathTest, LogPathTooLongForItsBufferWritesNothingAndStillDies)
+{
+    // Deep enough that the log's path passes 1023 bytes inside one of these folders: a path cut
+    // there would name a file in a folder that exists.
+    auto deepHome = home.getFolder();
+
+    while (deepHome.getFullPathName().getNumBytesAsUTF8() < 1100)
+        deepHome = deepHome.getChildFile (juce::String::repeatedString ("d", 100));
+
+    home.moveTo (deepHome);
+
+    EXPECT_EXIT ({ installForReal(); std::raise (SIGSEGV); }, testing::KilledBySignal (SIGSEGV), "");
+
+    EXPECT_TRUE (deepHome.getChildFile (".config/ViridireDozor/Tulmara/Diagnostics").isDirectory());
+    EXPECT_EQ (home.getFolder().findChildFiles (juce::File::findFiles, true).size(), 0)
+        << "no file anywhere under the home folder";
+}
+
+TEST_F (CrashHandlerDeathTest, SecondProcessorNeitherReinstallsNorMovesTheLog)
+{
+    const auto otherHome = home.getFolder().getChildFile ("other");
+
+    EXPECT_EXIT (
+        {
+            setCrashHandlerInstallEnabled (true);
+            const auto countBefore = getDiagnosticsState().breadcrumbCount;
+
+            TulmaraAudioProcessor first;
+            const std::string pathAfterFirst = crashLogPath;
+            home.moveTo (otherHome);
+            TulmaraAudioProcessor second;
+
+            if (std::string (crashLogPath) != pathAfterFirst)
+                _exit (3);
+
+            if (getDiagnosticsState().breadcrumbCount != countBefore + 2)
+                _exit (4);
+
+            std::abort();
+        },
+        testing::KilledBySignal (SIGABRT),
+        "");
+
+    EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
+                                   std::regex (crashLogPattern ("SIGABRT (Abort / Assertion)",
+                                                                timeStamp + "TulmaraAudioProcessor constructed"))));
+    EXPECT_FALSE (otherHome.getChildFile (".config/ViridireDozor/Tulmara/Diagnostics/last_crash.log").exists());
+}
+
+TEST_F (CrashHandlerDeathTest, SwitchedOffInstallationLeavesSignalsAlone)
+{
+    EXPECT_EXIT ({ setCrashHandlerInstallEnabled (false); installCrashHandler(); std::abort(); },
+                 testing::KilledBySignal (SIGABRT), "");
+
+    EXPECT_FALSE (crashLog().exists());
+}
+
+//==============================================================================
+void otherHandler (int) {}
+void yetAnotherHandler (int) {}
+
+bool handlerIs (int signalNumber, void (*handler) (int))
+{
+    struct sigaction current {};
+    sigaction (signalNumber, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == handler;
+}
+
+TEST_F (CrashHandlerDeathTest, UnloadPutsBackPreviousActionsOnlyWhereStillOurs)
+{
+    EXPECT_EXIT (
+        {
+            signal (SIGFPE, otherHandler);
+            installForReal();
+
+            if (! Platform::areFatalSignalHandlersInstalled() || handlerIs (SIGFPE, otherHandler))
+                _exit (1);
+
+            // Someone else takes SIGILL over after us: unloading must not undo that.
+            signal (SIGILL, yetAnotherHandler);
+            Platform::uninstallFatalSignalHandlers();
+
+            if (! handlerIs (SIGFPE, otherHandler) || ! handlerIs (SIGILL, yetAnotherHandler)
+                || ! handlerIs (SIGSEGV, SIG_DFL) || ! handlerIs (SIGABRT, SIG_DFL))
+                _exit (2);
+
+            if (Platform::areFatalSignalHandlersInstalled())
+                _exit (3);
+
+            _exit (0);
+        },
+        testing::ExitedWithCode (0),
+        "");
+}
+
+//==============================================================================
+struct CrashLogPresence
+{
+    const char* label;
+    void (*make) (const juce::File& log);
+    bool expected;
+};
+
+const CrashLogPresence presenceCases[] = {
+    { "missing", [] (const juce::File&) {}, false },
+    { "empty file", [] (const juce::File& log) { log.create(); }, false },
+    { "one byte", [] (const juce::File& log) { log.replaceWithText ("x"); }, true },
+    { "full log", [] (const juce::File& log) { log.replaceWithText ("=== Tulmara Crash Diagnostic Report ===\n"); }, true },
+    { "directory", [] (const juce::File& log) { log.createDirectory(); log.getChildFile ("inside").replaceWithText ("x"); }, false },
+};
+
+TEST (HasCrashLog, CountsOnlyANonEmptyFile)
+{
+    for (const auto& presence : presenceCases)
+    {
+        TemporaryHome home;
+        home.getDiagnosticsFolder().createDirectory();
+        presence.make (home.getDiagnosticsFolder().getChildFile ("last_crash.log"));
+
+        EXPECT_EQ (hasCrashLog(), presence.expected) << presence.label;
+    }
+}
+
+TEST (HasCrashLog, CreatesTheDiagnosticsFolderWhenMissing)
+{
+    TemporaryHome home;
+    EXPECT_FALSE (hasCrashLog());
+    EXPECT_TRUE (home.getDiagnosticsFolder().isDirectory());
+}
+} // namespace

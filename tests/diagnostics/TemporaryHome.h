@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+
+/** Points HOME (and with it JUCE's application-data folder, ~/.config) at a fresh temporary
+    folder for the life of the object, and deletes the folder afterwards.
+
+    A death-test child started by re-running the test program inherits the environment: it finds
+    the parent's folder in TULMARA_TEST_HOME and uses that one instead of making its own, so that
+    what the child writes is where the parent looks. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        if (const auto* previous = std::getenv ("HOME"))
+            previousHome = juce::String::fromUTF8 (previous);
+
+        if (const auto* inherited = std::getenv ("TULMARA_TEST_HOME"))
+        {
+            folder = juce::File (juce::String::fromUTF8 (inherited));
+        }
+        else
+        {
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("tulmara_home", {}, false);
+            folder.createDirectory();
+            owned = true;
+            setenv ("TULMARA_TEST_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (previousHome.isNotEmpty())
+            setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+        if (owned)
+        {
+            unsetenv ("TULMARA_TEST_HOME");
+            folder.deleteRecursively();
+        }
+    }
+
+    const juce::File& getFolder() const { return folder; }
+
+    /** Moves HOME to `newHome` (kept until this object is destroyed). */
+    void moveTo (const juce::File& newHome)
+    {
+        newHome.createDirectory();
+        setenv ("HOME", newHome.getFullPathName().toRawUTF8(), 1);
+    }
+
+    /** The diagnostics folder that JUCE resolves under this home. */
+    juce::File getDiagnosticsFolder() const
+    {
+        return folder.getChildFile (".config/ViridireDozor/Tulmara/Diagnostics");
+    }
+
+private:
+    juce::File folder;
+    juce::String previousHome;
+    bool owned = false;
+};
