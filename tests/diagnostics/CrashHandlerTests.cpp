@@ -179,6 +179,27 @@ TEST_F (CrashHandlerDeathTest, HandlerInstalledBeforeUsStillRuns)
                                    std::regex (crashLogPattern ("SIGSEGV (Invalid memory access)", timeStamp + "Loaded Preset"))));
 }
 
+void crashAgain (int) { raise (SIGSEGV); }
+
+TEST_F (CrashHandlerDeathTest, ASecondCrashKeepsTheFirstCrashLog)
+{
+    // The handler that was there before us turns the floating-point exception into an invalid
+    // memory access: the log must still describe the crash that started it all.
+    EXPECT_EXIT (
+        {
+            signal (SIGFPE, crashAgain);
+            installForReal();
+            addBreadcrumb ("Changed Theme");
+            std::raise (SIGFPE);
+        },
+        testing::KilledBySignal (SIGSEGV),
+        "");
+
+    EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
+                                   std::regex (crashLogPattern ("SIGFPE (Floating-point exception)", timeStamp + "Changed Theme"))))
+        << readWhole (crashLog());
+}
+
 TEST_F (CrashHandlerDeathTest, LogPathTooLongForItsBufferWritesNothingAndStillDies)
 {
     // Deep enough that the log's path passes 1023 bytes inside one of these folders: a path cut
