@@ -1,1 +1,7 @@
-# Tests of src/dsp are added here.
+tulmara_add_test_program(tulmara_dsp_tests
+    SOURCES
+        dsp/EngineFormulaTests.cpp
+        dsp/EngineProcessingTests.cpp
+        dsp/EngineAllocationTests.cpp)
+
+list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES dsp/FrameHandOverTests.cpp)

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "DspParameters.h"
+
+#include <cmath>
+
+/** The engine's closed-form rules, as small pure functions so that each can be checked against a
+    table of cases. Everything here is single precision, like the engine, and allocation-free. */
+namespace ResonanceFormulas
+{
+//==============================================================================
+/** lo..hi; a NaN gives lo, so no control value can carry a NaN into the engine. */
+inline float clampValue (float v, float lo, float hi) noexcept
+{
+    return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
+/** Nearest integer, halves away from zero. */
+int roundHalfAway (float u) noexcept;
+
+inline float smoothstep (float u) noexcept { return u * u * (3.0f - 2.0f * u); }
+
+/** Square root of the periodic Hann window of 2048 points, at sample j. */
+float analysisWindow (int j) noexcept;
+
+/** Ear-sensitivity score term of a bin at f Hz: bumps near 3.3 and 7.4 kHz, a penalty below 180 Hz. */
+float earWeight (float f) noexcept;
+
+/** Half-width in bins of a neighbourhood of `erbFactor` ERBs around f, clamped to minBins..maxBins. */
+int neighbourhoodHalfWidth (float f, float binWidth, float erbFactor, int minBins, int maxBins) noexcept;
+
+//==============================================================================
+/** Per-hop one-pole coefficient of a deepening cut (0 = instant). */
+float attackCoefficient (float attackMs, float hopRate) noexcept;
+
+/** Per-hop one-pole coefficient of a recovering cut; curve smoothing lengthens it. */
+float releaseCoefficient (float releaseMs, float curveSmooth, float hopRate) noexcept;
+
+/** Transient strength 0..1 of one hop from the spectral rise counts and the crest of the input. */
+float transientStrength (int risers, int activeBins, float fluxSum, float crestPeak) noexcept;
+
+struct TransientGuardResult
+{
+    float attack;
+    float release;
+    float scoreBoost;  // tBoost, dB
+    float depthFactor; // tdf
+};
+
+/** How the transient guard control bends attack, release, score and depth while a transient of
+    envelope `env` (0..1) is under way: below the middle of its range it spares transients, above it
+    suppresses them harder. */
+TransientGuardResult applyTransientGuard (float attack, float release, float transientGuard, float env) noexcept;
+
+//==============================================================================
+struct DepthMode
+{
+    float eff;      // effective depth
+    float thrShift; // added to the score threshold
+    float mult;     // ceiling multiplier
+};
+
+/** The three depth-overdrive modes; any mode other than 0 and 1 behaves as 2. */
+DepthMode depthMode (float depth, int depthOverdrive) noexcept;
+
+struct ChannelWeights
+{
+    float w0;
+    float w1;
+};
+
+/** Suppression weights of channel 0 and 1 (mid and side when |msBalance| > 0.005, else 1 and 1). */
+ChannelWeights channelWeights (float msBalance) noexcept;
+
+inline bool isMidSide (float msBalance) noexcept { return std::abs (msBalance) > 0.005f; }
+
+/** Strength with which the two channels' targets are pulled towards the deeper one; 0 = no link. */
+float effectiveStereoLink (float stereoLink, bool midSide, ChannelWeights weights) noexcept;
+
+//==============================================================================
+struct NodeSteering
+{
+    float eqDb;       // sum of the node curves at f, clamped to -18..14
+    float protectLow; // 0..1, the share of suppression allowed (low-frequency focus and low cuts)
+};
+
+/** What the EQ nodes (active and not bypassed) and the low-frequency focus say about a bin at f Hz. */
+NodeSteering nodeSteering (float f, const EqNode* nodes, int numNodes, bool sub500AdaptiveFocus) noexcept;
+
+/** Per-hop values that turn a bin's score into its target gain. */
+struct HopShape
+{
+    float sharp = 0.0f, depth = 0.0f;
+    float e0 = 0.0f, e1 = 0.0f, e2 = 0.0f, e3 = 0.0f, s = 0.0f;
+    float eff = 0.0f, slope = 0.0f, kneeBase = 0.0f, threshold = 0.0f;
+    float maxCut = 0.0f, baseCut = 0.0f;
+    float scoreBoost = 0.0f, transientDepth = 1.0f;
+};
+
+HopShape makeHopShape (const DspParameters& params, float scoreBoost, float transientDepth) noexcept;
+
+/** Detection score of a bin (dB-like; the threshold is already taken off). */
+float binScore (float excess, float prominence, float persistence, float earWeightValue,
+                float cut, float boost, const HopShape& shape) noexcept;
+
+/** Target gain in dB (at most 0) for a score: soft knee, gain slope, sharpness shaping towards the
+    ceiling and the deep-cut rule of a strongly cutting node. */
+float targetGainFromScore (float score, float cut, float boost, float protectLow, float boostKeep,
+                           float weight, const HopShape& shape) noexcept;
+
+//==============================================================================
+/** Linear gain of a bin at f Hz while `node` is auditioned: its band passes (or, inverted, is
+    notched) and the rest is attenuated, blended by `blendGain`. */
+float auditionGain (float f, const EqNode& node, float blendGain, bool invert) noexcept;
+} // namespace ResonanceFormulas

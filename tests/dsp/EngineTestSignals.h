@@ -1,0 +1,146 @@
+#pragma once
+
+#include "dsp/ResonanceEngine.h"
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+/** Test signals and a block-wise runner for the engine. Signals are made here; no files. */
+namespace EngineTestSignals
+{
+constexpr double sampleRate = 48000.0;
+constexpr int latency = ResonanceEngine::fftSize;
+
+struct Stereo
+{
+    std::vector<float> left, right;
+
+    explicit Stereo (size_t n = 0) : left (n, 0.0f), right (n, 0.0f) {}
+    size_t size() const { return left.size(); }
+};
+
+inline void addNoise (std::vector<float>& x, float rms, uint32_t seed)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<float> dist (0.0f, rms);
+
+    for (auto& v : x)
+        v += dist (rng);
+}
+
+inline void addSine (std::vector<float>& x, double freq, float amplitude, double phase = 0.0)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += amplitude * (float) std::sin (phase + 2.0 * 3.141592653589793 * freq * (double) i / sampleRate);
+}
+
+/** Tone(s) in noise on both channels (independent noise per channel). */
+inline Stereo tonesInNoise (size_t n, std::initializer_list<double> freqs, float toneAmplitude, float noiseRms, uint32_t seed)
+{
+    Stereo s (n);
+    addNoise (s.left, noiseRms, seed);
+    addNoise (s.right, noiseRms, seed + 1000);
+
+    for (auto f : freqs)
+    {
+        addSine (s.left, f, toneAmplitude);
+        addSine (s.right, f, toneAmplitude, 0.3);
+    }
+
+    return s;
+}
+
+inline std::unique_ptr<ResonanceEngine> makeEngine (double rate = sampleRate)
+{
+    auto engine = std::make_unique<ResonanceEngine>();
+    engine->prepare (rate);
+    engine->reset();
+    return engine;
+}
+
+/** Runs the engine over the signal in blocks whose sizes cycle through `blockSizes`. */
+inline Stereo run (ResonanceEngine& engine, const Stereo& input, const DspParameters& params,
+                   std::vector<int> blockSizes = { 512 }, int numChannels = 2)
+{
+    juce::ScopedNoDenormals noDenormals;
+    Stereo out = input;
+    size_t pos = 0, which = 0;
+    juce::AudioBuffer<float> buffer (numChannels, 8192);
+
+    while (pos < input.size())
+    {
+        const auto n = (int) std::min<size_t> ((size_t) blockSizes[which++ % blockSizes.size()], input.size() - pos);
+        buffer.setSize (numChannels, n, false, false, true);
+        std::copy_n (input.left.begin() + (long) pos, n, buffer.getWritePointer (0));
+
+        if (numChannels > 1)
+            std::copy_n (input.right.begin() + (long) pos, n, buffer.getWritePointer (1));
+
+        engine.process (buffer, params);
+        std::copy_n (buffer.getReadPointer (0), n, out.left.begin() + (long) pos);
+        std::copy_n (buffer.getReadPointer (numChannels > 1 ? 1 : 0), n, out.right.begin() + (long) pos);
+        pos += (size_t) n;
+    }
+
+    return out;
+}
+
+/** Amplitude of the component at `freq` in x[from..to), by projection onto a complex exponential. */
+inline double toneAmplitude (const std::vector<float>& x, size_t from, size_t to, double freq, size_t offset = 0)
+{
+    double re = 0.0, im = 0.0;
+
+    for (size_t i = from; i < to; ++i)
+    {
+        const auto phase = 2.0 * 3.141592653589793 * freq * (double) (i - offset) / sampleRate;
+        re += x[i] * std::cos (phase);
+        im += x[i] * std::sin (phase);
+    }
+
+    return 2.0 * std::sqrt (re * re + im * im) / (double) (to - from);
+}
+
+inline double rms (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+
+    for (size_t i = from; i < to; ++i)
+        sum += (double) x[i] * x[i];
+
+    return std::sqrt (sum / (double) (to - from));
+}
+
+/** Parameters with no suppression at all: depth 0, no node, auto gain off, mix 1. */
+inline DspParameters neutralParameters()
+{
+    DspParameters p;
+    p.depth = 0.0f;
+    p.autoGain = false;
+    p.mix = 1.0f;
+    return p;
+}
+
+/** Parameters under which the stored targets are the raw per-bin targets: no link, no smoothing. */
+inline DspParameters rawTargetParameters()
+{
+    DspParameters p;
+    p.stereoLink = 0.0f;
+    p.sharpness = 1.0f;
+    p.curveSmooth = 0.0f;
+    p.autoGain = false;
+    return p;
+}
+
+inline EqNode makeNode (EqNodeType type, float freq, float gain, float q)
+{
+    EqNode n;
+    n.active = true;
+    n.type = type;
+    n.freq = freq;
+    n.gain = gain;
+    n.q = q;
+    return n;
+}
+} // namespace EngineTestSignals
