@@ -11,4 +11,5 @@ list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES processor/EqNodeHandOverTests.cpp)
 tulmara_add_test_program(tulmara_state_tests
     SOURCES
         processor/StateFormatTests.cpp
-        processor/UndoHistoryTests.cpp)
+        processor/UndoHistoryTests.cpp
+        processor/UserPresetTests.cpp)
