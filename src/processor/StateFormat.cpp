@@ -2,8 +2,6 @@
 
 #include "ParameterLayout.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <cmath>
 
 namespace Tulmara
@@ -267,14 +265,38 @@ juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml)
     return tree;
 }
 
-juce::ValueTree parseStateBlock (const void* data, int sizeInBytes)
+juce::ValueTree stateTreeFromText (const juce::String& text)
 {
-    if (data == nullptr)
-        return {};
+    // The XML reader and the trees built from it recurse once per nesting level, so a document
+    // nested deeply enough overflows the stack of whichever thread restores it. No element can
+    // start without a '<', which bounds the nesting; a real state holds about forty.
+    constexpr int maxMarkupOpenings = 1024;
+    int openings = 0;
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p == '<' && ++openings > maxMarkupOpenings)
+            return {};
+
+    if (auto xml = juce::parseXML (text))
         return stateTreeFromXml (*xml);
 
     return {};
+}
+
+juce::ValueTree parseStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    constexpr int headerSize = 8;
+
+    if (data == nullptr || sizeInBytes <= headerSize || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + headerSize;
+    return stateTreeFromText (juce::String::fromUTF8 (text, juce::jmin (length, sizeInBytes - headerSize)));
 }
 } // namespace Tulmara

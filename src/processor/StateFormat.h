@@ -57,11 +57,18 @@ void repairParameterValues (juce::ValueTree& tree);
 /** Sets the "value" of the tree's "PARAM" child for `parameterId`, when it has one. */
 void setParameterValueInTree (juce::ValueTree& tree, const juce::String& parameterId, float value);
 
-/** The tree inside a state block written by getStateInformation, repaired; an invalid tree when
-    the block is malformed, is not XML or has another root tag. */
+/** The tree inside a state block as getStateInformation writes it (magic 0x21324356, the text's
+    length, the UTF-8 text, a zero byte), repaired; an invalid tree when the block is malformed,
+    too short, or its text is refused by stateTreeFromText. A length beyond the block reads what
+    the block holds. */
 juce::ValueTree parseStateBlock (const void* data, int sizeInBytes);
 
 /** An XML element turned into a repaired state tree; invalid when its tag is not "TulmaraState"
     (compared ignoring case). */
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml);
+
+/** XML text turned into a repaired state tree; invalid when it does not parse, has another root
+    tag, or holds more markup than any saved state (a guard against nesting deep enough to
+    exhaust the stack). */
+juce::ValueTree stateTreeFromText (const juce::String& text);
 } // namespace Tulmara

@@ -122,9 +122,6 @@ juce::ValueTree readUserPresetFile (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    if (auto xml = juce::XmlDocument::parse (file))
-        return stateTreeFromXml (*xml);
-
-    return {};
+    return stateTreeFromText (file.loadFileAsString());
 }
 } // namespace Tulmara

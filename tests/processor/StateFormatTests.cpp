@@ -268,6 +268,9 @@ TEST (StateFormat, MalformedBlocksChangeNothing)
     auto eightBytes = validBlock;
     eightBytes.setSize (8);
 
+    // Nested deeply enough to overflow the stack of a recursive reader.
+    const auto deep = "<TulmaraState>" + juce::String::repeatedString ("<a>", 200000) + "</TulmaraState>";
+
     const Case cases[] = {
         { "empty", {} },
         { "one byte", juce::MemoryBlock (1, true) },
@@ -280,6 +283,7 @@ TEST (StateFormat, MalformedBlocksChangeNothing)
         { "zero byte first", blockWithText (juce::String ("\0<TulmaraState/>", 16), 16) },
         { "wrong root tag", blockWithText ("<Other depth=\"1\"/>", 18) },
         { "plain text", blockWithText ("TulmaraState", 12) },
+        { "deeply nested", blockWithText (deep, deep.getNumBytesAsUTF8()) },
     };
 
     for (const auto& c : cases)

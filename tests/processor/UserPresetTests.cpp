@@ -118,7 +118,9 @@ TEST_F (UserPresetFiles, SaveWritesTheParametersAndNodesUnderTheSanitisedName)
         ++params;
 
         if (child->getStringAttribute ("id") == "depth")
+        {
             EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), 1.25f);
+        }
     }
 
     EXPECT_EQ (params, 22);
@@ -226,8 +228,12 @@ TEST_F (UserPresetFiles, LoadAppliesParametersAndNodesOnly)
     ASSERT_TRUE (processor.loadUserPreset (processor.listUserPresets().at (0).file));
 
     for (const auto& spec : Tulmara::getParameterSpecs())
+    {
         if (spec.id != juce::String (Tulmara::ParamIds::hostBypass))
+        {
             EXPECT_EQ (parameter (processor, spec.id), parameter (source, spec.id)) << spec.id;
+        }
+    }
 
     EXPECT_EQ (counter.changes, 0);
     EXPECT_TRUE (processor.makeDspParameters().bypass);
@@ -277,9 +283,10 @@ TEST_F (UserPresetFiles, BrokenFilesLoadNothingAndPushNothing)
     writeFile ("Garbage.tulmpreset", "\x01\x02\x03 <<<>>> &&&");
     writeFile ("Truncated.tulmpreset", "<?xml version=\"1.0\"?>\r\n<TulmaraState><PARAM id=\"depth\" value=\"1\"");
     writeFile ("Other.tulmpreset", "<OtherState><PARAM id=\"depth\" value=\"1\"/></OtherState>");
+    writeFile ("Deep.tulmpreset", "<TulmaraState>" + juce::String::repeatedString ("<a>", 200000) + "</TulmaraState>");
     ASSERT_TRUE (folder.getChildFile ("Dir.tulmpreset").createDirectory());
 
-    for (auto* name : { "Empty", "Garbage", "Truncated", "Other", "Dir", "Missing" })
+    for (auto* name : { "Empty", "Garbage", "Truncated", "Other", "Deep", "Dir", "Missing" })
     {
         SCOPED_TRACE (name);
         TulmaraAudioProcessor processor;
