@@ -13,7 +13,7 @@ trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -24,7 +24,8 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(cat "$work/display")"
 
-# Creates the window-manager atoms the program needs to offer its close protocol.
+# Creates the window-manager atoms the program needs to offer its close protocol (-noreset keeps
+# them after this client disconnects).
 "$closer" find Tulmara
 
 "$program" >"$work/program.log" 2>&1 &
@@ -44,17 +45,19 @@ if [ "$found" -ne 1 ]; then
     exit 1
 fi
 
-sleep 1
-"$closer" close Tulmara || { echo "could not send the close request"; kill -9 "$program_pid"; exit 1; }
-
+# Ask the window to close, as a user clicking its close button would; ask again while it is still
+# there, in case the first request arrived before the program was ready for it.
 status=124
-for _ in $(seq 200); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        wait "$program_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
+for _ in $(seq 30); do
+    "$closer" close Tulmara >/dev/null 2>&1
+    for _ in $(seq 10); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid"
+            status=$?
+            break 2
+        fi
+        sleep 0.1
+    done
 done
 
 if [ "$status" -eq 124 ]; then
