@@ -38,6 +38,8 @@ public:
     {
         if (previousHome.isNotEmpty())
             setenv ("HOME", previousHome.toRawUTF8(), 1);
+        else
+            unsetenv ("HOME");
 
         if (owned)
         {
