@@ -238,6 +238,10 @@ float targetGainFromScore (float score, float cut, float boost, float protectLow
     else if (score > -halfKnee)
         v = (score + halfKnee) * (score + halfKnee) / (2.0f * knee);
 
+    // Nothing to cut and no deep-cut node: the product below is zero, so skip the rest.
+    if (v == 0.0f && cut <= 8.0f)
+        return -0.0f;
+
     auto gr = v * shape.slope * (1.0f + 0.11f * cut) / (1.0f + 0.1f * boost) * depthFactor * 1.95f;
 
     if (shape.sharp > 0.35f && gr > 0.0f && cut < 6.0f)

@@ -1,0 +1,4 @@
+# Real-time factor of the resonance engine at typical and worst settings, with the cost of its own
+# transforms per hop as the in-run baseline.
+tulmara_add_benchmark(tulmara_engine_bench ResonanceEngineBench.cpp)
+target_link_libraries(tulmara_engine_bench PRIVATE benchmark::benchmark_main)
