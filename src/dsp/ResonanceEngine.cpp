@@ -15,7 +15,6 @@ namespace
 constexpr int ringMask = ResonanceEngine::ringSize - 1;
 constexpr int numBins = ResonanceEngine::numBins;
 constexpr int lastBin = numBins - 1;
-constexpr float levelOffsetDb = 66.2266f; // 20 log10 (2048)
 constexpr float msScale = 0.70710677f;
 
 /** Inputs beyond +-1e5 (about +100 dBFS), infinities and NaNs share one test: the magnitude bits of
@@ -67,11 +66,6 @@ void raiseToMaximum (std::atomic<float>& value, float candidate) noexcept
     while (candidate > stored && ! value.compare_exchange_weak (stored, candidate, std::memory_order_relaxed))
     {
     }
-}
-
-inline float levelFromPower (float p) noexcept
-{
-    return 10.0f * std::log10 (p + 1.0e-12f) - levelOffsetDb;
 }
 
 bool sameSteering (const EqNode& a, const EqNode& b) noexcept
@@ -540,12 +534,31 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
     for (int i = 0; i < numBins; ++i)
         prefixSum[i + 1] = prefixSum[i] + (double) pw[i];
 
-    const auto windowDb = [this] (int lo, int hi, double guardSum, int guardCount)
+    // Reference levels of every bin first (window means, then their levels in one vectorised row),
+    // then the per-bin decisions.
+    for (int k = 1; k < numBins; ++k)
     {
-        const auto sum = prefixSum[hi + 1] - prefixSum[lo] - guardSum;
-        const auto count = std::max (hi - lo + 1 - guardCount, 1);
-        return levelFromPower ((float) (std::max (0.0, sum) / count));
-    };
+        const auto guardLo = std::max (k, 3) - 2;
+        const auto guardHi = std::min (k, 1021) + 2;
+        const auto guardSum = prefixSum[guardHi + 1] - prefixSum[guardLo];
+        const auto guardCount = guardHi - guardLo + 1;
+
+        const auto windowMean = [&] (int lo, int hi)
+        {
+            const auto sum = prefixSum[hi + 1] - prefixSum[lo] - guardSum;
+            const auto count = std::max (hi - lo + 1 - guardCount, 1);
+            return (float) (std::max (0.0, sum) / count);
+        };
+
+        narrowRefDb[k] = windowMean (std::max (1, std::min (narrowLo[k], k - 4)), std::min (lastBin, std::max (narrowHi[k], k + 4)));
+        wideRefDb[k] = windowMean (std::max (1, std::min (wideLo[k], k - 6)), std::min (lastBin, std::max (wideHi[k], k + 6)));
+    }
+
+    for (int k = 1; k < numBins; ++k)
+    {
+        narrowRefDb[k] = levelFromPower (narrowRefDb[k]);
+        wideRefDb[k] = levelFromPower (wideRefDb[k]);
+    }
 
     for (int k = 1; k < numBins; ++k)
     {
@@ -563,17 +576,7 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
             continue;
         }
 
-        const auto guardLo = std::max (k, 3) - 2;
-        const auto guardHi = std::min (k, 1021) + 2;
-        const auto guardSum = prefixSum[guardHi + 1] - prefixSum[guardLo];
-        const auto guardCount = guardHi - guardLo + 1;
-
-        const auto narrowDb = windowDb (std::max (1, std::min (narrowLo[k], k - 4)),
-                                        std::min (lastBin, std::max (narrowHi[k], k + 4)), guardSum, guardCount);
-        const auto wideDb = windowDb (std::max (1, std::min (wideLo[k], k - 6)),
-                                      std::min (lastBin, std::max (wideHi[k], k + 6)), guardSum, guardCount);
-        const auto ref = wideDb + shape.sharp * (narrowDb - wideDb);
-
+        const auto ref = wideRefDb[k] + shape.sharp * (narrowRefDb[k] - wideRefDb[k]);
         const auto excess = l - ref;
         const auto prominence = l - 0.5f * (level[k - 1] + level[std::min (k, 1022) + 1]);
 

@@ -144,6 +144,8 @@ private:
     float targetGainDb[2][numBins] {};
     float smoothGainDb[2][numBins] {};
     float scratch[numBins] {};
+    float narrowRefDb[numBins] {};
+    float wideRefDb[numBins] {};
     float previousLevelDb[2][numBins] {};
 
     // The node curve changes only when the nodes do, so it is kept between hops.

@@ -10,11 +10,6 @@ namespace
 float gaussian (float u) noexcept { return std::exp (-0.5f * u * u); }
 } // namespace
 
-int roundHalfAway (float u) noexcept
-{
-    return (int) std::lround (u);
-}
-
 float analysisWindow (int j) noexcept
 {
     const auto angle = (float) j * 6.2831855f * (1.0f / 2048.0f);

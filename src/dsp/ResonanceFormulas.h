@@ -2,7 +2,9 @@
 
 #include "DspParameters.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 /** The engine's closed-form rules, as small pure functions so that each can be checked against a
     table of cases. Everything here is single precision, like the engine, and allocation-free. */
@@ -15,8 +17,47 @@ inline float clampValue (float v, float lo, float hi) noexcept
     return v >= lo ? (v <= hi ? v : hi) : lo;
 }
 
-/** Nearest integer, halves away from zero. */
-int roundHalfAway (float u) noexcept;
+/** Nearest integer, halves away from zero (as std::lround, for |u| < 2^31). */
+inline int roundHalfAway (float u) noexcept
+{
+    const auto a = std::abs (u);
+    auto i = (int) a;
+
+    if (a - (float) i >= 0.5f) // exact: a and i share the exponent range
+        ++i;
+
+    return u < 0.0f ? -i : i;
+}
+
+/** Natural logarithm of a positive normal float, within a few units in the last place of
+    std::log. Branch-free, so that loops over whole rows vectorise. */
+inline float naturalLog (float x) noexcept
+{
+    // x = m 2^e with sqrt (1/2) <= m < sqrt (2): measuring the exponent from the bits of sqrt (1/2)
+    // puts the split there without a branch.
+    const auto bits = std::bit_cast<int32_t> (x);
+    const auto exponent = (bits - 0x3f3504f3) >> 23;
+    const auto m = std::bit_cast<float> (bits - (exponent << 23));
+
+    // ln m = 2 atanh (s) = 2 (s + s^3/3 + s^5/5 + ...), with |s| <= 0.172.
+    const auto s = (m - 1.0f) / (m + 1.0f);
+    const auto s2 = s * s;
+    const auto tail = s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f + s2 * (1.0f / 11.0f)))));
+    const auto lnM = 2.0f * s + 2.0f * s * tail;
+
+    // ln 2 split in two so that e x ln2Hi is exact.
+    constexpr float ln2Hi = 0.693359375f;
+    constexpr float ln2Lo = -2.12194440e-4f;
+    const auto e = (float) exponent;
+    return e * ln2Hi + (lnM + e * ln2Lo);
+}
+
+/** 10 log10 (power + 1e-12) - 20 log10 (2048): the level in dB of a bin's power (or of a mean of
+    bin powers) of the 2048-point transform. */
+inline float levelFromPower (float power) noexcept
+{
+    return 4.3429448f * naturalLog (power + 1.0e-12f) - 66.2266f;
+}
 
 inline float smoothstep (float u) noexcept { return u * u * (3.0f - 2.0f * u); }
 

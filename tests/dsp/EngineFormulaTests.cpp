@@ -100,6 +100,22 @@ TEST (EngineTables, EarWeightPeaksNearThreeKilohertzAndPenalisesTheBass)
 }
 
 //==============================================================================
+TEST (EngineFormulas, LogarithmAndRoundingMatchTheLibrary)
+{
+    // Every power a level is taken of: 1e-12 (silence) up to far beyond full scale.
+    for (auto x = 1.0e-12f; x < 1.0e18f; x *= 1.0173f)
+    {
+        const auto expected = std::log ((double) x);
+        ASSERT_NEAR (naturalLog (x), expected, 3.0e-7 * std::max (1.0, std::abs (expected))) << x;
+    }
+
+    EXPECT_EQ (naturalLog (1.0f), 0.0f);
+    EXPECT_NEAR (levelFromPower (0.0f), -120.0f - 66.2266f, 1e-4f);
+
+    for (const auto u : { 0.0f, 0.49999997f, 0.5f, 1.5f, 2.5f, 2.4999998f, 47.5f, -0.5f, -1.5f, -2.49f, 1234.5f })
+        EXPECT_EQ (roundHalfAway (u), (int) std::lround (u)) << u;
+}
+
 TEST (EngineFormulas, AttackAndReleaseCoefficients)
 {
     const auto hopRate = 48000.0f / 512.0f;
