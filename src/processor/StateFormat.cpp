@@ -3,6 +3,8 @@
 #include "ParameterLayout.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace Tulmara
 {
@@ -283,6 +285,29 @@ juce::ValueTree stateTreeFromText (const juce::String& text)
     return {};
 }
 
+juce::ValueTree stateTreeFromUtf8 (const char* data, size_t sizeInBytes)
+{
+    if (data == nullptr)
+        return {};
+
+    // The text ends at its first zero byte, as a C string would.
+    const auto* end = static_cast<const char*> (std::memchr (data, 0, sizeInBytes));
+    auto size = end != nullptr ? (size_t) (end - data) : sizeInBytes;
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    // The framework's string and XML reader step over malformed UTF-8 by its lead byte alone and
+    // can run past the end of the text, so such text is refused before they see it.
+    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return {};
+
+    return stateTreeFromText (juce::String::fromUTF8 (data, (int) size));
+}
+
 juce::ValueTree parseStateBlock (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;
@@ -297,6 +322,6 @@ juce::ValueTree parseStateBlock (const void* data, int sizeInBytes)
         return {};
 
     const auto* text = static_cast<const char*> (data) + headerSize;
-    return stateTreeFromText (juce::String::fromUTF8 (text, juce::jmin (length, sizeInBytes - headerSize)));
+    return stateTreeFromUtf8 (text, (size_t) juce::jmin (length, sizeInBytes - headerSize));
 }
 } // namespace Tulmara

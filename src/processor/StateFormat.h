@@ -71,4 +71,9 @@ juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml);
     tag, or holds more markup than any saved state (a guard against nesting deep enough to
     exhaust the stack). */
 juce::ValueTree stateTreeFromText (const juce::String& text);
+
+/** UTF-8 bytes (up to the first zero byte, after an optional byte-order mark) turned into a
+    repaired state tree; invalid when they are not well-formed UTF-8 or stateTreeFromText
+    refuses the text. */
+juce::ValueTree stateTreeFromUtf8 (const char* data, size_t sizeInBytes);
 } // namespace Tulmara

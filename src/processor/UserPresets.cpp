@@ -122,6 +122,11 @@ juce::ValueTree readUserPresetFile (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    return stateTreeFromText (file.loadFileAsString());
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+        return {};
+
+    return stateTreeFromUtf8 (static_cast<const char*> (data.getData()), data.getSize());
 }
 } // namespace Tulmara

@@ -2,6 +2,7 @@
 
 #include "processor/StateFormat.h"
 
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -265,6 +266,23 @@ TEST (StateFormat, MalformedBlocksChangeNothing)
     auto wrongMagic = validBlock;
     static_cast<uint8_t*> (wrongMagic.getData())[0] ^= 0xFF;
 
+    const auto withRawBytes = [&] (const char* bytes)
+    {
+        const auto* raw = static_cast<const char*> (validBlock.getData()) + 8;
+        const auto text = juce::String::fromUTF8 (raw, (int) validBlock.getSize() - 9);
+        const auto at = text.indexOf ("depth");
+        juce::MemoryOutputStream body;
+        body.write (raw, (size_t) at);
+        body.write (bytes, std::strlen (bytes));
+        body.write (raw + at, validBlock.getSize() - 9 - (size_t) at);
+        juce::MemoryOutputStream out;
+        out.writeInt ((int) 0x21324356);
+        out.writeInt ((int) body.getDataSize());
+        out << body.getMemoryBlock();
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+
     auto eightBytes = validBlock;
     eightBytes.setSize (8);
 
@@ -284,6 +302,9 @@ TEST (StateFormat, MalformedBlocksChangeNothing)
         { "wrong root tag", blockWithText ("<Other depth=\"1\"/>", 18) },
         { "plain text", blockWithText ("TulmaraState", 12) },
         { "deeply nested", blockWithText (deep, deep.getNumBytesAsUTF8()) },
+        { "UTF-8 lead byte without its tail", withRawBytes ("\xf0\x9f") },
+        { "bytes that start no character", withRawBytes ("\xff\xff\xff\xff") },
+        { "stray continuation byte", withRawBytes ("\x8a") },
     };
 
     for (const auto& c : cases)

@@ -284,9 +284,10 @@ TEST_F (UserPresetFiles, BrokenFilesLoadNothingAndPushNothing)
     writeFile ("Truncated.tulmpreset", "<?xml version=\"1.0\"?>\r\n<TulmaraState><PARAM id=\"depth\" value=\"1\"");
     writeFile ("Other.tulmpreset", "<OtherState><PARAM id=\"depth\" value=\"1\"/></OtherState>");
     writeFile ("Deep.tulmpreset", "<TulmaraState>" + juce::String::repeatedString ("<a>", 200000) + "</TulmaraState>");
+    ASSERT_TRUE (folder.getChildFile ("Utf.tulmpreset").replaceWithData ("<TulmaraState a=\"\xff\xfe\"/>", 23));
     ASSERT_TRUE (folder.getChildFile ("Dir.tulmpreset").createDirectory());
 
-    for (auto* name : { "Empty", "Garbage", "Truncated", "Other", "Deep", "Dir", "Missing" })
+    for (auto* name : { "Empty", "Garbage", "Truncated", "Other", "Deep", "Utf", "Dir", "Missing" })
     {
         SCOPED_TRACE (name);
         TulmaraAudioProcessor processor;
