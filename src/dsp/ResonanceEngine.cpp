@@ -492,24 +492,64 @@ float ResonanceEngine::measureTransient() noexcept
 
 void ResonanceEngine::updateNodeCurve (const DspParameters& params) noexcept
 {
-    auto unchanged = nodeCurveValid && curveSub500 == params.sub500AdaptiveFocus;
+    // Each node's own curve is kept until that node changes (dragging one node rebuilds one row);
+    // the rows are then combined in node order exactly as nodeSteering does per bin.
+    auto changed = ! nodeCurveValid || curveSub500 != params.sub500AdaptiveFocus;
 
-    for (size_t i = 0; i < curveNodes.size() && unchanged; ++i)
-        unchanged = sameSteering (curveNodes[i], params.nodes[i]);
+    if (changed)
+    {
+        curveSub500 = params.sub500AdaptiveFocus;
 
-    if (unchanged)
-        return;
+        for (int k = 1; k < numBins; ++k)
+            focusRow[k] = lowFrequencyFocus (binFrequency[k], curveSub500);
+    }
 
-    curveNodes = params.nodes;
-    curveSub500 = params.sub500AdaptiveFocus;
+    for (size_t i = 0; i < curveNodes.size(); ++i)
+    {
+        const auto& node = params.nodes[i];
+
+        if (nodeCurveValid && sameSteering (curveNodes[i], node))
+            continue;
+
+        curveNodes[i] = node;
+        changed = true;
+
+        if (nodeRole (node) != NodeRole::none)
+            for (int k = 1; k < numBins; ++k)
+                nodeRows[i][(size_t) k] = nodeCurveValue (binFrequency[k], node);
+    }
+
     nodeCurveValid = true;
 
-    for (int k = 1; k < numBins; ++k)
+    if (! changed)
+        return;
+
+    std::copy (std::begin (focusRow), std::end (focusRow), std::begin (nodeProtectLow));
+    std::fill (std::begin (nodeEqDb), std::end (nodeEqDb), 0.0f);
+
+    for (size_t i = 0; i < curveNodes.size(); ++i)
     {
-        const auto steering = nodeSteering (binFrequency[k], curveNodes.data(), numEqNodes, curveSub500);
-        nodeEqDb[k] = steering.eqDb;
-        nodeProtectLow[k] = steering.protectLow;
+        const auto* row = nodeRows[i].data();
+
+        switch (nodeRole (curveNodes[i]))
+        {
+            case NodeRole::lowCutFactor:
+                for (int k = 1; k < numBins; ++k)
+                    nodeProtectLow[k] *= row[k];
+                break;
+
+            case NodeRole::eqTerm:
+                for (int k = 1; k < numBins; ++k)
+                    nodeEqDb[k] += row[k];
+                break;
+
+            case NodeRole::none:
+                break;
+        }
     }
+
+    for (int k = 1; k < numBins; ++k)
+        nodeEqDb[k] = clampValue (nodeEqDb[k], -18.0f, 14.0f);
 }
 
 void ResonanceEngine::computeTargets (int channel, float weight, const HopShape& shape) noexcept

@@ -148,9 +148,12 @@ private:
     float wideRefDb[numBins] {};
     float previousLevelDb[2][numBins] {};
 
-    // The node curve changes only when the nodes do, so it is kept between hops.
+    // The node curve changes only when the nodes do, so it is kept between hops, with each node's
+    // own row beside it.
     float nodeEqDb[numBins] {};
     float nodeProtectLow[numBins] {};
+    float focusRow[numBins] {};
+    std::array<std::array<float, numBins>, numEqNodes> nodeRows {};
     std::array<EqNode, numEqNodes> curveNodes {};
     bool curveSub500 = true;
     bool nodeCurveValid = false;

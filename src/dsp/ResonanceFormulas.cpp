@@ -131,56 +131,71 @@ float effectiveStereoLink (float stereoLink, bool midSide, ChannelWeights weight
 }
 
 //==============================================================================
+float lowFrequencyFocus (float f, bool sub500AdaptiveFocus) noexcept
+{
+    if (sub500AdaptiveFocus)
+        return 1.0f;
+
+    return f <= 500.0f ? 0.0f : smoothstep (clampValue (std::log2 (f / 500.0f) / 0.5555555f, 0.0f, 1.0f));
+}
+
+NodeRole nodeRole (const EqNode& node) noexcept
+{
+    if (! node.active || node.bypassed)
+        return NodeRole::none;
+
+    switch (node.type)
+    {
+        case EqNodeType::lowCut:
+            return NodeRole::lowCutFactor;
+
+        case EqNodeType::bell:
+        case EqNodeType::highShelf:
+            return std::abs (node.gain) >= 0.01f ? NodeRole::eqTerm : NodeRole::none;
+
+        default:
+            return NodeRole::none;
+    }
+}
+
+float nodeCurveValue (float f, const EqNode& node) noexcept
+{
+    const auto fc = node.freq;
+
+    switch (node.type)
+    {
+        case EqNodeType::lowCut:
+            if (fc <= 22.0f)
+                return 1.0f;
+
+            if (f <= fc)
+                return 0.0f;
+
+            return smoothstep (clampValue (std::log2 (f / fc) / clampValue (0.75f / std::max (node.q, 0.35f), 0.18f, 1.8f), 0.0f, 1.0f));
+
+        case EqNodeType::bell:
+            return node.gain * gaussian (std::log2 (std::max (f, 10.0f) / std::max (fc, 10.0f)) / clampValue (1.0f / std::max (node.q, 0.25f), 0.1f, 3.5f));
+
+        case EqNodeType::highShelf:
+            return node.gain / (1.0f + std::exp (-clampValue (2.4f * node.q, 1.0f, 9.0f) * std::log2 (std::max (f, 10.0f) / std::max (fc, 40.0f))));
+
+        default:
+            return 0.0f;
+    }
+}
+
 NodeSteering nodeSteering (float f, const EqNode* nodes, int numNodes, bool sub500AdaptiveFocus) noexcept
 {
-    auto protectLow = 1.0f;
-
-    if (! sub500AdaptiveFocus)
-        protectLow = f <= 500.0f ? 0.0f : smoothstep (clampValue (std::log2 (f / 500.0f) / 0.5555555f, 0.0f, 1.0f));
-
+    auto protectLow = lowFrequencyFocus (f, sub500AdaptiveFocus);
     auto eq = 0.0f;
-    const auto fe = std::max (f, 10.0f);
 
     for (int i = 0; i < numNodes; ++i)
     {
-        const auto& node = nodes[i];
-
-        if (! node.active || node.bypassed)
-            continue;
-
-        const auto fc = node.freq;
-
-        switch (node.type)
+        switch (nodeRole (nodes[i]))
         {
-            case EqNodeType::lowCut:
-            {
-                auto factor = 1.0f;
-
-                if (fc > 22.0f)
-                {
-                    if (f <= fc)
-                        factor = 0.0f;
-                    else
-                        factor = smoothstep (clampValue (std::log2 (f / fc) / clampValue (0.75f / std::max (node.q, 0.35f), 0.18f, 1.8f),
-                                                         0.0f, 1.0f));
-                }
-
-                protectLow *= factor;
-                break;
-            }
-
-            case EqNodeType::bell:
-                if (std::abs (node.gain) >= 0.01f)
-                    eq += node.gain * gaussian (std::log2 (fe / std::max (fc, 10.0f)) / clampValue (1.0f / std::max (node.q, 0.25f), 0.1f, 3.5f));
-                break;
-
-            case EqNodeType::highShelf:
-                if (std::abs (node.gain) >= 0.01f)
-                    eq += node.gain / (1.0f + std::exp (-clampValue (2.4f * node.q, 1.0f, 9.0f) * std::log2 (fe / std::max (fc, 40.0f))));
-                break;
-
-            default:
-                break;
+            case NodeRole::lowCutFactor: protectLow *= nodeCurveValue (f, nodes[i]); break;
+            case NodeRole::eqTerm:       eq += nodeCurveValue (f, nodes[i]); break;
+            case NodeRole::none:         break;
         }
     }
 

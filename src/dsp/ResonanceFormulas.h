@@ -125,8 +125,23 @@ struct NodeSteering
     float protectLow; // 0..1, the share of suppression allowed (low-frequency focus and low cuts)
 };
 
-/** What the EQ nodes (active and not bypassed) and the low-frequency focus say about a bin at f Hz. */
+/** What the EQ nodes (active and not bypassed) and the low-frequency focus say about a bin at f Hz:
+    the low-frequency focus times every low cut's factor, and the sum of the bell and shelf curves. */
 NodeSteering nodeSteering (float f, const EqNode* nodes, int numNodes, bool sub500AdaptiveFocus) noexcept;
+
+/** The pieces of nodeSteering, for building it row by row: the focus factor at f (1 when the
+    focus is on, 0 at or below 500 Hz otherwise), what a node contributes, and its curve at f. */
+float lowFrequencyFocus (float f, bool sub500AdaptiveFocus) noexcept;
+
+enum class NodeRole
+{
+    none,         // inactive, bypassed, a bell or shelf of (almost) no gain, or an unknown type
+    lowCutFactor, // multiplies the share of suppression allowed
+    eqTerm        // adds its curve in dB
+};
+
+NodeRole nodeRole (const EqNode& node) noexcept;
+float nodeCurveValue (float f, const EqNode& node) noexcept;
 
 /** Per-hop values that turn a bin's score into its target gain. */
 struct HopShape

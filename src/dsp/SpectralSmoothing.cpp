@@ -11,6 +11,7 @@ namespace SpectralSmoothing
 namespace
 {
 constexpr int lastBin = numBins - 1;
+constexpr int blockSize = 8;
 
 void copyBack (float* row, Workspace& ws) noexcept
 {
@@ -77,6 +78,50 @@ void accumulateWidthTaps (const float* __restrict t, const float* __restrict h, 
     }
 }
 
+/** Four floats in one SSE register (GCC and Clang vector extension). */
+using Float4 = float __attribute__ ((vector_size (16)));
+
+inline Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+inline Float4 splat4 (float x) noexcept { return Float4 { x, x, x, x }; }
+inline Float4 min4 (Float4 a, Float4 b) noexcept { return b < a ? b : a; } // as std::min
+
+/** The same for eight bins whose taps all lie inside the row, with the sums kept in registers. */
+void accumulateWidthTapsInterior (const float* t, const float* h, const float* h2, int k0, int w,
+                                  float* sum, float* weight, float* deepest) noexcept
+{
+    Float4 s0 {}, s1 {}, wt0 {}, wt1 {};
+    auto deep0 = load4 (deepest + k0);
+    auto deep1 = load4 (deepest + k0 + 4);
+
+    for (int d = -w; d <= w; ++d)
+    {
+        const auto hd = splat4 (h[std::abs (d)]);
+        const auto h2d = splat4 (h2[std::abs (d)]);
+        const auto v0 = load4 (t + k0 + d);
+        const auto v1 = load4 (t + k0 + d + 4);
+        s0 += hd * v0;
+        s1 += hd * v1;
+        wt0 += hd;
+        wt1 += hd;
+        deep0 = min4 (deep0, h2d * v0);
+        deep1 = min4 (deep1, h2d * v1);
+    }
+
+    store4 (sum + k0, s0);
+    store4 (sum + k0 + 4, s1);
+    store4 (weight + k0, wt0);
+    store4 (weight + k0 + 4, wt1);
+    store4 (deepest + k0, deep0);
+    store4 (deepest + k0 + 4, deep1);
+}
+
 void accumulateShoulderTaps (const float* __restrict t, const float* __restrict h, int first, int last, int w,
                              float* __restrict deepest) noexcept
 {
@@ -88,6 +133,49 @@ void accumulateShoulderTaps (const float* __restrict t, const float* __restrict 
 
         for (int k = from; k <= to; ++k)
             deepest[k] = std::min (deepest[k], t[k + d] * hd);
+    }
+}
+
+void accumulateShoulderTapsInterior (const float* t, const float* h, int k0, int w, float* deepest) noexcept
+{
+    auto deep0 = load4 (deepest + k0);
+    auto deep1 = load4 (deepest + k0 + 4);
+
+    for (int d = -w; d <= w; ++d)
+    {
+        const auto hd = splat4 (h[std::abs (d)]);
+        deep0 = min4 (deep0, load4 (t + k0 + d) * hd);
+        deep1 = min4 (deep1, load4 (t + k0 + d + 4) * hd);
+    }
+
+    store4 (deepest + k0, deep0);
+    store4 (deepest + k0 + 4, deep1);
+}
+
+/** Splits a run of bins sharing half-width w into blocks of eight whose taps all lie inside the
+    row (interior) and the bins left over at either end (edge). Each bin still takes its taps in
+    increasing order, so both ways give the same sums. */
+template <typename Edge, typename Interior>
+void forRunParts (int first, int last, int w, Edge&& edge, Interior&& interior) noexcept
+{
+    const auto lo = std::max (first, 1 + w);
+    const auto hi = std::min (last, lastBin - w);
+    auto k0 = lo;
+
+    if (lo <= hi)
+    {
+        if (lo > first)
+            edge (first, lo - 1);
+
+        for (; k0 + blockSize - 1 <= hi; k0 += blockSize)
+            interior (k0);
+
+        if (k0 <= last)
+            edge (k0, last);
+    }
+    else
+    {
+        edge (first, last);
     }
 }
 
@@ -127,7 +215,11 @@ void widthPass (float* row, float sharp, const RaisedCosineTables& tables, Works
     {
         const auto last = runEnd (ws.halfWidth, first);
         const auto w = ws.halfWidth[first];
-        accumulateWidthTaps (row, tables.h[w], tables.hSquared[w], first, last, w, ws.sum, ws.weight, ws.deepest);
+        const auto* h = tables.h[w];
+        const auto* h2 = tables.hSquared[w];
+        forRunParts (first, last, w,
+                     [&] (int a, int b) { accumulateWidthTaps (row, h, h2, a, b, w, ws.sum, ws.weight, ws.deepest); },
+                     [&] (int k0) { accumulateWidthTapsInterior (row, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); });
         first = last + 1;
     }
 
@@ -159,7 +251,10 @@ void shoulderPass (float* row, float curveSmooth, const RaisedCosineTables& tabl
     {
         const auto last = runEnd (ws.halfWidth, first);
         const auto w = ws.halfWidth[first];
-        accumulateShoulderTaps (row, tables.hPow15[w], first, last, w, ws.deepest);
+        const auto* h = tables.hPow15[w];
+        forRunParts (first, last, w,
+                     [&] (int a, int b) { accumulateShoulderTaps (row, h, a, b, w, ws.deepest); },
+                     [&] (int k0) { accumulateShoulderTapsInterior (row, h, k0, w, ws.deepest); });
         first = last + 1;
     }
 

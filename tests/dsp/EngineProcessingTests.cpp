@@ -369,6 +369,40 @@ TEST (EngineSuppression, NodesAndLowFrequencyFocusSteerTheTargets)
         ASSERT_EQ (unchanged->getTargetGainDb (0, k), reference->getTargetGainDb (0, k)) << k;
 }
 
+TEST (EngineSuppression, NodeEditsBetweenHopsTakeEffectAtTheNextHop)
+{
+    // Noise loud enough everywhere; at depth 0 only a cutting node's band is targeted.
+    Stereo in (12000);
+    addNoise (in.left, 0.1f, 15);
+    addNoise (in.right, 0.1f, 16);
+
+    auto p = rawTargetParameters();
+    p.depth = 0.0f;
+    auto engine = makeEngine();
+    const auto at = [&] (double freq) { return engine->getTargetGainDb (0, binOf (freq)); };
+
+    const auto deep = makeNode (EqNodeType::bell, 1000.0f, -12.0f, 2.0f);
+    auto moved = deep;
+    moved.freq = 8000.0f;
+    auto bypassed = moved;
+    bypassed.bypassed = true;
+
+    struct Step
+    {
+        EqNode node;
+        float expectedAt1k, expectedAt8k;
+    };
+
+    for (const auto& step : { Step { deep, -72.0f, 0.0f }, Step { moved, 0.0f, -72.0f }, Step { bypassed, 0.0f, 0.0f },
+                              Step { moved, 0.0f, -72.0f } })
+    {
+        p.nodes[5] = step.node;
+        run (*engine, in, p);
+        EXPECT_FLOAT_EQ (at (1000.0), step.expectedAt1k) << step.node.freq << " bypassed " << step.node.bypassed;
+        EXPECT_FLOAT_EQ (at (8000.0), step.expectedAt8k) << step.node.freq << " bypassed " << step.node.bypassed;
+    }
+}
+
 TEST (EngineSuppression, DepthZeroWithoutCuttingNodeNeverTargets)
 {
     for (uint32_t seed = 20; seed < 24; ++seed)
