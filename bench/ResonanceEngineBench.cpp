@@ -154,8 +154,9 @@ void BM_EngineTransformsPerHop (benchmark::State& state)
     }
 }
 
-/** Host blocks of 64 samples at the worst setting: the slowest block (the one that runs a hop)
-    against the block's real-time length. */
+/** Host blocks of 64 samples at the worst setting: the slowest block (one that runs a hop) and the
+    99.9th percentile against the block's real-time length (1333 us). One block in eight runs a hop,
+    so the percentile is a typical hop block and the maximum its worst case on this machine. */
 void BM_EngineWorst64SampleBlocks (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -172,15 +173,23 @@ void BM_EngineWorst64SampleBlocks (benchmark::State& state)
         return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec * 1.0e-3;
     };
 
+    std::vector<double> times;
+    times.reserve ((size_t) state.max_iterations);
+
     for (auto _ : state)
     {
         const auto start = threadMicroseconds();
         run.processNext (p);
-        slowestUs = std::max (slowestUs, threadMicroseconds() - start);
+        times.push_back (threadMicroseconds() - start);
     }
+
+    std::sort (times.begin(), times.end());
+    slowestUs = times.back();
+    const auto p999Us = times[(size_t) ((double) (times.size() - 1) * 0.999)];
 
     const auto budgetUs = 64.0 / sampleRate * 1.0e6;
     state.counters["slowestBlockOfBudget"] = slowestUs / budgetUs;
+    state.counters["p999BlockOfBudget"] = p999Us / budgetUs;
     state.counters["slowestBlockUs"] = slowestUs;
 }
 } // namespace

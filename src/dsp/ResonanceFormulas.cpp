@@ -227,47 +227,6 @@ HopShape makeHopShape (const DspParameters& params, float scoreBoost, float tran
     return h;
 }
 
-float binScore (float excess, float prominence, float persistence, float earWeightValue,
-                float cut, float boost, const HopShape& shape) noexcept
-{
-    return shape.e0 * excess + 0.95f * shape.sharp * std::max (0.0f, prominence) + shape.e2 * persistence
-           + shape.scoreBoost + 0.55f * earWeightValue + 1.1f * cut - 1.25f * boost - shape.threshold;
-}
-
-float targetGainFromScore (float score, float cut, float boost, float protectLow, float boostKeep,
-                           float weight, const HopShape& shape) noexcept
-{
-    const auto depthFactor = clampValue (shape.eff * (1.0f + 0.1f * cut) + 0.065f * cut, 0.0f, 3.8f);
-    const auto knee = clampValue (shape.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * cut), 0.5f, 14.0f);
-    const auto halfKnee = knee / 2.0f;
-
-    auto v = 0.0f;
-
-    if (score > halfKnee)
-        v = score;
-    else if (score > -halfKnee)
-        v = (score + halfKnee) * (score + halfKnee) / (2.0f * knee);
-
-    // Nothing to cut and no deep-cut node: the product below is zero, so skip the rest.
-    if (v == 0.0f && cut <= 8.0f)
-        return -0.0f;
-
-    auto gr = v * shape.slope * (1.0f + 0.11f * cut) / (1.0f + 0.1f * boost) * depthFactor * 1.95f;
-
-    if (shape.sharp > 0.35f && gr > 0.0f && cut < 6.0f)
-        gr = gr + shape.s * (shape.maxCut * shape.e3 * std::pow (clampValue (gr / shape.maxCut, 0.0f, 1.0f), shape.e1) - gr);
-
-    const auto qdRoot = clampValue ((cut - 8.0f) / 3.8f, 0.0f, 1.0f);
-    const auto qd = qdRoot * qdRoot;
-    gr = std::max (72.0f * qd, gr);
-
-    const auto cap = clampValue (std::max (std::min (depthFactor, 1.0f) * shape.maxCut, shape.baseCut), 0.0f, shape.maxCut);
-    const auto capF = cap + qd * (72.0f - cap);
-    const auto tf = shape.transientDepth + qd * (1.0f - shape.transientDepth);
-
-    return -clampValue (tf * protectLow * boostKeep * weight * gr, 0.0f, capF);
-}
-
 //==============================================================================
 float auditionGain (float f, const EqNode& node, float blendGain, bool invert) noexcept
 {
