@@ -25,7 +25,7 @@
     meter atomics may be read and exchanged from any thread; copyNewestFrame belongs to one reader
     thread (the editor's message thread).
 
-    Cost: all storage (about 360 KB) is inside the object, so keep it on the heap. One hop every 512
+    Cost: all storage (about 480 KB) is inside the object, so keep it on the heap. One hop every 512
     samples does the heavy work: four real transforms of 2048 points and a few passes over 1023 bins.
 */
 class ResonanceEngine
