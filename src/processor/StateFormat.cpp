@@ -2,9 +2,11 @@
 
 #include "ParameterLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace Tulmara
 {
@@ -65,6 +67,36 @@ namespace
         { "mixTelemetry",            nullptr,                            &Settings::mixTelemetry,   2 },
     };
     // clang-format on
+
+    /** True when any element of the tree names an attribute twice. Such a document is not
+        well-formed XML, and the two readers of a tree would disagree about which value holds. */
+    bool hasRepeatedAttributes (const juce::ValueTree& root)
+    {
+        std::vector<juce::ValueTree> pending { root };
+        std::vector<const void*> names;
+
+        while (! pending.empty())
+        {
+            const auto tree = pending.back();
+            pending.pop_back();
+
+            names.clear();
+
+            // Identifiers are pooled, so equal names share one address.
+            for (int i = 0; i < tree.getNumProperties(); ++i)
+                names.push_back (tree.getPropertyName (i).getCharPointer().getAddress());
+
+            std::sort (names.begin(), names.end());
+
+            if (std::adjacent_find (names.begin(), names.end()) != names.end())
+                return true;
+
+            for (const auto& child : tree)
+                pending.push_back (child);
+        }
+
+        return false;
+    }
 
     const ParameterSpec* findParameterSpec (const juce::String& id)
     {
@@ -254,6 +286,9 @@ juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml)
         return {};
 
     auto tree = juce::ValueTree::fromXml (xml);
+
+    if (hasRepeatedAttributes (tree))
+        return {};
 
     // The root may be spelled in another case; the parameter state keeps its own type.
     if (tree.isValid() && tree.getType() != stateType)

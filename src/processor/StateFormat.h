@@ -64,7 +64,7 @@ void setParameterValueInTree (juce::ValueTree& tree, const juce::String& paramet
 juce::ValueTree parseStateBlock (const void* data, int sizeInBytes);
 
 /** An XML element turned into a repaired state tree; invalid when its tag is not "TulmaraState"
-    (compared ignoring case). */
+    (compared ignoring case) or an element repeats an attribute. */
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml);
 
 /** XML text turned into a repaired state tree; invalid when it does not parse, has another root

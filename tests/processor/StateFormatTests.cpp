@@ -301,6 +301,7 @@ TEST (StateFormat, MalformedBlocksChangeNothing)
         { "zero byte first", blockWithText (juce::String ("\0<TulmaraState/>", 16), 16) },
         { "wrong root tag", blockWithText ("<Other depth=\"1\"/>", 18) },
         { "plain text", blockWithText ("TulmaraState", 12) },
+        { "repeated attribute", blockWithText ("<TulmaraState><PARAM id=\"depth\" value=\"0.5\" value=\"1.5\"/></TulmaraState>", 72) },
         { "deeply nested", blockWithText (deep, deep.getNumBytesAsUTF8()) },
         { "UTF-8 lead byte without its tail", withRawBytes ("\xf0\x9f") },
         { "bytes that start no character", withRawBytes ("\xff\xff\xff\xff") },

@@ -1,0 +1,22 @@
+# libFuzzer targets. They need clang and belong in a tree of their own, configured with
+#   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address
+#   -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
+# (scripts/test.sh does this in build-fuzz).
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang's libFuzzer: configure with CMAKE_CXX_COMPILER=clang++")
+endif()
+
+# Coverage feedback from all of the shared code, the JUCE modules it compiles included, so the
+# fuzzer also finds its way through the XML reader and the value conversions.
+target_compile_options(Tulmara PRIVATE -fsanitize=fuzzer-no-link)
+
+# setStateInformation fed any byte string.
+add_executable(tulmara_state_fuzzer "${PROJECT_SOURCE_DIR}/tests/fuzz/StateFuzzer.cpp")
+target_link_libraries(tulmara_state_fuzzer PRIVATE TulmaraShared)
+target_compile_options(tulmara_state_fuzzer PRIVATE -fsanitize=fuzzer)
+target_link_options(tulmara_state_fuzzer PRIVATE -fsanitize=fuzzer)
+
+# Writes the seed corpus: real states saved by the processor.
+add_executable(tulmara_state_seeds "${PROJECT_SOURCE_DIR}/tests/fuzz/StateSeeds.cpp")
+target_link_libraries(tulmara_state_seeds PRIVATE TulmaraShared)
+target_link_options(tulmara_state_seeds PRIVATE -fsanitize=fuzzer-no-link)
