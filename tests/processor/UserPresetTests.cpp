@@ -373,6 +373,18 @@ TEST_F (UserPresetFiles, FailedWriteLeavesTheOldFile)
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no new file, no temporary left";
     }
 
+    // A folder without write permission stops everyone but root (whom the limit above stops).
+    if (geteuid() != 0)
+    {
+        ASSERT_TRUE (folder.setReadOnly (true));
+        EXPECT_FALSE (processor.saveUserPreset ("keep"));
+        ASSERT_TRUE (folder.setReadOnly (false));
+
+        juce::MemoryBlock now;
+        ASSERT_TRUE (file.loadFileAsData (now));
+        EXPECT_EQ (now, original);
+    }
+
     // Without the limit the same save goes through.
     EXPECT_TRUE (processor.saveUserPreset ("keep"));
     ASSERT_EQ (processor.listUserPresets().size(), 1u);
