@@ -33,10 +33,9 @@ TEST (EngineFrameHandOver, ReaderNeverSeesATornFrame)
             engine->outputPeakL.exchange (0.0f);
             engine->reductionPeakDb.exchange (0.0f);
 
-            if (! engine->copyNewestFrame (frame))
-                continue;
-
-            ++framesRead;
+            // Every copy is checked, fresh or not: the one the reader holds must stay whole too.
+            if (engine->copyNewestFrame (frame))
+                ++framesRead;
 
             for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
             {
