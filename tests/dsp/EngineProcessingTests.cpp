@@ -289,13 +289,19 @@ TEST (EngineSuppression, ToneInNoiseIsCutMoreAsDepthRises)
             const auto cutDb = -20.0 * std::log10 (toneAmplitude (out.left, from, to, 3000.0, latency) / inputAmplitude);
 
             if (depth == 0.0f)
+            {
                 EXPECT_NEAR (cutDb, 0.0, 0.01) << "ceiling " << ceiling;
+            }
             else
+            {
                 EXPECT_GT (cutDb, previousDb + 0.3) << "depth " << depth << " ceiling " << ceiling;
+            }
 
             // An earlier line-by-line model of the same rules measured 5.7 dB per half unit of depth.
             if (ceiling == -14.0f)
+            {
                 EXPECT_NEAR (cutDb, 11.4 * depth, 1.0) << "depth " << depth;
+            }
 
             // The regular cut never exceeds the ceiling (14 dB, doubled by depth 2 in mode 0).
             const auto ceilingDb = -ceiling * (1.0f + std::max (0.0f, depth - 1.0f));
@@ -352,9 +358,15 @@ TEST (EngineSuppression, NodesAndLowFrequencyFocusSteerTheTargets)
         const auto engine = runSteady (in, p);
 
         for (int ch = 0; ch < 2; ++ch)
+        {
             for (int k = 0; k < ResonanceEngine::numBins; ++k)
+            {
                 if (engine->getBinFrequency (k) >= c.freeFromHz && engine->getBinFrequency (k) <= c.freeToHz)
+                {
                     ASSERT_EQ (engine->getTargetGainDb (ch, k), 0.0f) << c.name << " bin " << k;
+                }
+            }
+        }
 
         // Elsewhere the tones are still cut.
         EXPECT_LT (engine->getTargetGainDb (0, c.freeToHz < 1000.0f ? toneBin : binOf (350.0)), -1.0f) << c.name;
