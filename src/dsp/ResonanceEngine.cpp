@@ -447,21 +447,17 @@ float ResonanceEngine::measureTransient() noexcept
 
     for (int c = 0; c < 2; ++c)
     {
+        // Branch-free: on noise these tests go either way at random. Adding 0 for the bins that
+        // do not rise leaves the flux sum exactly as summing the risers alone.
         for (int k = 10; k <= 1007; ++k)
         {
             const auto level = levelDb[c][k];
-
-            if (level > -62.0f)
-            {
-                ++active;
-                const auto rise = level - previousLevelDb[c][k];
-
-                if (rise > 2.2f)
-                {
-                    ++risers;
-                    fluxSum += rise;
-                }
-            }
+            const auto rise = level - previousLevelDb[c][k];
+            const auto isActive = level > -62.0f;
+            const auto isRiser = isActive && rise > 2.2f;
+            active += isActive ? 1 : 0;
+            risers += isRiser ? 1 : 0;
+            fluxSum += isRiser ? rise : 0.0f;
         }
 
         std::copy (std::begin (levelDb[c]), std::end (levelDb[c]), std::begin (previousLevelDb[c]));

@@ -57,27 +57,6 @@ int runEnd (const int* halfWidth, int first) noexcept
     return last;
 }
 
-void accumulateWidthTaps (const float* __restrict t, const float* __restrict h, const float* __restrict h2,
-                          int first, int last, int w, float* __restrict sum, float* __restrict weight,
-                          float* __restrict deepest) noexcept
-{
-    for (int d = -w; d <= w; ++d)
-    {
-        const auto hd = h[std::abs (d)];
-        const auto h2d = h2[std::abs (d)];
-        const auto from = std::max (first, 1 - d);
-        const auto to = std::min (last, lastBin - d);
-
-        for (int k = from; k <= to; ++k)
-        {
-            const auto v = t[k + d];
-            sum[k] += hd * v;
-            weight[k] += hd;
-            deepest[k] = std::min (deepest[k], h2d * v);
-        }
-    }
-}
-
 /** Four floats in one SSE register (GCC and Clang vector extension). */
 using Float4 = float __attribute__ ((vector_size (16)));
 
@@ -92,91 +71,113 @@ inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v
 inline Float4 splat4 (float x) noexcept { return Float4 { x, x, x, x }; }
 inline Float4 min4 (Float4 a, Float4 b) noexcept { return b < a ? b : a; } // as std::min
 
-/** The same for eight bins whose taps all lie inside the row, with the sums kept in registers. */
-void accumulateWidthTapsInterior (const float* t, const float* h, const float* h2, int k0, int w,
-                                  float* sum, float* weight, float* deepest) noexcept
+/** Width-pass taps of one bin, any position (the row's ends cut its window short). */
+void widthTapsOfBin (const float* t, const float* h, const float* h2, int k, int w,
+                     float* sum, float* weight, float* deepest) noexcept
 {
-    Float4 s0 {}, s1 {}, wt0 {}, wt1 {};
-    auto deep0 = load4 (deepest + k0);
-    auto deep1 = load4 (deepest + k0 + 4);
+    float s = 0.0f, wt = 0.0f, deep = deepest[k];
+
+    for (int d = std::max (-w, 1 - k); d <= std::min (w, lastBin - k); ++d)
+    {
+        const auto v = t[k + d];
+        s += h[std::abs (d)] * v;
+        wt += h[std::abs (d)];
+        deep = std::min (deep, h2[std::abs (d)] * v);
+    }
+
+    sum[k] = s;
+    weight[k] = wt;
+    deepest[k] = deep;
+}
+
+/** The same for 4 x N bins from k0 whose windows lie wholly inside the row, in registers. They all
+    take every tap, so they share one weight sum. */
+template <int N>
+void widthTapsOfBlock (const float* t, const float* h, const float* h2, int k0, int w,
+                       float* sum, float* weight, float* deepest) noexcept
+{
+    Float4 s[N] {}, deep[N];
+    auto wt = 0.0f;
+
+    for (int n = 0; n < N; ++n)
+        deep[n] = load4 (deepest + k0 + 4 * n);
 
     for (int d = -w; d <= w; ++d)
     {
         const auto hd = splat4 (h[std::abs (d)]);
         const auto h2d = splat4 (h2[std::abs (d)]);
-        const auto v0 = load4 (t + k0 + d);
-        const auto v1 = load4 (t + k0 + d + 4);
-        s0 += hd * v0;
-        s1 += hd * v1;
-        wt0 += hd;
-        wt1 += hd;
-        deep0 = min4 (deep0, h2d * v0);
-        deep1 = min4 (deep1, h2d * v1);
+        wt += h[std::abs (d)];
+
+        for (int n = 0; n < N; ++n)
+        {
+            const auto v = load4 (t + k0 + d + 4 * n);
+            s[n] += hd * v;
+            deep[n] = min4 (deep[n], h2d * v);
+        }
     }
 
-    store4 (sum + k0, s0);
-    store4 (sum + k0 + 4, s1);
-    store4 (weight + k0, wt0);
-    store4 (weight + k0 + 4, wt1);
-    store4 (deepest + k0, deep0);
-    store4 (deepest + k0 + 4, deep1);
-}
-
-void accumulateShoulderTaps (const float* __restrict t, const float* __restrict h, int first, int last, int w,
-                             float* __restrict deepest) noexcept
-{
-    for (int d = -w; d <= w; ++d)
+    for (int n = 0; n < N; ++n)
     {
-        const auto hd = h[std::abs (d)];
-        const auto from = std::max (first, 1 - d);
-        const auto to = std::min (last, lastBin - d);
-
-        for (int k = from; k <= to; ++k)
-            deepest[k] = std::min (deepest[k], t[k + d] * hd);
+        store4 (sum + k0 + 4 * n, s[n]);
+        store4 (weight + k0 + 4 * n, splat4 (wt));
+        store4 (deepest + k0 + 4 * n, deep[n]);
     }
 }
 
-void accumulateShoulderTapsInterior (const float* t, const float* h, int k0, int w, float* deepest) noexcept
+void shoulderTapsOfBin (const float* t, const float* h, int k, int w, float* deepest) noexcept
 {
-    auto deep0 = load4 (deepest + k0);
-    auto deep1 = load4 (deepest + k0 + 4);
+    auto deep = deepest[k];
+
+    for (int d = std::max (-w, 1 - k); d <= std::min (w, lastBin - k); ++d)
+        deep = std::min (deep, t[k + d] * h[std::abs (d)]);
+
+    deepest[k] = deep;
+}
+
+template <int N>
+void shoulderTapsOfBlock (const float* t, const float* h, int k0, int w, float* deepest) noexcept
+{
+    Float4 deep[N];
+
+    for (int n = 0; n < N; ++n)
+        deep[n] = load4 (deepest + k0 + 4 * n);
 
     for (int d = -w; d <= w; ++d)
     {
         const auto hd = splat4 (h[std::abs (d)]);
-        deep0 = min4 (deep0, load4 (t + k0 + d) * hd);
-        deep1 = min4 (deep1, load4 (t + k0 + d + 4) * hd);
+
+        for (int n = 0; n < N; ++n)
+            deep[n] = min4 (deep[n], load4 (t + k0 + d + 4 * n) * hd);
     }
 
-    store4 (deepest + k0, deep0);
-    store4 (deepest + k0 + 4, deep1);
+    for (int n = 0; n < N; ++n)
+        store4 (deepest + k0 + 4 * n, deep[n]);
 }
 
-/** Splits a run of bins sharing half-width w into blocks of eight whose taps all lie inside the
-    row (interior) and the bins left over at either end (edge). Each bin still takes its taps in
-    increasing order, so both ways give the same sums. */
-template <typename Edge, typename Interior>
-void forRunParts (int first, int last, int w, Edge&& edge, Interior&& interior) noexcept
+/** Splits a run of bins sharing half-width w into blocks of eight and four bins whose windows lie
+    wholly inside the row, and single bins for the rest. Every bin takes its taps in increasing
+    order whichever way it goes, so the sums do not depend on the split. */
+template <typename Bin, typename Block8, typename Block4>
+void forRunParts (int first, int last, int w, Bin&& bin, Block8&& block8, Block4&& block4) noexcept
 {
     const auto lo = std::max (first, 1 + w);
     const auto hi = std::min (last, lastBin - w);
-    auto k0 = lo;
+    auto k = first;
 
     if (lo <= hi)
     {
-        if (lo > first)
-            edge (first, lo - 1);
+        for (; k < lo; ++k)
+            bin (k);
 
-        for (; k0 + blockSize - 1 <= hi; k0 += blockSize)
-            interior (k0);
+        for (; k + 7 <= hi; k += 8)
+            block8 (k);
 
-        if (k0 <= last)
-            edge (k0, last);
+        for (; k + 3 <= hi; k += 4)
+            block4 (k);
     }
-    else
-    {
-        edge (first, last);
-    }
+
+    for (; k <= last; ++k)
+        bin (k);
 }
 
 void threeTap (const float* __restrict t, float* __restrict out, float amount) noexcept
@@ -206,8 +207,6 @@ void widthPass (float* row, float sharp, const RaisedCosineTables& tables, Works
     for (int k = 1; k <= lastBin; ++k)
     {
         ws.halfWidth[k] = widthPassHalfWidth (k, sharp);
-        ws.sum[k] = 0.0f;
-        ws.weight[k] = 0.0f;
         ws.deepest[k] = row[k];
     }
 
@@ -218,8 +217,9 @@ void widthPass (float* row, float sharp, const RaisedCosineTables& tables, Works
         const auto* h = tables.h[w];
         const auto* h2 = tables.hSquared[w];
         forRunParts (first, last, w,
-                     [&] (int a, int b) { accumulateWidthTaps (row, h, h2, a, b, w, ws.sum, ws.weight, ws.deepest); },
-                     [&] (int k0) { accumulateWidthTapsInterior (row, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); });
+                     [&] (int k) { widthTapsOfBin (row, h, h2, k, w, ws.sum, ws.weight, ws.deepest); },
+                     [&] (int k0) { widthTapsOfBlock<2> (row, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); },
+                     [&] (int k0) { widthTapsOfBlock<1> (row, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); });
         first = last + 1;
     }
 
@@ -253,8 +253,9 @@ void shoulderPass (float* row, float curveSmooth, const RaisedCosineTables& tabl
         const auto w = ws.halfWidth[first];
         const auto* h = tables.hPow15[w];
         forRunParts (first, last, w,
-                     [&] (int a, int b) { accumulateShoulderTaps (row, h, a, b, w, ws.deepest); },
-                     [&] (int k0) { accumulateShoulderTapsInterior (row, h, k0, w, ws.deepest); });
+                     [&] (int k) { shoulderTapsOfBin (row, h, k, w, ws.deepest); },
+                     [&] (int k0) { shoulderTapsOfBlock<2> (row, h, k0, w, ws.deepest); },
+                     [&] (int k0) { shoulderTapsOfBlock<1> (row, h, k0, w, ws.deepest); });
         first = last + 1;
     }
 
