@@ -13,6 +13,14 @@ bool isOn (const std::atomic<float>* value) noexcept
 {
     return value != nullptr && value->load() > 0.5f;
 }
+
+// A host may hand a parameter a normalised value that is not a number, and the framework's range
+// conversion lets it through; such a value reads as the parameter's default.
+float loadFinite (const std::atomic<float>* value, float fallback) noexcept
+{
+    const auto v = value->load();
+    return std::isfinite (v) ? v : fallback;
+}
 } // namespace
 
 TulmaraAudioProcessor::TulmaraAudioProcessor()
@@ -118,16 +126,16 @@ void TulmaraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
 //==============================================================================
 void TulmaraAudioProcessor::fillControlValues (DspParameters& p) const noexcept
 {
-    p.depth = depthValue->load();
-    p.sharpness = sharpnessValue->load();
-    p.selectivity = selectivityValue->load();
-    p.curveSmooth = curveSmoothValue->load();
-    p.transientGuard = transientGuardValue->load();
-    p.attackMs = attackMsValue->load();
-    p.releaseMs = releaseMsValue->load();
-    p.stereoLink = stereoLinkValue->load();
-    p.msBalance = msBalanceValue->load();
-    p.mix = mixValue->load();
+    p.depth = loadFinite (depthValue, 0.0f);
+    p.sharpness = loadFinite (sharpnessValue, 0.5f);
+    p.selectivity = loadFinite (selectivityValue, 0.5f);
+    p.curveSmooth = loadFinite (curveSmoothValue, 0.0f);
+    p.transientGuard = loadFinite (transientGuardValue, 0.0f);
+    p.attackMs = loadFinite (attackMsValue, 6.0f);
+    p.releaseMs = loadFinite (releaseMsValue, 85.0f);
+    p.stereoLink = loadFinite (stereoLinkValue, 0.75f);
+    p.msBalance = loadFinite (msBalanceValue, 0.0f);
+    p.mix = loadFinite (mixValue, 1.0f);
 
     p.hardMode = isOn (hardModeValue);
     p.deltaListen = isOn (deltaListenValue);
@@ -224,10 +232,10 @@ void TulmaraAudioProcessor::syncEqNodesFromParameters()
         return node;
     };
 
-    eqNodes[0] = makeNode (EqNodeType::lowCut, lowCutHzValue->load(), 0.0f, 1.0f);
-    eqNodes[1] = makeNode (EqNodeType::bell, bell1FreqValue->load(), bell1GainValue->load(), 1.2f);
-    eqNodes[2] = makeNode (EqNodeType::bell, bell2FreqValue->load(), bell2GainValue->load(), 1.1f);
-    eqNodes[3] = makeNode (EqNodeType::highShelf, highShelfHzValue->load(), highShelfGainValue->load(), 1.0f);
+    eqNodes[0] = makeNode (EqNodeType::lowCut, loadFinite (lowCutHzValue, 20.0f), 0.0f, 1.0f);
+    eqNodes[1] = makeNode (EqNodeType::bell, loadFinite (bell1FreqValue, 500.0f), loadFinite (bell1GainValue, 0.0f), 1.2f);
+    eqNodes[2] = makeNode (EqNodeType::bell, loadFinite (bell2FreqValue, 3400.0f), loadFinite (bell2GainValue, 0.0f), 1.1f);
+    eqNodes[3] = makeNode (EqNodeType::highShelf, loadFinite (highShelfHzValue, 9500.0f), loadFinite (highShelfGainValue, 0.0f), 1.0f);
 
     publishEqNodes();
 }

@@ -1,56 +1,17 @@
 #include "EngineTestSignals.h"
+#include "support/RealTimeGuard.h"
 
 #include <gtest/gtest.h>
 
-// Counts heap allocations made on the current thread while `counting` is set, by interposing the C
-// allocator (operator new and JUCE's HeapBlock both end up here). Not with a sanitizer, which brings
-// its own allocator.
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
-#define TULMARA_COUNT_ALLOCATIONS 1
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-}
-
-namespace
-{
-thread_local bool counting = false;
-thread_local int allocations = 0;
-} // namespace
-
-extern "C" void* malloc (size_t size)
-{
-    if (counting)
-        ++allocations;
-
-    return __libc_malloc (size);
-}
-
-extern "C" void* calloc (size_t count, size_t size)
-{
-    if (counting)
-        ++allocations;
-
-    return __libc_calloc (count, size);
-}
-
-extern "C" void* realloc (void* p, size_t size)
-{
-    if (counting)
-        ++allocations;
-
-    return __libc_realloc (p, size);
-}
-#endif
+#include <mutex>
 
 using namespace EngineTestSignals;
 
-TEST (EngineRealTime, ProcessAllocatesNothingOnAnyPath)
+TEST (EngineRealTime, ProcessAllocatesAndLocksNothingOnAnyPath)
 {
-#if TULMARA_COUNT_ALLOCATIONS
+    if (! RealTimeGuard::isAvailable)
+        GTEST_SKIP() << "allocation counting is off under sanitizers";
+
     auto engine = makeEngine();
     const auto in = tonesInNoise (20000, { 3000.0, 800.0 }, 0.3f, 0.1f, 80);
 
@@ -71,11 +32,16 @@ TEST (EngineRealTime, ProcessAllocatesNothingOnAnyPath)
     mono.clear();
 
     // The check itself must be able to fail.
-    counting = true;
-    std::vector<float> probe (16);
-    counting = false;
-    ASSERT_GT (allocations, 0);
-    allocations = 0;
+    {
+        RealTimeGuard::Scope probeScope;
+        std::vector<float> probe (16);
+        std::mutex mutex;
+        const std::lock_guard<std::mutex> lock (mutex);
+        ASSERT_GT (probeScope.counts().allocations, 0);
+        ASSERT_GT (probeScope.counts().locks, 0);
+    }
+
+    RealTimeGuard::Scope scope;
 
     for (const auto& p : settings)
     {
@@ -84,14 +50,10 @@ TEST (EngineRealTime, ProcessAllocatesNothingOnAnyPath)
             for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
                 std::copy_n (in.left.begin(), 4096, buffer->getWritePointer (ch));
 
-            counting = true;
             engine->process (*buffer, p);
-            counting = false;
         }
     }
 
-    EXPECT_EQ (allocations, 0);
-#else
-    GTEST_SKIP() << "allocation counting is off under sanitizers";
-#endif
+    EXPECT_EQ (scope.counts().allocations, 0);
+    EXPECT_EQ (scope.counts().locks, 0);
 }

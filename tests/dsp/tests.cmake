@@ -1,7 +1,6 @@
 tulmara_add_test_program(tulmara_dsp_tests
     SOURCES
         dsp/EngineFormulaTests.cpp
-        dsp/EngineProcessingTests.cpp
-        dsp/EngineAllocationTests.cpp)
+        dsp/EngineProcessingTests.cpp)
 
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES dsp/FrameHandOverTests.cpp)

@@ -138,3 +138,37 @@ TEST (DspParameterRecord, CarriesEveryControlValueAndSwitch)
     EXPECT_FLOAT_EQ (p.nodes[0].freq, 150.0f);
 }
 } // namespace
+
+namespace
+{
+TEST (DspParameterRecord, NotANumberFromTheHostNeverReachesTheEngine)
+{
+    TulmaraAudioProcessor processor;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    // What a host's parameter write does: a normalised value into the parameter, then its listeners.
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (nan);
+
+    processor.syncEqNodesFromParameters(); // as INIT or a program would after such writes
+
+    for (const auto& p : { processor.makeDspParameters(), processor.makeDisplayParameters() })
+    {
+        for (const float value : { p.depth, p.sharpness, p.selectivity, p.curveSmooth, p.transientGuard, p.attackMs,
+                                   p.releaseMs, p.stereoLink, p.msBalance, p.mix, p.adaptiveCeilingDb, p.auditionBlendGain })
+            EXPECT_TRUE (std::isfinite (value));
+
+        for (const auto& node : p.nodes)
+        {
+            EXPECT_TRUE (std::isfinite (node.freq));
+            EXPECT_TRUE (std::isfinite (node.gain));
+            EXPECT_TRUE (std::isfinite (node.q));
+        }
+
+        // A value that is not a number reads as the parameter's default.
+        EXPECT_EQ (p.depth, 0.0f);
+        EXPECT_EQ (p.mix, 1.0f);
+        EXPECT_EQ (p.nodes[1].freq, 500.0f);
+    }
+}
+} // namespace
