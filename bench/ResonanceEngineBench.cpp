@@ -38,13 +38,7 @@ const juce::AudioBuffer<float>& testSignal()
 
 EqNode node (EqNodeType type, float freq, float gain, float q)
 {
-    EqNode n;
-    n.active = true;
-    n.type = type;
-    n.freq = freq;
-    n.gain = gain;
-    n.q = q;
-    return n;
+    return makeActiveEqNode (type, freq, gain, q);
 }
 
 /** Depth 1, sharpness 0.5, curve smooth 0.35 and the four nodes that the parameters drive. */

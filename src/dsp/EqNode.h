@@ -24,3 +24,15 @@ struct EqNode
 };
 
 constexpr int numEqNodes = 12;
+
+/** An active, unbypassed, unsoloed node. */
+inline EqNode makeActiveEqNode (EqNodeType type, float freq, float gain, float q) noexcept
+{
+    EqNode node;
+    node.active = true;
+    node.type = type;
+    node.freq = freq;
+    node.gain = gain;
+    node.q = q;
+    return node;
+}

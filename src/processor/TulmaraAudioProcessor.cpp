@@ -221,21 +221,10 @@ void TulmaraAudioProcessor::syncEqNodesFromParameters()
 {
     eqNodes.fill (EqNode {});
 
-    auto makeNode = [] (EqNodeType type, float freq, float gain, float q)
-    {
-        EqNode node;
-        node.active = true;
-        node.type = type;
-        node.freq = freq;
-        node.gain = gain;
-        node.q = q;
-        return node;
-    };
-
-    eqNodes[0] = makeNode (EqNodeType::lowCut, loadFinite (lowCutHzValue, 20.0f), 0.0f, 1.0f);
-    eqNodes[1] = makeNode (EqNodeType::bell, loadFinite (bell1FreqValue, 500.0f), loadFinite (bell1GainValue, 0.0f), 1.2f);
-    eqNodes[2] = makeNode (EqNodeType::bell, loadFinite (bell2FreqValue, 3400.0f), loadFinite (bell2GainValue, 0.0f), 1.1f);
-    eqNodes[3] = makeNode (EqNodeType::highShelf, loadFinite (highShelfHzValue, 9500.0f), loadFinite (highShelfGainValue, 0.0f), 1.0f);
+    eqNodes[0] = makeActiveEqNode (EqNodeType::lowCut, loadFinite (lowCutHzValue, 20.0f), 0.0f, 1.0f);
+    eqNodes[1] = makeActiveEqNode (EqNodeType::bell, loadFinite (bell1FreqValue, 500.0f), loadFinite (bell1GainValue, 0.0f), 1.2f);
+    eqNodes[2] = makeActiveEqNode (EqNodeType::bell, loadFinite (bell2FreqValue, 3400.0f), loadFinite (bell2GainValue, 0.0f), 1.1f);
+    eqNodes[3] = makeActiveEqNode (EqNodeType::highShelf, loadFinite (highShelfHzValue, 9500.0f), loadFinite (highShelfGainValue, 0.0f), 1.0f);
 
     publishEqNodes();
 }

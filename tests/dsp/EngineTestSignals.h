@@ -135,12 +135,6 @@ inline DspParameters rawTargetParameters()
 
 inline EqNode makeNode (EqNodeType type, float freq, float gain, float q)
 {
-    EqNode n;
-    n.active = true;
-    n.type = type;
-    n.freq = freq;
-    n.gain = gain;
-    n.q = q;
-    return n;
+    return makeActiveEqNode (type, freq, gain, q);
 }
 } // namespace EngineTestSignals

@@ -15,12 +15,8 @@ float valueOf (TulmaraAudioProcessor& processor, const char* id)
 
 EqNode makeNode (EqNodeType type, float freq, float gain, float q, bool active = true)
 {
-    EqNode node;
+    auto node = makeActiveEqNode (type, freq, gain, q);
     node.active = active;
-    node.type = type;
-    node.freq = freq;
-    node.gain = gain;
-    node.q = q;
     return node;
 }
 
