@@ -53,9 +53,9 @@ std::vector<std::pair<const char*, float>> getProgramValues (int index)
 
     if (index == initProgramIndex)
     {
-        for (const auto& spec : getParameterSpecs())
-            if (juce::String (spec.id) != ParamIds::hostBypass)
-                writes.emplace_back (spec.id, spec.defaultValue);
+        for (const auto& definition : getParameterDefinitions())
+            if (juce::String (definition.id) != ParamIds::hostBypass)
+                writes.emplace_back (definition.id, definition.defaultValue);
 
         return writes;
     }

@@ -2,12 +2,12 @@
 
 namespace Tulmara
 {
-const std::array<ParameterSpec, numParameters>& getParameterSpecs()
+const std::array<ParameterDefinition, numParameters>& getParameterDefinitions()
 {
     using namespace ParamIds;
 
     // clang-format off
-    static const std::array<ParameterSpec, numParameters> specs {{
+    static const std::array<ParameterDefinition, numParameters> definitions {{
         // id              name                  switch  start    end      step    skew  default
         { depth,           "Depth",              false,  0.0f,    2.0f,    0.005f, 1.0f,  0.0f },
         { sharpness,       "Sharpness",          false,  0.0f,    1.0f,    0.01f,  1.0f,  0.5f },
@@ -34,25 +34,25 @@ const std::array<ParameterSpec, numParameters>& getParameterSpecs()
     }};
     // clang-format on
 
-    return specs;
+    return definitions;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : getParameterSpecs())
+    for (const auto& definition : getParameterDefinitions())
     {
-        const juce::ParameterID id { spec.id, 1 };
+        const juce::ParameterID id { definition.id, 1 };
 
-        if (spec.isSwitch)
+        if (definition.isSwitch)
         {
-            layout.add (std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f));
+            layout.add (std::make_unique<juce::AudioParameterBool> (id, definition.name, definition.defaultValue > 0.5f));
         }
         else
         {
-            const juce::NormalisableRange<float> range { spec.start, spec.end, spec.interval, spec.skew, false };
-            layout.add (std::make_unique<juce::AudioParameterFloat> (id, spec.name, range, spec.defaultValue));
+            const juce::NormalisableRange<float> range { definition.start, definition.end, definition.interval, definition.skew, false };
+            layout.add (std::make_unique<juce::AudioParameterFloat> (id, definition.name, range, definition.defaultValue));
         }
     }
 

@@ -37,7 +37,7 @@ namespace ParamIds
 constexpr int numParameters = 22;
 
 /** One row of the parameter table. Switches have isSwitch set and ignore the range fields. */
-struct ParameterSpec
+struct ParameterDefinition
 {
     const char* id;
     const char* name;
@@ -46,7 +46,7 @@ struct ParameterSpec
 };
 
 /** The table the layout is built from, in layout order. */
-const std::array<ParameterSpec, numParameters>& getParameterSpecs();
+const std::array<ParameterDefinition, numParameters>& getParameterDefinitions();
 
 /** The 22 parameters, ungrouped, in layout order. */
 juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout();

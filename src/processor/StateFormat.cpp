@@ -98,11 +98,11 @@ namespace
         return false;
     }
 
-    const ParameterSpec* findParameterSpec (const juce::String& id)
+    const ParameterDefinition* findParameterDefinition (const juce::String& id)
     {
-        for (const auto& spec : getParameterSpecs())
-            if (id == spec.id)
-                return &spec;
+        for (const auto& definition : getParameterDefinitions())
+            if (id == definition.id)
+                return &definition;
 
         return nullptr;
     }
@@ -256,10 +256,10 @@ void repairParameterValues (juce::ValueTree& tree)
         if (! child.hasType (paramType))
             continue;
 
-        const auto* spec = findParameterSpec (child[idKey].toString());
+        const auto* definition = findParameterDefinition (child[idKey].toString());
         const auto* value = child.getPropertyPointer (valueKey);
 
-        if (spec == nullptr || value == nullptr)
+        if (definition == nullptr || value == nullptr)
             continue;
 
         const auto number = (double) *value;
@@ -267,9 +267,9 @@ void repairParameterValues (juce::ValueTree& tree)
         // Out-of-range values are pulled into the range here rather than by the parameter, so
         // that a huge number is never narrowed to float on the way.
         if (! std::isfinite (number))
-            child.setProperty (valueKey, spec->defaultValue, nullptr);
-        else if (number < spec->start || number > spec->end)
-            child.setProperty (valueKey, juce::jlimit ((double) spec->start, (double) spec->end, number), nullptr);
+            child.setProperty (valueKey, definition->defaultValue, nullptr);
+        else if (number < definition->start || number > definition->end)
+            child.setProperty (valueKey, juce::jlimit ((double) definition->start, (double) definition->end, number), nullptr);
     }
 }
 

@@ -13,16 +13,23 @@ trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+# Display numbers from 99 up: JUCE programs with no DISPLAY set fall back to :0, so a server there
+# would be reached by other tests running at the same time.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
+    [ -e "/tmp/.X11-unix/X$display" ] && break
     sleep 0.1
 done
-if [ ! -s "$work/display" ]; then
+if [ ! -e "/tmp/.X11-unix/X$display" ]; then
     echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
-export DISPLAY=":$(cat "$work/display")"
+export DISPLAY=":$display"
 
 # Creates the window-manager atoms the program needs to offer its close protocol (-noreset keeps
 # them after this client disconnects).

@@ -65,8 +65,8 @@ TEST (StateFormat, RoundTripRestoresEverythingIntoAFreshProcessor)
 {
     TulmaraAudioProcessor source;
 
-    for (const auto& spec : Tulmara::getParameterSpecs())
-        source.setParameterValue (spec.id, spec.isSwitch ? 1.0f : spec.start + 0.37f * (spec.end - spec.start));
+    for (const auto& definition : Tulmara::getParameterDefinitions())
+        source.setParameterValue (definition.id, definition.isSwitch ? 1.0f : definition.start + 0.37f * (definition.end - definition.start));
 
     source.uiThemeIndex = 7;
     source.uiGlowArgb = (int) 0x80112233;
@@ -90,10 +90,10 @@ TEST (StateFormat, RoundTripRestoresEverythingIntoAFreshProcessor)
 
     restore (restored, block);
 
-    for (const auto& spec : Tulmara::getParameterSpecs())
+    for (const auto& definition : Tulmara::getParameterDefinitions())
     {
-        EXPECT_NE (parameter (restored, spec.id), spec.defaultValue) << spec.id;
-        EXPECT_EQ (parameter (restored, spec.id), parameter (source, spec.id)) << spec.id;
+        EXPECT_NE (parameter (restored, definition.id), definition.defaultValue) << definition.id;
+        EXPECT_EQ (parameter (restored, definition.id), parameter (source, definition.id)) << definition.id;
     }
 
     EXPECT_EQ (restored.uiThemeIndex.load(), 7);
@@ -167,30 +167,30 @@ TEST (StateFormat, BlockLayoutAndXmlOrder)
     EXPECT_EQ (xml->getStringAttribute ("uiLogoArgb"), "4294942756");
     EXPECT_EQ (xml->getStringAttribute ("activePresetIdx"), "6");
 
-    const auto& specs = Tulmara::getParameterSpecs();
-    ASSERT_EQ (xml->getNumChildElements(), (int) specs.size() + 2);
+    const auto& definitions = Tulmara::getParameterDefinitions();
+    ASSERT_EQ (xml->getNumChildElements(), (int) definitions.size() + 2);
 
     // The framework orders its "PARAM" children itself; each parameter appears exactly once.
-    for (const auto& spec : specs)
+    for (const auto& definition : definitions)
     {
         int found = 0;
 
-        for (int i = 0; i < (int) specs.size(); ++i)
+        for (int i = 0; i < (int) definitions.size(); ++i)
         {
             const auto* child = xml->getChildElement (i);
             EXPECT_EQ (child->getTagName(), "PARAM");
 
-            if (child->getStringAttribute ("id") == spec.id)
+            if (child->getStringAttribute ("id") == definition.id)
             {
                 ++found;
-                EXPECT_EQ (child->getDoubleAttribute ("value"), spec.defaultValue) << spec.id;
+                EXPECT_EQ (child->getDoubleAttribute ("value"), definition.defaultValue) << definition.id;
             }
         }
 
-        EXPECT_EQ (found, 1) << spec.id;
+        EXPECT_EQ (found, 1) << definition.id;
     }
 
-    const auto* nodes = xml->getChildElement ((int) specs.size());
+    const auto* nodes = xml->getChildElement ((int) definitions.size());
     EXPECT_EQ (nodes->getTagName(), "EqNodes");
     ASSERT_EQ (nodes->getNumChildElements(), numEqNodes);
 
@@ -210,7 +210,7 @@ TEST (StateFormat, BlockLayoutAndXmlOrder)
     EXPECT_EQ (nodes->getChildElement (0)->getStringAttribute ("active"), "1");
     EXPECT_EQ (nodes->getChildElement (0)->getStringAttribute ("type"), "0");
 
-    const auto* settings = xml->getChildElement ((int) specs.size() + 1);
+    const auto* settings = xml->getChildElement ((int) definitions.size() + 1);
     EXPECT_EQ (settings->getTagName(), "UserSettings");
 
     const juce::StringArray settingsKeys { "hoverGuidancePopouts", "outputPeakTrace", "liveInputSpectrum",
@@ -520,8 +520,8 @@ TEST (StateFormat, NoNonFiniteTextReachesTheProcessor)
     for (int i = 0; i < base.getNumProperties(); ++i)
         places.push_back ({ "root." + base.getPropertyName (i).toString(), [] (juce::ValueTree& t) { return t; } });
 
-    for (const auto& spec : Tulmara::getParameterSpecs())
-        places.push_back ({ juce::String (spec.id) + ".value", [id = juce::String (spec.id)] (juce::ValueTree& t) { return paramChild (t, id); } });
+    for (const auto& definition : Tulmara::getParameterDefinitions())
+        places.push_back ({ juce::String (definition.id) + ".value", [id = juce::String (definition.id)] (juce::ValueTree& t) { return paramChild (t, id); } });
 
     for (auto* key : { "idx", "type", "freq", "gain", "q" })
         places.push_back ({ juce::String ("node5.") + key, [] (juce::ValueTree& t) { return nodeChild (t, 5); } });

@@ -60,8 +60,8 @@ inline void expectAllFinite (TulmaraAudioProcessor& processor)
             EXPECT_TRUE (std::isfinite (node.freq) && std::isfinite (node.gain) && std::isfinite (node.q));
     }
 
-    for (const auto& spec : Tulmara::getParameterSpecs())
-        EXPECT_TRUE (std::isfinite (parameter (processor, spec.id))) << spec.id;
+    for (const auto& definition : Tulmara::getParameterDefinitions())
+        EXPECT_TRUE (std::isfinite (parameter (processor, definition.id))) << definition.id;
 
     EXPECT_TRUE (std::isfinite (processor.uiGlowIntensity.load()));
     EXPECT_TRUE (std::isfinite (processor.userSettings.adaptiveCeilingDb));

@@ -227,11 +227,11 @@ TEST_F (UserPresetFiles, LoadAppliesParametersAndNodesOnly)
     ParameterChangeCounter counter (hostBypassParameter (processor));
     ASSERT_TRUE (processor.loadUserPreset (processor.listUserPresets().at (0).file));
 
-    for (const auto& spec : Tulmara::getParameterSpecs())
+    for (const auto& definition : Tulmara::getParameterDefinitions())
     {
-        if (spec.id != juce::String (Tulmara::ParamIds::hostBypass))
+        if (definition.id != juce::String (Tulmara::ParamIds::hostBypass))
         {
-            EXPECT_EQ (parameter (processor, spec.id), parameter (source, spec.id)) << spec.id;
+            EXPECT_EQ (parameter (processor, definition.id), parameter (source, definition.id)) << definition.id;
         }
     }
 
