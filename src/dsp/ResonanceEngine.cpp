@@ -375,7 +375,7 @@ void ResonanceEngine::runHop (const DspParameters& params) noexcept
     computeTargets (1, hop.weights.w1, shape);
 
     // 6. Stereo link.
-    SpectralSmoothing::linkRows (targetGainDb[0], targetGainDb[1],
+    GainCurveSmoothing::linkRows (targetGainDb[0], targetGainDb[1],
                                  effectiveStereoLink (params.stereoLink, hop.midSide, hop.weights));
 
     // 7. Smoothing, attack and release, gains.
@@ -629,9 +629,9 @@ float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, 
 {
     auto* t = targetGainDb[channel];
 
-    SpectralSmoothing::widthPass (t, hop.sharp, raisedCosine, smoothing);
-    SpectralSmoothing::shoulderPass (t, hop.curveSmooth, raisedCosine, smoothing);
-    SpectralSmoothing::threeTapPasses (t, hop.curveSmooth, smoothing);
+    GainCurveSmoothing::widthPass (t, hop.sharp, raisedCosine, smoothing);
+    GainCurveSmoothing::shoulderPass (t, hop.curveSmooth, raisedCosine, smoothing);
+    GainCurveSmoothing::threeTapPasses (t, hop.curveSmooth, smoothing);
 
     auto* s = smoothGainDb[channel];
     auto maxReduction = 0.0f;

@@ -3,7 +3,7 @@
 #include "AnalyzerFrame.h"
 #include "DspParameters.h"
 #include "ResonanceFormulas.h"
-#include "SpectralSmoothing.h"
+#include "GainCurveSmoothing.h"
 #include "TripleBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -158,8 +158,8 @@ private:
     bool curveSub500 = true;
     bool nodeCurveValid = false;
 
-    SpectralSmoothing::RaisedCosineTables raisedCosine;
-    SpectralSmoothing::Workspace smoothing {};
+    GainCurveSmoothing::RaisedCosineTables raisedCosine;
+    GainCurveSmoothing::Workspace smoothing {};
 
     float fastEnvelope = 0.0001f;
     float slowEnvelope = 0.0001f;

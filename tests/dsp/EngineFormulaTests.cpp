@@ -1,7 +1,7 @@
 #include "EngineTestSignals.h"
 
 #include "dsp/ResonanceFormulas.h"
-#include "dsp/SpectralSmoothing.h"
+#include "dsp/GainCurveSmoothing.h"
 
 #include <gtest/gtest.h>
 
@@ -325,7 +325,7 @@ std::vector<float> plainWidthPass (const std::vector<float>& t, float sharp)
 
     for (int k = 1; k <= 1023; ++k)
     {
-        const auto w = SpectralSmoothing::widthPassHalfWidth (k, sharp);
+        const auto w = GainCurveSmoothing::widthPassHalfWidth (k, sharp);
         float sum = 0.0f, weight = 0.0f, deep = t[(size_t) k];
 
         for (int j = std::max (k - w, 1); j <= std::min (k + w, 1023); ++j)
@@ -349,7 +349,7 @@ std::vector<float> plainShoulderPass (const std::vector<float>& t, float cs)
 
     for (int k = 1; k <= 1023; ++k)
     {
-        const auto w = SpectralSmoothing::shoulderPassHalfWidth (k, cs);
+        const auto w = GainCurveSmoothing::shoulderPassHalfWidth (k, cs);
         auto m = t[(size_t) k];
 
         for (int j = std::max (k - w, 1); j <= std::min (k + w, 1023); ++j)
@@ -377,10 +377,10 @@ std::vector<float> randomTargets (uint32_t seed)
 }
 } // namespace
 
-TEST (SpectralSmoothingPasses, MatchThePlainBinByBinPasses)
+TEST (GainCurveSmoothingPasses, MatchThePlainBinByBinPasses)
 {
-    SpectralSmoothing::RaisedCosineTables tables;
-    auto ws = std::make_unique<SpectralSmoothing::Workspace>();
+    GainCurveSmoothing::RaisedCosineTables tables;
+    auto ws = std::make_unique<GainCurveSmoothing::Workspace>();
 
     for (const auto sharp : { 0.0f, 0.3f, 0.55f, 0.9f })
     {
@@ -389,7 +389,7 @@ TEST (SpectralSmoothingPasses, MatchThePlainBinByBinPasses)
             const auto t = randomTargets (seed);
             const auto expected = plainWidthPass (t, sharp);
             auto row = t;
-            SpectralSmoothing::widthPass (row.data(), sharp, tables, *ws);
+            GainCurveSmoothing::widthPass (row.data(), sharp, tables, *ws);
 
             for (size_t k = 0; k < row.size(); ++k)
                 ASSERT_NEAR (row[k], expected[k], 1e-4f) << "sharp " << sharp << " bin " << k;
@@ -401,16 +401,16 @@ TEST (SpectralSmoothingPasses, MatchThePlainBinByBinPasses)
         const auto t = randomTargets (7);
         const auto expected = plainShoulderPass (t, cs);
         auto row = t;
-        SpectralSmoothing::shoulderPass (row.data(), cs, tables, *ws);
+        GainCurveSmoothing::shoulderPass (row.data(), cs, tables, *ws);
 
         for (size_t k = 0; k < row.size(); ++k)
             ASSERT_NEAR (row[k], expected[k], 1e-4f) << "cs " << cs << " bin " << k;
     }
 }
 
-TEST (SpectralSmoothingPasses, ThreeTapPassCountFollowsCurveSmooth)
+TEST (GainCurveSmoothingPasses, ThreeTapPassCountFollowsCurveSmooth)
 {
-    auto ws = std::make_unique<SpectralSmoothing::Workspace>();
+    auto ws = std::make_unique<GainCurveSmoothing::Workspace>();
 
     // One notch at bin 500: each full pass, and the partial one, spreads it by one bin to each side.
     struct Case
@@ -425,7 +425,7 @@ TEST (SpectralSmoothingPasses, ThreeTapPassCountFollowsCurveSmooth)
     {
         std::vector<float> row (1024, 0.0f);
         row[500] = -16.0f;
-        SpectralSmoothing::threeTapPasses (row.data(), c.cs, *ws);
+        GainCurveSmoothing::threeTapPasses (row.data(), c.cs, *ws);
 
         auto reach = 0;
 
@@ -448,28 +448,28 @@ TEST (SpectralSmoothingPasses, ThreeTapPassCountFollowsCurveSmooth)
     // 0.2 x (0.25 x -4) = -0.2.
     std::vector<float> row (1024, 0.0f);
     row[500] = -16.0f;
-    SpectralSmoothing::threeTapPasses (row.data(), 0.3f, *ws);
+    GainCurveSmoothing::threeTapPasses (row.data(), 0.3f, *ws);
     EXPECT_NEAR (row[498], -0.2f, 1e-5f);
     EXPECT_NEAR (row[500], -8.0f + 0.2f * (-6.0f + 8.0f), 1e-5f);
 }
 
-TEST (SpectralSmoothingPasses, KeepRowsWithinTheirRangeAndLeaveThemAloneWhenOff)
+TEST (GainCurveSmoothingPasses, KeepRowsWithinTheirRangeAndLeaveThemAloneWhenOff)
 {
-    SpectralSmoothing::RaisedCosineTables tables;
-    auto ws = std::make_unique<SpectralSmoothing::Workspace>();
+    GainCurveSmoothing::RaisedCosineTables tables;
+    auto ws = std::make_unique<GainCurveSmoothing::Workspace>();
     const auto t = randomTargets (11);
     const auto lowest = *std::min_element (t.begin(), t.end());
 
     auto untouched = t;
-    SpectralSmoothing::widthPass (untouched.data(), 1.0f, tables, *ws);
-    SpectralSmoothing::shoulderPass (untouched.data(), 0.0f, tables, *ws);
-    SpectralSmoothing::threeTapPasses (untouched.data(), 0.0f, *ws);
+    GainCurveSmoothing::widthPass (untouched.data(), 1.0f, tables, *ws);
+    GainCurveSmoothing::shoulderPass (untouched.data(), 0.0f, tables, *ws);
+    GainCurveSmoothing::threeTapPasses (untouched.data(), 0.0f, *ws);
     EXPECT_EQ (untouched, t);
 
     auto row = t;
-    SpectralSmoothing::widthPass (row.data(), 0.0f, tables, *ws);
-    SpectralSmoothing::shoulderPass (row.data(), 1.0f, tables, *ws);
-    SpectralSmoothing::threeTapPasses (row.data(), 1.0f, *ws);
+    GainCurveSmoothing::widthPass (row.data(), 0.0f, tables, *ws);
+    GainCurveSmoothing::shoulderPass (row.data(), 1.0f, tables, *ws);
+    GainCurveSmoothing::threeTapPasses (row.data(), 1.0f, *ws);
     EXPECT_EQ (row[0], 0.0f);
 
     for (auto v : row)

@@ -1,4 +1,4 @@
-#include "SpectralSmoothing.h"
+#include "GainCurveSmoothing.h"
 
 #include "ResonanceFormulas.h"
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace SpectralSmoothing
+namespace GainCurveSmoothing
 {
 namespace
 {
@@ -303,4 +303,4 @@ void linkRows (float* row0, float* row1, float link) noexcept
         t1[k] = t1[k] + link * (m - t1[k]);
     }
 }
-} // namespace SpectralSmoothing
+} // namespace GainCurveSmoothing

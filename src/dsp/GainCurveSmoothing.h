@@ -5,7 +5,7 @@
 
     The neighbourhood loops run bin-parallel over runs of bins that share a half-width, so the
     compiler can vectorise them, while every bin still sums its neighbours in increasing order. */
-namespace SpectralSmoothing
+namespace GainCurveSmoothing
 {
 constexpr int numBins = 1024;
 constexpr int maxWidthHalfWidth = 48;
@@ -46,4 +46,4 @@ void threeTapPasses (float* row, float curveSmooth, Workspace& ws) noexcept;
 
 /** Pulls both rows towards the deeper of the two by `link` (0..1), bins 1..1023. */
 void linkRows (float* row0, float* row1, float link) noexcept;
-} // namespace SpectralSmoothing
+} // namespace GainCurveSmoothing
