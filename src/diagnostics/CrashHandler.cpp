@@ -69,11 +69,6 @@ void setCrashHandlerInstallEnabled (bool enabled) noexcept
     installEnabled.store (enabled);
 }
 
-bool isCrashHandlerInstallEnabled() noexcept
-{
-    return installEnabled.load();
-}
-
 const char* getFatalSignalName (int signalNumber) noexcept
 {
     switch (signalNumber)

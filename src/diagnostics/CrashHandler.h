@@ -15,7 +15,6 @@ void installCrashHandler();
 
 /** Switches installation off or on for the rest of the process. */
 void setCrashHandlerInstallEnabled (bool enabled) noexcept;
-bool isCrashHandlerInstallEnabled() noexcept;
 
 /** The handler itself: writes the crash log (signal name and newest breadcrumb), then hands the
     signal back to the action it had before installation and raises it again, so that the process
