@@ -21,13 +21,19 @@ include("${PROJECT_SOURCE_DIR}/src/dsp/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/diagnostics/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/platform/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/ui/theme/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/ui/analyzer/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/ui/overlays/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/ui/editor/sources.cmake")
 
 target_sources(Tulmara PRIVATE
     ${TULMARA_PROCESSOR_SOURCES}
     ${TULMARA_DSP_SOURCES}
     ${TULMARA_DIAGNOSTICS_SOURCES}
     ${TULMARA_PLATFORM_SOURCES}
-    ${TULMARA_THEME_SOURCES})
+    ${TULMARA_THEME_SOURCES}
+    ${TULMARA_ANALYZER_SOURCES}
+    ${TULMARA_OVERLAYS_SOURCES}
+    ${TULMARA_EDITOR_SOURCES})
 
 target_include_directories(Tulmara PUBLIC "${PROJECT_SOURCE_DIR}/src")
 

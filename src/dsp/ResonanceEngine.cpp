@@ -121,6 +121,7 @@ void ResonanceEngine::prepare (double newSampleRate) noexcept
     }
 
     const auto fmax = std::min ((float) (0.48 * sampleRate), 20000.0f);
+    displayTopHz = fmax;
     const auto span = std::log10 (fmax) - 1.30103f;
 
     for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
@@ -160,6 +161,8 @@ void ResonanceEngine::reset() noexcept
     auto& frame = frames.writeSlot();
     frame = makeSilentFrame();
     std::copy (std::begin (lastMarkers), std::end (lastMarkers), std::begin (frame.markers));
+    frame.topFrequencyHz = displayTopHz;
+    frame.sequence = ++frameSequence;
     frames.publish();
 }
 
@@ -753,6 +756,8 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
     }
 
     std::copy (std::begin (frame.markers), std::end (frame.markers), std::begin (lastMarkers));
+    frame.topFrequencyHz = displayTopHz;
+    frame.sequence = ++frameSequence;
     frames.publish();
 }
 

@@ -126,6 +126,7 @@ private:
     int narrowLo[numBins] {}, narrowHi[numBins] {};
     int wideLo[numBins] {}, wideHi[numBins] {};
     int displayBins[AnalyzerFrame::numPoints] {};
+    float displayTopHz = 20000.0f;
 
     float inputRing[2][ringSize] {};
     float wetRing[2][ringSize] {};
@@ -171,6 +172,7 @@ private:
     float autoGain = 1.0f;
 
     TripleBuffer<AnalyzerFrame> frames;
+    std::uint64_t frameSequence = 0; // written only where frames are published
     DetectedResonance lastMarkers[AnalyzerFrame::numMarkers] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResonanceEngine)
