@@ -1,8 +1,14 @@
-# One sanitizer for the whole build tree, JUCE included, so that every access is instrumented.
+# Sanitizers for the whole build tree, JUCE included, so that every access is instrumented:
+# thread, address, undefined, or address,undefined together. Undefined behaviour stops the program
+# at its first report.
 if(TULMARA_SANITIZER)
-    if(NOT TULMARA_SANITIZER MATCHES "^(thread|address|undefined)$")
-        message(FATAL_ERROR "TULMARA_SANITIZER must be thread, address or undefined")
+    if(NOT TULMARA_SANITIZER MATCHES "^(thread|address|undefined|address,undefined)$")
+        message(FATAL_ERROR "TULMARA_SANITIZER must be thread, address, undefined or address,undefined")
     endif()
     add_compile_options(-fsanitize=${TULMARA_SANITIZER} -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${TULMARA_SANITIZER})
+    if(TULMARA_SANITIZER MATCHES "undefined")
+        add_compile_options(-fno-sanitize-recover=all)
+        add_link_options(-fno-sanitize-recover=all)
+    endif()
 endif()
