@@ -4,6 +4,7 @@
 #include "ParameterLayout.h"
 #include "../diagnostics/CrashHandler.h"
 #include "../diagnostics/Diagnostics.h"
+#include "../ui/editor/TulmaraAudioProcessorEditor.h"
 
 namespace
 {
@@ -83,7 +84,7 @@ juce::AudioProcessorParameter* TulmaraAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* TulmaraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TulmaraAudioProcessorEditor (*this);
 }
 
 bool TulmaraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

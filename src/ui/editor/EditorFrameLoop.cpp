@@ -1,0 +1,208 @@
+// The window's one periodic task: frames started by the vertical blank (with a timer as a fallback)
+// that follow the processor's power state, animate, feed the meters and keep the window in step
+// with changes that come from the host. Each frame repaints only what changed.
+
+#include "ui/editor/TulmaraAudioProcessorEditor.h"
+
+#include "ui/editor/FramePacing.h"
+
+#include <cmath>
+
+namespace
+{
+bool parameterOn (const std::atomic<float>* value) noexcept
+{
+    return value != nullptr && value->load() > 0.5f;
+}
+} // namespace
+
+void TulmaraAudioProcessorEditor::setClocks (std::function<double()> frameClockMs, std::function<juce::int64()> wallClockMs)
+{
+    frameClock = std::move (frameClockMs);
+    wallClock = std::move (wallClockMs);
+    inMeter.setClock (frameClock);
+    grMeter.setClock (frameClock);
+    outMeter.setClock (frameClock);
+}
+
+void TulmaraAudioProcessorEditor::onVBlank()
+{
+    const auto now = frameClock();
+
+    if (! TulmaraEditor::FramePacing::vblankRunsFrame (now, lastFrameMs, processorRef.userSettings.visualLoad))
+        return;
+
+    lastVBlankMs = now;
+    advanceFrame();
+}
+
+void TulmaraAudioProcessorEditor::timerCallback()
+{
+    if (! TulmaraEditor::FramePacing::timerRunsFrame (frameClock(), lastVBlankMs))
+        return;
+
+    advanceFrame();
+}
+
+void TulmaraAudioProcessorEditor::advanceFrame()
+{
+    namespace Pacing = TulmaraEditor::FramePacing;
+    const auto W = getWidth(), H = getHeight();
+
+    // Frame time and rate.
+    const auto now = frameClock();
+    const auto dt = Pacing::frameSeconds (now, lastFrameMs);
+    lastFrameMs = now;
+    fpsEstimate = Pacing::nextFpsEstimate (fpsEstimate, dt);
+
+    // Power state.
+    const auto poweredOff = parameterOn (processorRef.hostBypassValue);
+    const auto bypassed = parameterOn (processorRef.bypassValue);
+    const auto live = ! poweredOff && ! bypassed;
+    const auto standby = bypassed && ! poweredOff;
+
+    if (live != wasLive || poweredOff != wasPoweredOff)
+    {
+        wasLive = live;
+        wasPoweredOff = poweredOff;
+        lookAndFeel.isLive = live;
+        backgroundDirty = true;
+        repaintLookAndFeelUsers();
+    }
+
+    // Brand animation.
+    if (live)
+    {
+        brandPhase += 1.9f * dt;
+        wordmark.wordmarkPhase = brandPhase;
+        wordmark.wordmarkIsLive = true;
+        wordmark.repaint();
+        logo.logoPhase = brandPhase;
+        logo.logoIsLive = true;
+        logo.repaint();
+    }
+    else
+    {
+        wordmark.wordmarkPhase = brandPhase;
+        logo.logoPhase = brandPhase;
+
+        if (std::exchange (wordmark.wordmarkIsLive, false))
+            wordmark.repaint();
+
+        if (std::exchange (logo.logoIsLive, false))
+            logo.repaint();
+    }
+
+    // Bypass lamp; its halo spills over the neighbours, so they are repainted with it. The halo
+    // reaches 124 px from the lamp's centre, further down than the lamp's own surroundings.
+    if (standby)
+    {
+        lampPhase += 2.95f * dt;
+        const auto centre = bypassButton.getBounds().getCentre();
+        repaintArea (bypassButton.getBounds().expanded (110, 62).getUnion (juce::Rectangle<int> (250, 250).withCentre (centre)));
+    }
+
+    if (standby != bypassButton.isStandby)
+    {
+        bypassButton.isStandby = standby;
+        bypassButton.isPoweredOff = poweredOff;
+        bypassButton.phase = lampPhase;
+        bypassButton.repaint();
+    }
+    else
+    {
+        const auto poweredOffChanged = bypassButton.isPoweredOff != poweredOff;
+        bypassButton.isPoweredOff = poweredOff;
+        bypassButton.phase = lampPhase;
+
+        if (standby || poweredOffChanged)
+            bypassButton.repaint();
+    }
+
+    // Meters: the peaks are taken in every frame, live or not, so they never pile up.
+    auto& engine = processorRef.engine;
+    inMeter.setLevels (engine.inputPeakL.exchange (0.0f), engine.inputPeakR.exchange (0.0f));
+    outMeter.setLevels (engine.outputPeakL.exchange (0.0f), engine.outputPeakR.exchange (0.0f));
+
+    const auto peakReduction = engine.reductionPeakDb.exchange (0.0f);
+    const auto shownReduction = live ? juce::jmax (engine.reductionLatestDb.load (std::memory_order_relaxed), peakReduction) : 0.0f;
+    grMeter.setReduction (shownReduction);
+
+    inMeter.tick (2.35f * dt);
+    grMeter.tick (2.6f * dt);
+    outMeter.tick (2.35f * dt);
+
+    // Numeric readout: instant rise, smooth fall.
+    const auto previousReadout = grReadoutDb;
+    const auto a = std::exp (-dt / 0.095f);
+    grReadoutDb = grReadoutDb < shownReduction ? shownReduction : a * grReadoutDb + (1.0f - a) * shownReduction;
+
+    if (grReadoutDb < 0.02f)
+        grReadoutDb = 0.0f;
+
+    if (std::abs (grReadoutDb - previousReadout) > 0.03f)
+        repaintArea (juce::Rectangle<int>::leftTopRightBottom (juce::jmax (0, W - 184), 86, W - 26, juce::jmin (H, 116)));
+
+    // Changes from the host: program, theme and glow, brand colours and style, glow intensity.
+    if (processorRef.getCurrentProgram() != presetIndex)
+        syncPresetSelection();
+
+    const auto theme = processorRef.uiThemeIndex.load (std::memory_order_relaxed);
+    const auto glow = processorRef.uiGlowArgb.load (std::memory_order_relaxed);
+
+    if (theme != lookAndFeel.themeIndex || (juce::uint32) glow != lookAndFeel.glowColor.getARGB())
+    {
+        themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        applyThemeAndGlow (theme, glow);
+    }
+
+    const auto logoStyle = processorRef.uiLogoStyle.load (std::memory_order_relaxed) > 0 ? 1 : 0;
+
+    if (logoStyle != logo.style)
+    {
+        logo.style = logoStyle;
+        logo.repaint();
+    }
+
+    const auto textColour = juce::Colour ((juce::uint32) processorRef.uiTulmTextArgb.load (std::memory_order_relaxed));
+
+    if (textColour != wordmark.textColor)
+    {
+        wordmark.textColor = textColour;
+        wordmark.repaint();
+    }
+
+    const auto logoColour = juce::Colour ((juce::uint32) processorRef.uiLogoArgb.load (std::memory_order_relaxed));
+
+    if (logoColour != logo.color)
+    {
+        logo.color = logoColour;
+        logo.repaint();
+    }
+
+    const auto intensity = processorRef.uiGlowIntensity.load (std::memory_order_relaxed);
+
+    if (std::abs (intensity - lookAndFeel.glowIntensity) > 0.005f)
+    {
+        lookAndFeel.glowIntensity = juce::jlimit (0.0f, 2.0f, intensity);
+        glowKnob.setValue (std::round (intensity * 100.0f), juce::dontSendNotification);
+        repaint();
+    }
+
+    // Knob values that moved (host automation included) repaint the strip with their texts.
+    auto knobsMoved = false;
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto v = knob (i).getValue();
+
+        if (std::abs (v - knobValueCache[(size_t) i]) > 1.0e-5)
+        {
+            knobValueCache[(size_t) i] = v;
+            knobsMoved = true;
+        }
+    }
+
+    if (knobsMoved)
+        repaintArea (juce::Rectangle<int>::leftTopRightBottom (26, juce::jmax (0, H - 170), W - 26, H - 4));
+}

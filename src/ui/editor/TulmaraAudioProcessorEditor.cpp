@@ -1,0 +1,398 @@
+#include "ui/editor/TulmaraAudioProcessorEditor.h"
+
+#include "processor/ParameterLayout.h"
+#include "ui/editor/EditorBackground.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/editor/EditorReadouts.h"
+
+//==============================================================================
+/** Calls back when a user's gesture on one of the switch parameters ends. The switches' button
+    attachments wrap every click in a gesture, while host automation, programs, presets and undo
+    write values without one, so only the user's own clicks make undo entries. */
+class TulmaraAudioProcessorEditor::SwitchGestureWatcher : private juce::AudioProcessorParameter::Listener
+{
+public:
+    SwitchGestureWatcher (juce::AudioProcessorValueTreeState& apvts, std::function<void()> onGestureEndIn)
+        : onGestureEnd (std::move (onGestureEndIn))
+    {
+        using namespace Tulmara::ParamIds;
+
+        for (auto* id : { hardMode, deltaListen, autoGain, bypass })
+            if (auto* p = apvts.getParameter (id))
+                parameters.push_back (p);
+
+        for (auto* p : parameters)
+            p->addListener (this);
+    }
+
+    ~SwitchGestureWatcher() override
+    {
+        for (auto* p : parameters)
+            p->removeListener (this);
+    }
+
+private:
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int, bool gestureIsStarting) override
+    {
+        if (! gestureIsStarting && juce::MessageManager::existsAndIsCurrentThread() && onGestureEnd != nullptr)
+            onGestureEnd();
+    }
+
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    std::function<void()> onGestureEnd;
+};
+
+//==============================================================================
+namespace
+{
+const juce::Colour roseColour { 0xFFE84F73 };
+const juce::Colour greenColour { 0xFF34D399 };
+const juce::Colour bypassColour { 0xFFFF4D2E };
+
+bool parameterOn (const std::atomic<float>* value) noexcept
+{
+    return value != nullptr && value->load() > 0.5f;
+}
+
+const char* const knobParameterIds[] = {
+    Tulmara::ParamIds::depth,     Tulmara::ParamIds::sharpness, Tulmara::ParamIds::selectivity, Tulmara::ParamIds::curveSmooth,
+    Tulmara::ParamIds::transientGuard, Tulmara::ParamIds::attackMs, Tulmara::ParamIds::releaseMs, Tulmara::ParamIds::stereoLink,
+    Tulmara::ParamIds::msBalance, Tulmara::ParamIds::mix,
+};
+} // namespace
+
+//==============================================================================
+TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      frameClock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+      wallClock ([] { return juce::Time::currentTimeMillis(); })
+{
+    using namespace TulmaraEditor;
+    namespace Keys = TulmaraTheme::PropertyKeys;
+
+    setLookAndFeel (&lookAndFeel);
+    setWantsKeyboardFocus (true);
+
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setSize (defaultWidth, defaultHeight);
+
+    const auto glow = juce::Colour ((juce::uint32) processorRef.uiGlowArgb.load (std::memory_order_relaxed));
+
+    wordmark.textColor = juce::Colour ((juce::uint32) processorRef.uiTulmTextArgb.load (std::memory_order_relaxed));
+    addAndMakeVisible (wordmark);
+
+    logo.style = processorRef.uiLogoStyle.load (std::memory_order_relaxed) > 0 ? 1 : 0;
+    logo.color = juce::Colour ((juce::uint32) processorRef.uiLogoArgb.load (std::memory_order_relaxed));
+    logo.onStyleChanged = [this] (int style) { setLogoStyle (style); };
+    addAndMakeVisible (logo);
+
+    undoButton.setClickingTogglesState (false);
+    undoButton.onClick = [this] { undoOneStep(); };
+    addAndMakeVisible (undoButton);
+    redoButton.setClickingTogglesState (false);
+    redoButton.onClick = [this] { redoOneStep(); };
+    addAndMakeVisible (redoButton);
+
+    const auto& themes = TulmaraTheme::getThemeTable();
+
+    for (int i = 0; i < TulmaraTheme::numThemes; ++i)
+        themeBox.addItem (juce::String (themes[(size_t) i].name).toUpperCase(), i + 1);
+
+    themeBox.setSelectedId (processorRef.uiThemeIndex.load (std::memory_order_relaxed) + 1, juce::dontSendNotification);
+    themeBox.onChange = [this] { selectTheme(); };
+    addAndMakeVisible (themeBox);
+
+    addAndMakeVisible (glowSwatch);
+
+    glowKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    glowKnob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    glowKnob.setRange (0.0, 200.0, 1.0);
+    glowKnob.setDoubleClickReturnValue (true, 100.0);
+    glowKnob.getProperties().set (Keys::isGlowDimmer, true);
+    glowKnob.setValue (std::round (processorRef.uiGlowIntensity.load (std::memory_order_relaxed) * 100.0f), juce::dontSendNotification);
+    glowKnob.setColour (juce::Slider::rotarySliderFillColourId, glow);
+    glowKnob.onValueChange = [this] { setGlowIntensity(); };
+    addAndMakeVisible (glowKnob);
+
+    initButton.setClickingTogglesState (false);
+    initButton.setToggleState (false, juce::dontSendNotification);
+    initButton.getProperties().set (Keys::isMomentaryGlow, true);
+    initButton.setColour (juce::TextButton::buttonOnColourId, glow);
+    initButton.onClick = [this] { resetToInit(); };
+    addAndMakeVisible (initButton);
+
+    presetBox.setTextWhenNothingSelected ("PRESETS");
+    presetBox.setTextWhenNoChoicesAvailable ("PRESETS");
+    presetBox.onChange = [this] { loadSelectedPreset(); };
+    addAndMakeVisible (presetBox);
+    refreshPresetMenu ({});
+    syncPresetSelection();
+
+    addAndMakeVisible (saveButton);
+
+    abButton.setClickingTogglesState (true);
+    abButton.setButtonText ("SLOT A");
+    abButton.setToggleState (false, juce::dontSendNotification);
+    abButton.setColour (juce::TextButton::buttonOnColourId, greenColour);
+    abButton.onClick = [this] { toggleABSlot(); };
+    addAndMakeVisible (abButton);
+
+    copyAbButton.getProperties().set (Keys::isMomentaryGlow, true);
+    copyAbButton.setColour (juce::TextButton::buttonOnColourId, glow);
+    copyAbButton.onClick = [this] { copyActiveSlotToOther(); };
+    addAndMakeVisible (copyAbButton);
+
+    addAndMakeVisible (manualButton);
+
+    tipsButton.setClickingTogglesState (true);
+    tipsButton.setColour (juce::TextButton::buttonOnColourId, glow);
+    tipsButton.setToggleState (processorRef.userSettings.hoverGuidancePopouts, juce::dontSendNotification);
+    tipsButton.onClick = [this] { toggleHoverTips(); };
+    addAndMakeVisible (tipsButton);
+
+    addAndMakeVisible (settingsButton);
+
+    setupSwitch (hardButton, glow);
+    deltaButton.getProperties().set (Keys::isDeltaBtn, true);
+    setupSwitch (deltaButton, roseColour);
+    setupSwitch (autoButton, greenColour);
+    setupSwitch (bypassButton, bypassColour);
+
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    auto& apvts = processorRef.apvts;
+    buttonAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, Tulmara::ParamIds::hardMode, hardButton));
+    buttonAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, Tulmara::ParamIds::deltaListen, deltaButton));
+    buttonAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, Tulmara::ParamIds::autoGain, autoButton));
+    buttonAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, Tulmara::ParamIds::bypass, bypassButton));
+
+    addAndMakeVisible (inMeter);
+    addAndMakeVisible (grMeter);
+    addAndMakeVisible (outMeter);
+
+    const auto& theme = TulmaraTheme::getTheme (processorRef.uiThemeIndex.load (std::memory_order_relaxed));
+    depthKnob.getProperties().set (Keys::isDepthKnob, true);
+
+    for (int i = 0; i < 10; ++i)
+        setupKnob (knob (i), i == 0 ? depthColourFor (glow, theme) : (i == 9 ? mixColourFor (glow) : glow), i == 9);
+
+    depthKnob.setDoubleClickReturnValue (true, 0.0);
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    for (int i = 0; i < 10; ++i)
+        sliderAttachments.push_back (std::make_unique<SliderAttachment> (apvts, knobParameterIds[i], knob (i)));
+
+    for (int i = 0; i < 10; ++i)
+        knobValueCache[(size_t) i] = knob (i).getValue();
+
+    switchGestures = std::make_unique<SwitchGestureWatcher> (apvts, [this] { pushUndoAndRefresh(); });
+
+    addMouseListener (this, true);
+
+    vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { onVBlank(); });
+
+    applyThemeAndGlow (processorRef.uiThemeIndex.load (std::memory_order_relaxed), processorRef.uiGlowArgb.load (std::memory_order_relaxed));
+    applySettingsToUi (Tulmara::Settings (processorRef.userSettings));
+    updateUndoRedoButtons();
+}
+
+TulmaraAudioProcessorEditor::~TulmaraAudioProcessorEditor()
+{
+    vblankAttachment.reset();
+    stopTimer();
+    removeMouseListener (this);
+    switchGestures.reset();
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+juce::Slider& TulmaraAudioProcessorEditor::knob (int index)
+{
+    juce::Slider* const knobs[] = { &depthKnob, &sharpnessKnob, &selectivityKnob, &curveSmoothKnob, &transientKnob,
+                                    &attackKnob, &releaseKnob, &stereoLinkKnob, &msBalanceKnob, &mixKnob };
+    return *knobs[juce::jlimit (0, 9, index)];
+}
+
+void TulmaraAudioProcessorEditor::setupKnob (juce::Slider& s, juce::Colour fill, bool isMix)
+{
+    s.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    s.setColour (juce::Slider::rotarySliderFillColourId, fill);
+
+    if (isMix)
+        s.getProperties().set (TulmaraTheme::PropertyKeys::isMixKnob, true);
+
+    const auto index = [this, &s]
+    {
+        for (int i = 0; i < 10; ++i)
+            if (&knob (i) == &s)
+                return i;
+        return 0;
+    }();
+
+    s.onValueChange = [this, index] { knobValueChanged (index); };
+    s.onDragEnd = [this] { pushUndoAndRefresh(); };
+    addAndMakeVisible (s);
+}
+
+void TulmaraAudioProcessorEditor::setupSwitch (juce::TextButton& b, juce::Colour onColour)
+{
+    b.setClickingTogglesState (true);
+    b.setColour (juce::TextButton::buttonOnColourId, onColour);
+    // The undo entry of a click comes from the end of the parameter gesture (SwitchGestureWatcher):
+    // onClick also runs when an attachment follows a value set by the host or a preset.
+    b.onClick = [this] { updateUndoRedoButtons(); };
+    addAndMakeVisible (b);
+}
+
+//==============================================================================
+void TulmaraAudioProcessorEditor::resized()
+{
+    backgroundDirty = true;
+    const auto l = TulmaraEditor::computeEditorLayout (getWidth(), getHeight(), lookAndFeel.fontScale);
+
+    wordmark.setBounds (l.wordmark);
+    logo.setBounds (l.logo);
+    bypassButton.setBounds (l.bypassButton);
+    autoButton.setBounds (l.autoButton);
+    deltaButton.setBounds (l.deltaButton);
+    hardButton.setBounds (l.hardButton);
+    glowKnob.setBounds (l.glowKnob);
+    glowSwatch.setBounds (l.glowSwatch);
+    themeBox.setBounds (l.themeBox);
+    redoButton.setBounds (l.redoButton);
+    undoButton.setBounds (l.undoButton);
+    initButton.setBounds (l.initButton);
+    settingsButton.setBounds (l.settingsButton);
+    tipsButton.setBounds (l.tipsButton);
+    manualButton.setBounds (l.manualButton);
+    presetBox.setBounds (l.presetBox);
+    saveButton.setBounds (l.saveButton);
+    abButton.setBounds (l.abButton);
+    copyAbButton.setBounds (l.copyAbButton);
+    inMeter.setBounds (l.inMeter);
+    grMeter.setBounds (l.grMeter);
+    outMeter.setBounds (l.outMeter);
+
+    for (int i = 0; i < 10; ++i)
+        knob (i).setBounds (l.knobs[(size_t) i]);
+}
+
+//==============================================================================
+float TulmaraAudioProcessorEditor::backgroundScale() const
+{
+    return juce::jlimit (1.0f, 3.0f, juce::Component::getApproximateScaleFactorForComponent (this));
+}
+
+void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto W = getWidth(), H = getHeight();
+    const auto scale = backgroundScale();
+
+    if ((backgroundDirty || ! backgroundCache.isValid() || scale != backgroundCacheScale) && W > 0 && H > 0)
+    {
+        backgroundCache = TulmaraEditor::renderEditorBackground (W, H, scale, lookAndFeel.getCurrentTheme(), lookAndFeel.fontScale);
+        backgroundCacheScale = scale;
+        backgroundDirty = false;
+    }
+
+    if (backgroundCache.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (backgroundCache,
+                                juce::AffineTransform::scale ((float) W / (float) backgroundCache.getWidth(),
+                                                              (float) H / (float) backgroundCache.getHeight()));
+    }
+
+    TulmaraEditor::ReadoutState s;
+    s.width = W;
+    s.height = H;
+    s.bypassOn = parameterOn (processorRef.bypassValue);
+    s.poweredOff = parameterOn (processorRef.hostBypassValue);
+    s.lampPhase = lampPhase;
+    s.reductionDb = grReadoutDb;
+    s.bypassButton = bypassButton.getBounds();
+    s.inMeter = inMeter.getBounds();
+    s.grMeter = grMeter.getBounds();
+    s.outMeter = outMeter.getBounds();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        s.knobs[(size_t) i] = knob (i).getBounds();
+        s.knobValues[(size_t) i] = knob (i).getValue();
+    }
+
+    TulmaraEditor::paintReadouts (g, s, lookAndFeel);
+}
+
+void TulmaraAudioProcessorEditor::repaintArea (juce::Rectangle<int> area)
+{
+    area = area.getIntersection (getLocalBounds());
+
+    if (! area.isEmpty())
+        repaint (area);
+}
+
+//==============================================================================
+bool TulmaraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
+        return false;
+
+    const auto isZ = key.getKeyCode() == 'z' || key.getKeyCode() == 'Z';
+
+    if (! (mods.isCtrlDown() && isZ))
+        return false;
+
+    if (! (mods.isShiftDown() ? processorRef.redo() : processorRef.undo()))
+        return false;
+
+    updateUndoRedoButtons();
+    syncPresetSelection();
+    repaint();
+    return true;
+}
+
+//==============================================================================
+void TulmaraAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = e.getEventRelativeTo (this).getPosition();
+    mouseInside = true;
+
+    const auto dx = (double) (p.x - hoverMousePos.x), dy = (double) (p.y - hoverMousePos.y);
+
+    if ((int) std::sqrt (dx * dx + dy * dy) < 5)
+        return;
+
+    hoverMousePos = p;
+    hoverStartMs = wallClock();
+}
+
+void TulmaraAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        return;
+
+    const auto p = e.getPosition();
+
+    if (p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight())
+        return;
+
+    mouseInside = false;
+}
+
+void TulmaraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    hoverStartMs = wallClock() + 600;
+
+    // Keys reach the window once it has the focus; controls that take the focus themselves pass
+    // the keys they do not use on to it.
+    if (e.eventComponent != nullptr && ! e.eventComponent->getWantsKeyboardFocus() && isShowing())
+        grabKeyboardFocus();
+}

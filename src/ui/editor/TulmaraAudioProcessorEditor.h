@@ -1,0 +1,173 @@
+#pragma once
+
+#include "processor/TulmaraAudioProcessor.h"
+#include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/LogoButton.h"
+#include "ui/theme/TulmaraWordmark.h"
+#include "ui/theme/VerticalLedMeter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The product's window: brand widgets, the two header rows, the analyser area with three meters,
+    and the strip of ten knobs. Knobs and switches reach their parameters through attachments;
+    every other control works on the processor's own fields and methods.
+
+    The window owns its look and feel, so theme, glow, live state and typeface belong to it alone.
+    One frame loop, driven by the vertical blank with a timer as a fallback, moves everything that
+    animates. Message thread only.
+*/
+class TulmaraAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    private juce::Timer
+{
+public:
+    explicit TulmaraAudioProcessorEditor (TulmaraAudioProcessor&);
+    ~TulmaraAudioProcessorEditor() override;
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    //==============================================================================
+    /** The BYPASS switch: a raised key, a glowing lava lamp in standby, dimmed when powered off. */
+    class LavaLampBypassButton : public juce::TextButton
+    {
+    public:
+        LavaLampBypassButton();
+
+        bool isStandby = false;
+        bool isPoweredOff = false;
+        float phase = 0.0f;
+
+        void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    private:
+        void paintLava (juce::Graphics&, float w, float h, float radius);
+        void paintKey (juce::Graphics&, float w, float h, float radius, bool highlighted, bool down);
+
+        juce::Image lavaImage;
+    };
+
+    /** The GLOW key: a raised key with a round dot in the glow colour. */
+    class GlowSwatchButton : public juce::Button
+    {
+    public:
+        GlowSwatchButton();
+
+        juce::Colour swatchColor { 0xFFFFA024 };
+
+        void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    };
+
+    //==============================================================================
+    // Commands (the controls' callbacks).
+    void undoOneStep();
+    void redoOneStep();
+    void toggleABSlot();
+    void copyActiveSlotToOther();
+    void resetToInit();
+    void loadSelectedPreset();
+    void pushUndoAndRefresh();
+    void knobValueChanged (int knob);
+    void updateUndoRedoButtons();
+    void syncPresetSelection();
+    void refreshPresetMenu (const juce::String& nameToSelect);
+
+    void applyThemeAndGlow (int themeIndex, int glowArgb);
+    void applySettingsToUi (const Tulmara::Settings&);
+    void selectTheme();
+    void setGlowIntensity();
+    void setLogoStyle (int style);
+    void setLogoColor (juce::Colour);
+    void setWordmarkColor (juce::Colour);
+    void settingsChanged (const Tulmara::Settings&);
+    void toggleHoverTips();
+
+    //==============================================================================
+    /** Replaces the two clocks: the high-resolution millisecond counter that paces frames and the
+        wall clock in milliseconds that times the hover dwell. */
+    void setClocks (std::function<double()> frameClockMs, std::function<juce::int64()> wallClockMs);
+
+    void onVBlank();
+    void advanceFrame();
+
+    /** The window's own look and feel; every child draws with it. */
+    TulmaraTheme::HardwareLookAndFeel& getHardwareLookAndFeel() noexcept { return lookAndFeel; }
+
+private:
+    friend struct EditorTestAccess;
+
+    void timerCallback() override;
+
+    void setupKnob (juce::Slider&, juce::Colour fill, bool isMix);
+    void setupSwitch (juce::TextButton&, juce::Colour onColour);
+    void applyKnobAndButtonColours (juce::Colour glow);
+    void repaintLookAndFeelUsers();
+    void repaintArea (juce::Rectangle<int>);
+    juce::Slider& knob (int index);
+    float backgroundScale() const;
+
+    //==============================================================================
+    TulmaraAudioProcessor& processorRef;
+    TulmaraTheme::HardwareLookAndFeel lookAndFeel;
+
+    CorvanthBrand::TulmaraWordmark wordmark;
+    CorvanthBrand::LogoButton logo;
+    juce::TextButton undoButton { "UNDO" }, redoButton { "REDO" };
+    juce::ComboBox themeBox;
+    GlowSwatchButton glowSwatch;
+    juce::Slider glowKnob;
+    juce::TextButton hardButton { "HARD" }, deltaButton { "DELTA" }, autoButton { "AUTO" };
+    LavaLampBypassButton bypassButton;
+    juce::TextButton initButton { "INIT" };
+    juce::ComboBox presetBox;
+    juce::TextButton saveButton { "SAVE" }, abButton { "A / B" }, copyAbButton { "A>B" };
+    juce::TextButton manualButton { "MANUAL" }, tipsButton { "TIPS" }, settingsButton { "SETTINGS" };
+    TulmaraTheme::VerticalLedMeter inMeter { TulmaraTheme::VerticalLedMeter::level, "IN" };
+    TulmaraTheme::VerticalLedMeter grMeter { TulmaraTheme::VerticalLedMeter::gainReduction, "GR" };
+    TulmaraTheme::VerticalLedMeter outMeter { TulmaraTheme::VerticalLedMeter::level, "OUT" };
+    juce::Slider depthKnob, sharpnessKnob, selectivityKnob, curveSmoothKnob, transientKnob,
+        attackKnob, releaseKnob, stereoLinkKnob, msBalanceKnob, mixKnob;
+
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+
+    /** Watches the switch parameters for the end of a user's gesture (see pushUndoAndRefresh). */
+    class SwitchGestureWatcher;
+    std::unique_ptr<SwitchGestureWatcher> switchGestures;
+
+    juce::Point<int> hoverMousePos { -1, -1 };
+    juce::int64 hoverStartMs = 0;
+    bool mouseInside = false;
+
+    juce::Image backgroundCache;
+    bool backgroundDirty = true;
+    float backgroundCacheScale = 0.0f;
+
+    int presetIndex = 6;
+    std::vector<juce::File> presetFiles; // the file behind item id 100 + k
+    float grReadoutDb = 0.0f;
+    float lampPhase = 0.0f;
+    float brandPhase = 0.0f;
+    bool wasLive = true;
+    bool wasPoweredOff = false;
+    int timerHz = 120;
+    double lastFrameMs = 0.0;
+    double lastVBlankMs = 0.0;
+    float fpsEstimate = 120.0f;
+    std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
+    std::array<double, 10> knobValueCache {};
+
+    std::function<double()> frameClock;
+    std::function<juce::int64()> wallClock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TulmaraAudioProcessorEditor)
+};
