@@ -2,4 +2,6 @@
 # directly, frames advanced with a hand-driven clock, painting into images).
 tulmara_add_test_program(tulmara_editor_tests
     SOURCES
-        ui/editor/EditorLayoutTests.cpp)
+        ui/editor/EditorLayoutTests.cpp
+        ui/editor/EditorConstructionTests.cpp
+        ui/editor/EditorCommandTests.cpp)
