@@ -180,9 +180,12 @@ void TulmaraAudioProcessorEditor::advanceFrame()
         logo.repaint();
     }
 
+    // The knob is compared as well: a restored state that also changes the theme has its
+    // intensity copied into the look and feel by applyThemeAndGlow above, knob aside.
     const auto intensity = processorRef.uiGlowIntensity.load (std::memory_order_relaxed);
 
-    if (std::abs (intensity - lookAndFeel.glowIntensity) > 0.005f)
+    if (std::abs (intensity - lookAndFeel.glowIntensity) > 0.005f
+        || std::round (intensity * 100.0f) != (float) glowKnob.getValue())
     {
         lookAndFeel.glowIntensity = juce::jlimit (0.0f, 2.0f, intensity);
         glowKnob.setValue (std::round (intensity * 100.0f), juce::dontSendNotification);

@@ -4,4 +4,5 @@ tulmara_add_test_program(tulmara_editor_tests
     SOURCES
         ui/editor/EditorLayoutTests.cpp
         ui/editor/EditorConstructionTests.cpp
-        ui/editor/EditorCommandTests.cpp)
+        ui/editor/EditorCommandTests.cpp
+        ui/editor/EditorFrameLoopTests.cpp)
