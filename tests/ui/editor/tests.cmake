@@ -5,4 +5,5 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/EditorLayoutTests.cpp
         ui/editor/EditorConstructionTests.cpp
         ui/editor/EditorCommandTests.cpp
-        ui/editor/EditorFrameLoopTests.cpp)
+        ui/editor/EditorFrameLoopTests.cpp
+        ui/editor/EditorPaintingTests.cpp)

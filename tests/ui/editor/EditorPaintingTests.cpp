@@ -1,0 +1,272 @@
+#include "EditorTestAccess.h"
+
+#include "ui/editor/EditorBackground.h"
+#include "ui/editor/EditorReadouts.h"
+
+namespace
+{
+namespace Ids = Tulmara::ParamIds;
+using EditorPainting = EditorFixture;
+using TulmaraTheme::getTheme;
+
+int distance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                       std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()) });
+}
+
+bool isOrange (juce::Colour c)
+{
+    return c.getRed() > c.getGreen() + 40 && c.getRed() > c.getBlue() + 60;
+}
+
+TEST_F (EditorPainting, BackgroundCacheFollowsTheWindowSizeAndDisplayScale)
+{
+    paint();
+    EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 1140);
+    EXPECT_EQ (A::backgroundCache (*editor).getHeight(), 660);
+    EXPECT_FALSE (A::backgroundDirty (*editor));
+
+    paint (860, 500);
+    EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 860);
+    EXPECT_EQ (A::backgroundCache (*editor).getHeight(), 500);
+
+    // Drawn at twice the size, the cache holds twice the pixels in each direction.
+    editor->setTransform (juce::AffineTransform::scale (2.0f));
+    paint();
+    EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 1720);
+    EXPECT_EQ (A::backgroundCache (*editor).getHeight(), 1000);
+    editor->setTransform ({});
+
+    // A window with no area renders nothing and keeps the flag for the next paint.
+    editor->setSize (0, 0);
+    juce::Image scratch (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g (scratch);
+    editor->paint (g);
+    EXPECT_TRUE (A::backgroundDirty (*editor));
+    paint (1140, 660);
+    EXPECT_FALSE (A::backgroundDirty (*editor));
+    EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 1140);
+}
+
+TEST_F (EditorPainting, SurfaceShowsPanelScrewsAndPlatesInLightAndDarkThemes)
+{
+    for (int themeIndex : { 0, 2, 12, 13, 14, 15 })
+    {
+        SCOPED_TRACE (getTheme (themeIndex).name);
+        A::themeBox (*editor).setSelectedId (themeIndex + 1, juce::sendNotificationSync);
+        const auto image = paint();
+        const auto& t = getTheme (themeIndex);
+
+        EXPECT_EQ (image.getPixelAt (1, 1), t.colour (TulmaraTheme::windowBackground)) << "outside the rounded panel";
+        EXPECT_LE (distance (image.getPixelAt (16, 28), juce::Colour (0xFF0B0D12)), 24) << "screw socket";
+        EXPECT_LE (distance (image.getPixelAt (1124, 632), juce::Colour (0xFF0B0D12)), 24) << "screw socket";
+
+        // The outlines of the knob-strip plate (x from 30, y 490 to 646) and the header plate
+        // (y 11 to 81) stand apart from the panel beside them.
+        const auto edge = [&image] (int y) { return std::max (distance (image.getPixelAt (29, y), image.getPixelAt (22, y)),
+                                                               distance (image.getPixelAt (30, y), image.getPixelAt (22, y))); };
+        EXPECT_GT (edge (568), 6) << "strip plate";
+        EXPECT_GT (edge (60), 6) << "header plate";
+    }
+}
+
+TEST_F (EditorPainting, RepeatedPaintsAreIdenticalAndAThemeChangeRendersAgain)
+{
+    const auto first = paint();
+    const auto second = paint();
+    bool same = true;
+
+    for (int y = 0; y < first.getHeight() && same; y += 3)
+        for (int x = 0; x < first.getWidth() && same; x += 3)
+            same = first.getPixelAt (x, y) == second.getPixelAt (x, y);
+
+    EXPECT_TRUE (same);
+
+    editor->applyThemeAndGlow (12, (int) 0xFFFF8C1A);
+    EXPECT_TRUE (A::backgroundDirty (*editor));
+    const auto carbon = paint();
+    EXPECT_NE (carbon.getPixelAt (400, 300), first.getPixelAt (400, 300));
+}
+
+TEST_F (EditorPainting, StandbyHaloGlowsAroundTheLampOnlyInStandby)
+{
+    // A point on the header plate just below the lamp, between it and the SETTINGS key.
+    const auto probeAt = [this] { return paint().getPixelAt (1079, 46); };
+    EXPECT_FALSE (isOrange (probeAt()));
+
+    setParameter (Ids::bypass, 1.0f);
+    frame();
+    EXPECT_TRUE (isOrange (probeAt()));
+
+    setParameter (Ids::hostBypass, 1.0f);
+    frame();
+    EXPECT_FALSE (isOrange (probeAt()));
+}
+
+TEST_F (EditorPainting, LampShowsLavaOnlyInStandby)
+{
+    auto& lamp = A::bypass (*editor);
+    const auto lavaPixels = [&lamp]
+    {
+        const auto image = lamp.createComponentSnapshot (lamp.getLocalBounds());
+        int count = 0;
+        for (int y = 4; y < image.getHeight() - 4; ++y)
+            for (int x = 4; x < image.getWidth() - 4; ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() < 200 && c.getBlue() < 120)
+                    ++count;
+        return count;
+    };
+
+    EXPECT_EQ (lavaPixels(), 0);
+    lamp.isStandby = true;
+    EXPECT_GT (lavaPixels(), 100);
+
+    editor->getHardwareLookAndFeel().glowIntensity = 0.0f;
+    EXPECT_GT (lavaPixels(), 100) << "the lamp glows at glow intensity 0";
+
+    lamp.isPoweredOff = true;
+    EXPECT_EQ (lavaPixels(), 0);
+}
+
+TEST_F (EditorPainting, SwatchDotShowsTheGlowColourWhileLive)
+{
+    auto& swatch = A::glowSwatch (*editor);
+    editor->applyThemeAndGlow (0, (int) 0xFF00E5FF);
+    ASSERT_EQ (swatch.getWidth(), 54);
+
+    auto image = swatch.createComponentSnapshot (swatch.getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (15, 13), juce::Colour (0xFF00E5FF));
+
+    setParameter (Ids::bypass, 1.0f);
+    frame();
+    image = swatch.createComponentSnapshot (swatch.getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (15, 13), juce::Colour (0xFF2A2F3A));
+}
+
+//==============================================================================
+TEST (EditorReadouts, KnobValueTexts)
+{
+    struct Case { int knob; double v; const char* text; };
+    const Case cases[] = {
+        { 8, 0.03, "BAL" }, { 8, -0.04, "MID 4" }, { 8, -0.25, "MID 25" }, { 8, 0.5, "SIDE 50" }, { 8, 1.0, "SIDE 100" },
+        { 5, 6.0, "6.0 MS" }, { 6, 85.0, "85 MS" }, { 6, 85.5, "86 MS" },
+        { 0, 1.004, "100%" }, { 0, 2.0, "200%" }, { 0, 0.0, "0%" }, { 9, 0.555, "56%" }, { 7, 0.75, "75%" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (TulmaraEditor::knobValueText (c.knob, c.v), c.text) << c.knob << " " << c.v;
+
+    EXPECT_EQ (TulmaraEditor::reductionReadoutText (true, 0.0f), "GR  -0.0 DB");
+    EXPECT_EQ (TulmaraEditor::reductionReadoutText (true, 4.26f), "GR  -4.3 DB");
+    EXPECT_EQ (TulmaraEditor::reductionReadoutText (false, 4.26f), "GR  --.- DB");
+}
+
+TEST (EditorReadouts, DepthTurnsOrangeRedAboveOneHundredPercent)
+{
+    const juce::Colour base (0xFF10E88A), hot (0xFFFF4800);
+    EXPECT_EQ (TulmaraEditor::depthAccentFor (base, 1.0), base);
+    EXPECT_EQ (TulmaraEditor::depthAccentFor (base, 1.004), base);
+    EXPECT_EQ (TulmaraEditor::depthAccentFor (base, 2.0), hot);
+    EXPECT_EQ (TulmaraEditor::depthAccentFor (base, 1.5), base.interpolatedWith (hot, std::pow (0.5f, 0.72f)));
+}
+
+TEST (EditorReadouts, MeterScaleRowsAndKnobTextBoxes)
+{
+    const auto rows = TulmaraEditor::meterScaleRows ({ 983, 118, 28, 364 });
+    EXPECT_EQ (rows.level, (std::array<int, 8> { 122, 156, 190, 224, 258, 326, 394, 463 }));
+    EXPECT_EQ (rows.reduction, (std::array<int, 7> { 122, 178, 235, 292, 349, 406, 463 }));
+    EXPECT_EQ (TulmaraEditor::meterScaleRows ({ 703, 118, 28, 204 }).level.back(), 303);
+
+    const auto m = TulmaraEditor::knobTextMetrics (1140, 660, 1.5f);
+    EXPECT_EQ (m.captionHeight, 17);
+    EXPECT_EQ (m.boxHeight, 18);
+    EXPECT_EQ (m.boxTop, 626);
+    EXPECT_EQ (m.captionTop, 607);
+    EXPECT_EQ (m.maxCaptionWidth, 103);
+
+    const auto depth = TulmaraEditor::knobTextBoxes (m, 1.5f, 44, 94, true);
+    EXPECT_EQ (depth.caption, juce::Rectangle<int> (47, 607, 88, 17));
+    EXPECT_EQ (depth.box, juce::Rectangle<int> (59, 626, 65, 18));
+    EXPECT_EQ (TulmaraEditor::knobTextBoxes (m, 1.5f, 165, 78, false).caption.getWidth(), 82);
+
+    const auto small = TulmaraEditor::knobTextMetrics (860, 500, 1.5f);
+    EXPECT_EQ (small.maxCaptionWidth, 72);
+    EXPECT_EQ (TulmaraEditor::knobTextBoxes (small, 1.5f, 44, 71, true).caption.getWidth(), 72);
+    EXPECT_EQ (TulmaraEditor::knobTextBoxes (small, 1.5f, 44, 71, true).box.getWidth(), 65);
+}
+
+TEST (EditorBackground, StripPlateHeightFollowsTheFontScale)
+{
+    EXPECT_EQ (TulmaraEditor::stripPlateHeight (1.5f), 156);
+    EXPECT_EQ (TulmaraEditor::stripPlateHeight (1.0f), 152);
+    EXPECT_EQ (TulmaraEditor::stripPlateHeight (0.5f), 152);
+    EXPECT_EQ (TulmaraEditor::stripPlateHeight (4.0f), 178);
+    EXPECT_EQ (TulmaraEditor::stripPlateHeight (6.0f), 178);
+}
+
+TEST (EditorBackground, TexturesStayInsideTheRoundedPanel)
+{
+    // Standard hairlines fall on rows 5, 7, 9; carbon weave differs from it only inside the panel.
+    const auto standard = TulmaraEditor::renderEditorBackground (200, 120, 1.0f, getTheme (0), 1.5f);
+    const auto carbon = TulmaraEditor::renderEditorBackground (200, 120, 1.0f, getTheme (12), 1.5f);
+    EXPECT_EQ (standard.getPixelAt (1, 60), getTheme (0).colour (TulmaraTheme::windowBackground));
+    EXPECT_EQ (carbon.getPixelAt (1, 60), getTheme (12).colour (TulmaraTheme::windowBackground));
+    EXPECT_EQ (carbon.getPixelAt (2, 2), getTheme (12).colour (TulmaraTheme::windowBackground)) << "the rounded corner is clipped";
+
+    int weaveColumns = 0;
+    for (int x = 10; x < 28; ++x)
+        weaveColumns += carbon.getPixelAt (x, 86) != carbon.getPixelAt (x + 1, 86) ? 1 : 0;
+    EXPECT_GE (weaveColumns, 4) << "the weave alternates every few pixels along a row";
+}
+
+//==============================================================================
+TEST (EditorColours, DepthAndMixColoursFromTheGlow)
+{
+    struct Case { juce::uint32 glow; int theme; juce::uint32 depth, mix; };
+    const Case cases[] = {
+        { 0xFFFFA024, 0, 0xFF10E88A, 0xFF1DAFF5 },
+        { 0xFF00E5FF, 0, 0xFFFF2E4C, 0xFFF51D3B },
+        { 0xFF00E5FF, 2, 0xFFDC2626, 0xFFF51D3B },
+        { 0xFF808080, 0, 0xFF10E88A, 0xFF1DF5C1 },
+        { 0xFF000000, 2, 0xFF059669, 0xFF1DF5C1 },
+        { 0xFFFF00FF, 15, 0xFF1EFF6E, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) c.glow));
+        EXPECT_EQ (TulmaraEditor::depthColourFor (juce::Colour (c.glow), getTheme (c.theme)), juce::Colour (c.depth));
+        if (c.mix != 0)
+            EXPECT_EQ (TulmaraEditor::mixColourFor (juce::Colour (c.glow)), juce::Colour (c.mix));
+    }
+}
+
+TEST_F (EditorPainting, ThemePickResetsTheGlowAndSettingsSetThePace)
+{
+    const auto entries = processor.history.size();
+    A::themeBox (*editor).setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (processor.uiThemeIndex.load(), 2);
+    EXPECT_EQ ((juce::uint32) processor.uiGlowArgb.load(), getTheme (2).colour (TulmaraTheme::accent).getARGB());
+    EXPECT_EQ (A::knob (*editor, 0).findColour (juce::Slider::rotarySliderFillColourId),
+               TulmaraEditor::depthColourFor (getTheme (2).colour (TulmaraTheme::accent), getTheme (2)));
+
+    for (const auto [load, hz, intervalMs] : { std::tuple { 0, 60, 16 }, std::tuple { 1, 120, 8 }, std::tuple { 2, 120, 8 } })
+    {
+        auto s = processor.userSettings;
+        s.visualLoad = load;
+        editor->settingsChanged (s);
+        EXPECT_EQ (A::timerHz (*editor), hz) << load;
+        EXPECT_EQ (A::timerIntervalMs (*editor), intervalMs) << load;
+        EXPECT_EQ (processor.userSettings.visualLoad, load);
+    }
+
+    // TIPS writes the saved setting, as the settings overlay would.
+    A::tips (*editor).setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (processor.userSettings.hoverGuidancePopouts);
+    A::tips (*editor).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (processor.userSettings.hoverGuidancePopouts);
+
+    EXPECT_EQ (processor.history.size(), entries);
+}
+} // namespace
