@@ -70,6 +70,11 @@ int main (int argc, char** argv)
     const Atom protocols = XInternAtom (display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
 
+    // Further atoms a window manager would have made, which JUCE reads from its own windows.
+    for (const char* name : { "WM_STATE", "WM_TAKE_FOCUS", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_FRAME_EXTENTS", "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL" })
+        XInternAtom (display, name, False);
+
     const Window window = findWindow (display, DefaultRootWindow (display), argv[2]);
     int result = window != 0 ? 0 : 1;
 
