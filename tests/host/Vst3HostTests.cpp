@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
 namespace
 {
 class HostedPlugin : public testing::Test
@@ -177,6 +182,64 @@ TEST_F (HostedPlugin, StateFromOneInstanceRestoresIntoAnother)
     juce::MemoryBlock restored;
     other->getStateInformation (restored);
     EXPECT_EQ (restored, state);
+}
+
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+TEST_F (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
+{
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->prepareToPlay (48000.0, 512);
+
+    // Audio keeps running on its own thread, with a tone to give the engine something to show.
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        double phase = 0.0;
+
+        while (running)
+        {
+            for (int i = 0; i < 512; ++i, phase += 0.2)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.3f * (float) std::sin (phase));
+
+            process (*plugin, buffer);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    double settledMegabytes = 0.0;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+
+        editor->setSize (900 + 40 * (round % 5), 520 + 30 * (round % 4));
+        editor->setSize (1140, 660);
+        editor.reset();
+
+        if (round == 4)
+            settledMegabytes = residentMegabytes();
+    }
+
+    running = false;
+    audio.join();
+    plugin->releaseResources();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_LT (residentMegabytes() - settledMegabytes, 8.0) << "memory grows with each opened window";
 }
 } // namespace
 
