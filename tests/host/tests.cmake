@@ -27,3 +27,15 @@ add_test(NAME StandaloneStartsAndClosesCleanly
             "$<TARGET_FILE:Tulmara_Standalone>"
             "$<TARGET_FILE:tulmara_x11_close_window>")
 set_tests_properties(StandaloneStartsAndClosesCleanly PROPERTIES LABELS "host" TIMEOUT 120)
+
+juce_add_console_app(tulmara_state_probe PRODUCT_NAME "TulmaraStateProbe")
+target_sources(tulmara_state_probe PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")
+target_compile_definitions(tulmara_state_probe PRIVATE ${TULMARA_JUCE_DEFINITIONS})
+target_link_libraries(tulmara_state_probe PRIVATE juce::juce_audio_processors juce::juce_recommended_config_flags)
+
+add_test(NAME StandaloneWindowEndToEnd
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>"
+            "$<TARGET_FILE:tulmara_x11_close_window>"
+            "$<TARGET_FILE:tulmara_state_probe>")
+set_tests_properties(StandaloneWindowEndToEnd PROPERTIES LABELS "host" TIMEOUT 180)

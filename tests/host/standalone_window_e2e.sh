@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Drives the standalone program's window in a private virtual display as a user would, with
+# xdotool: drags the depth knob twice, undoes the second drag with Ctrl+Z, resizes the window
+# from the editor's corner, closes the window, and checks the state the program saved in its
+# settings file.
+#   standalone_window_e2e.sh <Tulmara program> <tulmara_x11_close_window> <tulmara_state_probe>
+set -u
+program=$1
+closer=$2
+probe=$3
+
+work=$(mktemp -d)
+trap 'kill "$program_pid" 2>/dev/null; kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$display"
+"$closer" find Tulmara
+
+fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+for _ in $(seq 300); do
+    "$closer" find Tulmara && break
+    sleep 0.1
+done
+window=$(xdotool search --name '^Tulmara$' | head -1)
+[ -n "$window" ] || fail "the window never appeared"
+sleep 1
+
+# The editor fills the window below its title bar (and notification bar), inside a 4 px border.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$((X + 4))
+top=$((Y + HEIGHT - 4 - 660))
+startWidth=$WIDTH
+
+drag() { # x y dx dy, in editor coordinates, in small steps
+    local x=$(($left + $1)) y=$(($top + $2)) steps=10 i
+    xdotool mousemove "$x" "$y"
+    sleep 0.2
+    xdotool mousedown 1
+    for i in $(seq $steps); do
+        xdotool mousemove "$((x + $3 * i / steps))" "$((y + $4 * i / steps))"
+        sleep 0.03
+    done
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# Depth knob (centre 91, 549): up 30 px, then up 60 px more, then Ctrl+Z takes the second drag back.
+drag 91 549 0 -30
+drag 91 519 0 -60
+xdotool key --clearmodifiers ctrl+z
+sleep 0.5
+
+# Resize from the editor's bottom-right corner.
+drag 1134 654 -200 -100
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -lt "$startWidth" ] || fail "the corner did not resize the window ($startWidth -> $WIDTH)"
+
+# Close as a user does, and read what the program saved.
+status=124
+for _ in $(seq 30); do
+    "$closer" close Tulmara >/dev/null 2>&1
+    for _ in $(seq 10); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid"
+            status=$?
+            break 2
+        fi
+        sleep 0.1
+    done
+done
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+state=$("$probe" "$HOME/.config/Tulmara.settings") || fail "no saved state"
+depth=$(echo "$state" | sed -n 's/^depth=//p')
+echo "saved depth: $depth"
+
+# 30 px of a 250 px drag range over depth 0..2 is about 0.24; without the undo it would be about 0.72.
+awk -v d="$depth" 'BEGIN { exit !(d > 0.1 && d < 0.4) }' || fail "saved depth $depth is not the first drag's value"
+echo "PASS"
