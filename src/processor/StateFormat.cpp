@@ -75,7 +75,7 @@ namespace
         if (value.isInt() || value.isInt64())
             return (int) (juce::uint32) (juce::uint64) (juce::int64) value;
 
-        // Any integer of 64 bits or fewer fits between these without rounding past them.
+        // Limited well inside what a 64-bit integer holds before it is converted to one.
         constexpr double limit = 9.0e18;
         const auto number = std::trunc (juce::jlimit (-limit, limit, readFinite (value, (double) (juce::uint32) fallback)));
         return (int) (juce::uint32) (juce::uint64) (juce::int64) number;
@@ -157,12 +157,22 @@ namespace
         numeric reference to a Unicode code point. */
     size_t referenceLength (std::string_view text)
     {
-        for (std::string_view predefined : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+        // The reader takes these in any case.
+        const auto startsWithIgnoringCase = [text] (std::string_view lowerCase)
         {
-            if (text.size() >= predefined.size()
-                && juce::String (text.data(), predefined.size()).equalsIgnoreCase (juce::String (predefined.data(), predefined.size())))
+            if (text.size() < lowerCase.size())
+                return false;
+
+            for (size_t i = 0; i < lowerCase.size(); ++i)
+                if ((text[i] >= 'A' && text[i] <= 'Z' ? (char) (text[i] - 'A' + 'a') : text[i]) != lowerCase[i])
+                    return false;
+
+            return true;
+        };
+
+        for (std::string_view predefined : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+            if (startsWithIgnoringCase (predefined))
                 return predefined.size();
-        }
 
         if (text.size() < 3 || text[1] != '#')
             return 0;
