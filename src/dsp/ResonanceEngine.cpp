@@ -88,7 +88,10 @@ ResonanceEngine::ResonanceEngine()
     : frames (makeSilentFrame())
 {
     for (int j = 0; j < fftSize; ++j)
+    {
         window[j] = analysisWindow (j);
+        synthesisWindow[j] = window[j] * (0.5f / (float) fftSize); // powers of two: exact
+    }
 
     // The diagnostics record is built here, so the audio thread never builds it.
     Tulmara::getDiagnosticsState();
@@ -100,6 +103,7 @@ ResonanceEngine::ResonanceEngine()
 void ResonanceEngine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0; // NaN fails the test too
+    transform.prepare();
 
     const auto bw = (float) sampleRate * (1.0f / 2048.0f);
 
@@ -404,6 +408,7 @@ void ResonanceEngine::analyseChannel (int channel, bool midSide) noexcept
     const auto start = writePos - fftSize;
     const auto* left = inputRing[0];
     const auto* right = inputRing[1];
+    auto* frame = transform.timeData();
 
     for (int j = 0; j < fftSize; ++j)
     {
@@ -415,26 +420,26 @@ void ResonanceEngine::analyseChannel (int channel, bool midSide) noexcept
         else
             x = inputRing[channel][p];
 
-        fftBuffer[j] = x * window[j];
+        frame[j] = x * window[j];
     }
 
-    std::fill (fftBuffer + fftSize, fftBuffer + 2 * fftSize, 0.0f);
-    fft.performRealOnlyForwardTransform (fftBuffer, true);
+    transform.forward();
+    const auto* spectrum = transform.spectrumData();
 
     auto* re = spectrumRe[channel];
     auto* im = spectrumIm[channel];
     auto* pw = power[channel];
     auto* level = levelDb[channel];
 
-    re[0] = fftBuffer[0];
-    im[0] = fftBuffer[fftSize];
+    re[0] = spectrum[0];
+    im[0] = spectrum[fftSize];
     pw[0] = 0.0f;
     level[0] = -100.0f;
 
     for (int k = 1; k < numBins; ++k)
     {
-        re[k] = fftBuffer[2 * k];
-        im[k] = fftBuffer[2 * k + 1];
+        re[k] = spectrum[2 * k];
+        im[k] = spectrum[2 * k + 1];
         pw[k] = 4.0f * (re[k] * re[k] + im[k] * im[k]);
     }
 
@@ -765,22 +770,24 @@ void ResonanceEngine::resynthesise (bool midSide) noexcept
 {
     for (int c = 0; c < 2; ++c)
     {
-        fftBuffer[0] = spectrumRe[c][0];
-        fftBuffer[1] = 0.0f;
+        auto* spectrum = transform.spectrumData();
+        spectrum[0] = spectrumRe[c][0];
+        spectrum[1] = 0.0f;
 
         for (int k = 1; k < numBins; ++k)
         {
-            fftBuffer[2 * k] = spectrumRe[c][k];
-            fftBuffer[2 * k + 1] = spectrumIm[c][k];
+            spectrum[2 * k] = spectrumRe[c][k];
+            spectrum[2 * k + 1] = spectrumIm[c][k];
         }
 
-        fftBuffer[fftSize] = spectrumIm[c][0];
-        fftBuffer[fftSize + 1] = 0.0f;
+        spectrum[fftSize] = spectrumIm[c][0];
+        spectrum[fftSize + 1] = 0.0f;
 
-        fft.performRealOnlyInverseTransform (fftBuffer);
+        transform.inverse();
+        const auto* samples = transform.timeData();
 
         for (int j = 0; j < fftSize; ++j)
-            synthFrame[c][j] = fftBuffer[j] * window[j] * 0.5f;
+            synthFrame[c][j] = samples[j] * synthesisWindow[j];
     }
 
     // A frame that went non-finite would sound as silence for a whole ring turn; drop it instead.
