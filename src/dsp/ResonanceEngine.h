@@ -126,6 +126,10 @@ private:
     int markerLo[numBins] {}, markerHi[numBins] {};
     int narrowLo[numBins] {}, narrowHi[numBins] {};
     int wideLo[numBins] {}, wideHi[numBins] {};
+    int guardFrom[numBins] {}, guardTo[numBins] {};
+    int narrowFrom[numBins] {}, narrowTo[numBins] {};
+    int wideFrom[numBins] {}, wideTo[numBins] {};
+    double narrowScale[numBins] {}, wideScale[numBins] {}; // 1 / bins in the window outside the guard
     int displayBins[AnalyzerFrame::numPoints] {};
     float displayTopHz = 20000.0f;
 
@@ -154,6 +158,7 @@ private:
     // own row beside it.
     float nodeEqDb[numBins] {};
     float nodeProtectLow[numBins] {};
+    float nodeCutDb[numBins] {}, nodeBoostDb[numBins] {}, nodeBoostKeep[numBins] {};
     float focusRow[numBins] {};
     std::array<std::array<float, numBins>, numEqNodes> nodeRows {};
     std::array<EqNode, numEqNodes> curveNodes {};
