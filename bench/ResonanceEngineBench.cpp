@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <random>
@@ -72,6 +73,30 @@ DspParameters worstSetting()
     return p;
 }
 
+/** prepare at a new sample rate, on an engine whose transforms are planned; the first engine of
+    the process (made here before any other benchmark runs, when this one runs first) plans them
+    and reports the time as firstPrepareMs. */
+void BM_EnginePrepare (benchmark::State& state)
+{
+    static const auto firstPrepareMs = []
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto engine = std::make_unique<ResonanceEngine>(); // the constructor prepares for 48 kHz
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    }();
+
+    auto engine = std::make_unique<ResonanceEngine>();
+    auto rate = 44100.0;
+
+    for (auto _ : state)
+    {
+        engine->prepare (rate);
+        rate = rate == 44100.0 ? 48000.0 : 44100.0;
+    }
+
+    state.counters["firstPrepareMs"] = firstPrepareMs;
+}
+
 /** Runs the engine block by block over the looped test signal. */
 struct EngineRun
 {
@@ -128,21 +153,22 @@ void BM_EngineTypical (benchmark::State& state) { runRealTimeFactor (state, typi
 void BM_EngineWorst (benchmark::State& state) { runRealTimeFactor (state, worstSetting(), false); }
 void BM_EngineWorstMovingNodes (benchmark::State& state) { runRealTimeFactor (state, worstSetting(), true); }
 
-/** The engine's own transforms at one hop: two forward and two inverse real transforms of 2048. */
+/** The engine's own transforms at one hop: two forward and two inverse real transforms of 2048,
+    on the transform the engine uses (FFTW when the build has it). */
 void BM_EngineTransformsPerHop (benchmark::State& state)
 {
-    juce::dsp::FFT fft (ResonanceEngine::fftOrder);
-    std::vector<float> buffer (2 * ResonanceEngine::fftSize);
+    auto transform = std::make_unique<SpectralTransform>();
+    transform->prepare();
     const auto& signal = testSignal();
 
     for (auto _ : state)
     {
         for (int c = 0; c < 2; ++c)
         {
-            std::copy_n (signal.getReadPointer (c), ResonanceEngine::fftSize, buffer.data());
-            fft.performRealOnlyForwardTransform (buffer.data(), true);
-            benchmark::DoNotOptimize (buffer.data());
-            fft.performRealOnlyInverseTransform (buffer.data());
+            std::copy_n (signal.getReadPointer (c), SpectralTransform::size, transform->timeData());
+            transform->forward();
+            benchmark::DoNotOptimize (transform->spectrumData());
+            transform->inverse();
             benchmark::ClobberMemory();
         }
     }
@@ -188,6 +214,7 @@ void BM_EngineWorst64SampleBlocks (benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK (BM_EnginePrepare);
 BENCHMARK (BM_EngineTransformsPerHop);
 BENCHMARK (BM_EngineTypical);
 BENCHMARK (BM_EngineWorst);

@@ -1,5 +1,5 @@
 # libFuzzer targets. They need clang and belong in a tree of their own, configured with
-#   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address
+#   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined
 #   -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
 # (scripts/test.sh does this in build-fuzz).
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -16,7 +16,14 @@ target_link_libraries(tulmara_state_fuzzer PRIVATE TulmaraShared)
 target_compile_options(tulmara_state_fuzzer PRIVATE -fsanitize=fuzzer)
 target_link_options(tulmara_state_fuzzer PRIVATE -fsanitize=fuzzer)
 
-# Writes the seed corpus: real states saved by the processor.
+# The user preset loader fed any file content.
+add_executable(tulmara_preset_fuzzer "${PROJECT_SOURCE_DIR}/tests/fuzz/PresetFuzzer.cpp")
+target_link_libraries(tulmara_preset_fuzzer PRIVATE TulmaraShared)
+target_compile_options(tulmara_preset_fuzzer PRIVATE -fsanitize=fuzzer)
+target_link_options(tulmara_preset_fuzzer PRIVATE -fsanitize=fuzzer)
+
+# Writes the seed corpora: real states and presets saved by the processor, and documents that
+# must be refused or repaired.
 add_executable(tulmara_state_seeds "${PROJECT_SOURCE_DIR}/tests/fuzz/StateSeeds.cpp")
 target_link_libraries(tulmara_state_seeds PRIVATE TulmaraShared)
 target_link_options(tulmara_state_seeds PRIVATE -fsanitize=fuzzer-no-link)

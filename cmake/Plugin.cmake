@@ -49,13 +49,16 @@ target_link_libraries(Tulmara
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-# juce::dsp::FFT runs on FFTW (single precision, Debian's libfftw3-dev) instead of JUCE's own
-# fallback transform: the engine's four transforms per hop take about a tenth of the time.
-option(TULMARA_USE_FFTW "Run juce::dsp::FFT on FFTW" ON)
+# The engine's transforms run on FFTW (single precision, Debian's libfftw3-dev), called directly:
+# plans measured once per process, out of place on the engine's own aligned buffers, so that
+# nothing allocates while audio runs. Without it the engine uses juce::dsp::FFT's own transform.
+option(TULMARA_USE_FFTW "Run the engine's transforms on FFTW" ON)
 
 if(TULMARA_USE_FFTW)
+    find_path(TULMARA_FFTW3_INCLUDE_DIR fftw3.h REQUIRED)
     find_library(TULMARA_FFTW3F_LIBRARY fftw3f REQUIRED)
-    target_compile_definitions(Tulmara PUBLIC JUCE_DSP_USE_STATIC_FFTW=1)
+    target_compile_definitions(Tulmara PUBLIC TULMARA_USE_FFTW=1)
+    target_include_directories(Tulmara PRIVATE "${TULMARA_FFTW3_INCLUDE_DIR}")
     target_link_libraries(Tulmara PRIVATE "${TULMARA_FFTW3F_LIBRARY}")
 endif()
 

@@ -57,22 +57,27 @@ int runEnd (const int* halfWidth, int first) noexcept
     return last;
 }
 
-/** Four floats in one SSE register (GCC and Clang vector extension). */
-using Float4 = float __attribute__ ((vector_size (16)));
+/** Eight floats (GCC and Clang vector extension): one AVX register in the AVX2 versions of the
+    passes, two SSE registers in the baseline ones. */
+using Float8 = float __attribute__ ((vector_size (32)));
 
-inline Float4 load4 (const float* p) noexcept
+#define TULMARA_INLINE inline __attribute__ ((always_inline))
+
+TULMARA_INLINE Float8 load8 (const float* p) noexcept
 {
-    Float4 v;
+    Float8 v;
     std::memcpy (&v, p, sizeof (v));
     return v;
 }
 
-inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-inline Float4 splat4 (float x) noexcept { return Float4 { x, x, x, x }; }
-inline Float4 min4 (Float4 a, Float4 b) noexcept { return b < a ? b : a; } // as std::min
+TULMARA_INLINE void store8 (float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+/** x in every lane. Built by arithmetic rather than as a braced list, which GCC assembles through
+    the stack; adding 0 keeps every value but -0, and no caller passes -0. */
+TULMARA_INLINE Float8 splat8 (float x) noexcept { return Float8 {} + x; }
+TULMARA_INLINE Float8 min8 (Float8 a, Float8 b) noexcept { return b < a ? b : a; } // as std::min
 
 /** Width-pass taps of one bin, any position (the row's ends cut its window short). */
-void widthTapsOfBin (const float* t, const float* h, const float* h2, int k, int w,
+TULMARA_INLINE void widthTapsOfBin (const float* t, const float* h, const float* h2, int k, int w,
                      float* sum, float* weight, float* deepest) noexcept
 {
     float s = 0.0f, wt = 0.0f, deep = deepest[k];
@@ -90,41 +95,41 @@ void widthTapsOfBin (const float* t, const float* h, const float* h2, int k, int
     deepest[k] = deep;
 }
 
-/** The same for 4 x N bins from k0 whose windows lie wholly inside the row, in registers. They all
+/** The same for 8 x N bins from k0 whose windows lie wholly inside the row, in registers. They all
     take every tap, so they share one weight sum. */
 template <int N>
-void widthTapsOfBlock (const float* t, const float* h, const float* h2, int k0, int w,
-                       float* sum, float* weight, float* deepest) noexcept
+TULMARA_INLINE void widthTapsOfBlock (const float* t, const float* h, const float* h2, int k0, int w,
+                                      float* sum, float* weight, float* deepest) noexcept
 {
-    Float4 s[N] {}, deep[N];
+    Float8 s[N] {}, deep[N];
     auto wt = 0.0f;
 
     for (int n = 0; n < N; ++n)
-        deep[n] = load4 (deepest + k0 + 4 * n);
+        deep[n] = load8 (deepest + k0 + 8 * n);
 
     for (int d = -w; d <= w; ++d)
     {
-        const auto hd = splat4 (h[std::abs (d)]);
-        const auto h2d = splat4 (h2[std::abs (d)]);
+        const auto hd = splat8 (h[std::abs (d)]);
+        const auto h2d = splat8 (h2[std::abs (d)]);
         wt += h[std::abs (d)];
 
         for (int n = 0; n < N; ++n)
         {
-            const auto v = load4 (t + k0 + d + 4 * n);
+            const auto v = load8 (t + k0 + d + 8 * n);
             s[n] += hd * v;
-            deep[n] = min4 (deep[n], h2d * v);
+            deep[n] = min8 (deep[n], h2d * v);
         }
     }
 
     for (int n = 0; n < N; ++n)
     {
-        store4 (sum + k0 + 4 * n, s[n]);
-        store4 (weight + k0 + 4 * n, splat4 (wt));
-        store4 (deepest + k0 + 4 * n, deep[n]);
+        store8 (sum + k0 + 8 * n, s[n]);
+        store8 (weight + k0 + 8 * n, splat8 (wt));
+        store8 (deepest + k0 + 8 * n, deep[n]);
     }
 }
 
-void shoulderTapsOfBin (const float* t, const float* h, int k, int w, float* deepest) noexcept
+TULMARA_INLINE void shoulderTapsOfBin (const float* t, const float* h, int k, int w, float* deepest) noexcept
 {
     auto deep = deepest[k];
 
@@ -135,30 +140,30 @@ void shoulderTapsOfBin (const float* t, const float* h, int k, int w, float* dee
 }
 
 template <int N>
-void shoulderTapsOfBlock (const float* t, const float* h, int k0, int w, float* deepest) noexcept
+TULMARA_INLINE void shoulderTapsOfBlock (const float* t, const float* h, int k0, int w, float* deepest) noexcept
 {
-    Float4 deep[N];
+    Float8 deep[N];
 
     for (int n = 0; n < N; ++n)
-        deep[n] = load4 (deepest + k0 + 4 * n);
+        deep[n] = load8 (deepest + k0 + 8 * n);
 
     for (int d = -w; d <= w; ++d)
     {
-        const auto hd = splat4 (h[std::abs (d)]);
+        const auto hd = splat8 (h[std::abs (d)]);
 
         for (int n = 0; n < N; ++n)
-            deep[n] = min4 (deep[n], load4 (t + k0 + d + 4 * n) * hd);
+            deep[n] = min8 (deep[n], load8 (t + k0 + d + 8 * n) * hd);
     }
 
     for (int n = 0; n < N; ++n)
-        store4 (deepest + k0 + 4 * n, deep[n]);
+        store8 (deepest + k0 + 8 * n, deep[n]);
 }
 
-/** Splits a run of bins sharing half-width w into blocks of eight and four bins whose windows lie
+/** Splits a run of bins sharing half-width w into blocks of sixteen and eight bins whose windows lie
     wholly inside the row, and single bins for the rest. Every bin takes its taps in increasing
     order whichever way it goes, so the sums do not depend on the split. */
-template <typename Bin, typename Block8, typename Block4>
-void forRunParts (int first, int last, int w, Bin&& bin, Block8&& block8, Block4&& block4) noexcept
+template <typename Bin, typename Block16, typename Block8>
+TULMARA_INLINE void forRunParts (int first, int last, int w, Bin&& bin, Block16&& block16, Block8&& block8) noexcept
 {
     const auto lo = std::max (first, 1 + w);
     const auto hi = std::min (last, lastBin - w);
@@ -169,11 +174,19 @@ void forRunParts (int first, int last, int w, Bin&& bin, Block8&& block8, Block4
         for (; k < lo; ++k)
             bin (k);
 
+        for (; k + 15 <= hi; k += 16)
+            block16 (k);
+
         for (; k + 7 <= hi; k += 8)
             block8 (k);
 
-        for (; k + 3 <= hi; k += 4)
-            block4 (k);
+        // The rest as one more block reaching back over bins already done: a bin done twice
+        // comes out the same (its sums are rewritten, its minimum taken again over the same taps).
+        if (k <= hi && hi - 7 >= lo)
+        {
+            block8 (hi - 7);
+            k = hi + 1;
+        }
     }
 
     for (; k <= last; ++k)
@@ -197,6 +210,7 @@ void fullThreeTap (const float* __restrict t, float* __restrict out) noexcept
 }
 } // namespace
 
+TULMARA_AVX2_CLONES
 void widthPass (float* row, float sharp, const RaisedCosineTables& tables, Workspace& ws) noexcept
 {
     const auto amount = 1.0f - sharp;
@@ -232,6 +246,7 @@ void widthPass (float* row, float sharp, const RaisedCosineTables& tables, Works
     copyBack (row, ws);
 }
 
+TULMARA_AVX2_CLONES
 void shoulderPass (float* row, float curveSmooth, const RaisedCosineTables& tables, Workspace& ws) noexcept
 {
     const auto cs = curveSmooth;

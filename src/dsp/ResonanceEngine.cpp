@@ -74,6 +74,43 @@ bool sameSteering (const EqNode& a, const EqNode& b) noexcept
            && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
 }
 
+/** The per-bin rows one detection decision reads. */
+struct BinRows
+{
+    const float* level;
+    const float* wideRefDb;
+    const float* narrowRefDb;
+    const float* cut;
+    const float* boost;
+    const float* boostKeep;
+    const float* protectLow;
+    const float* earWeight;
+};
+
+/** Decides bins first..last; levelAbove[k - first] is the upper neighbour's level of bin k. Every
+    row is a separate array, so the loop runs several bins per instruction. */
+TULMARA_AVX2_CLONES
+void decideRow (const BinRows& rows, int first, int last, const float* __restrict levelAbove,
+                float* __restrict target, float* __restrict persistence, float weight, HopShape shape) noexcept
+{
+    const float* __restrict level = rows.level;
+    const float* __restrict wideRef = rows.wideRefDb;
+    const float* __restrict narrowRef = rows.narrowRefDb;
+    const float* __restrict cut = rows.cut;
+    const float* __restrict boost = rows.boost;
+    const float* __restrict boostKeep = rows.boostKeep;
+    const float* __restrict protectLow = rows.protectLow;
+    const float* __restrict ear = rows.earWeight;
+
+    for (int k = first; k <= last; ++k)
+    {
+        const auto d = decideBin (level[k], level[k - 1], levelAbove[k - first], wideRef[k], narrowRef[k], cut[k],
+                                  boost[k], boostKeep[k], protectLow[k], ear[k], persistence[k], weight, shape);
+        target[k] = d.targetDb;
+        persistence[k] = d.persistence;
+    }
+}
+
 AnalyzerFrame makeSilentFrame() noexcept
 {
     AnalyzerFrame frame;
@@ -88,7 +125,10 @@ ResonanceEngine::ResonanceEngine()
     : frames (makeSilentFrame())
 {
     for (int j = 0; j < fftSize; ++j)
+    {
         window[j] = analysisWindow (j);
+        synthesisWindow[j] = window[j] * (0.5f / (float) fftSize); // powers of two: exact
+    }
 
     // The diagnostics record is built here, so the audio thread never builds it.
     Tulmara::getDiagnosticsState();
@@ -100,6 +140,7 @@ ResonanceEngine::ResonanceEngine()
 void ResonanceEngine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0; // NaN fails the test too
+    transform.prepare();
 
     const auto bw = (float) sampleRate * (1.0f / 2048.0f);
 
@@ -118,6 +159,19 @@ void ResonanceEngine::prepare (double newSampleRate) noexcept
         setRange (neighbourhoodHalfWidth (f, bw, 1.15f, 2, 72), markerLo[k], markerHi[k]);
         setRange (neighbourhoodHalfWidth (f, bw, 0.34f, 1, 22), narrowLo[k], narrowHi[k]);
         setRange (neighbourhoodHalfWidth (f, bw, 2.4f, 4, 140), wideLo[k], wideHi[k]);
+
+        // The reference windows reach at least 4 (narrow) and 6 (wide) bins each side and leave
+        // out a guard band of 2 bins each side; a mean is taken over what is left.
+        guardFrom[k] = std::max (k, 3) - 2;
+        guardTo[k] = std::min (k, lastBin - 2) + 2;
+        narrowFrom[k] = std::max (1, std::min (narrowLo[k], k - 4));
+        narrowTo[k] = std::min (lastBin, std::max (narrowHi[k], k + 4));
+        wideFrom[k] = std::max (1, std::min (wideLo[k], k - 6));
+        wideTo[k] = std::min (lastBin, std::max (wideHi[k], k + 6));
+
+        const auto guardCount = guardTo[k] - guardFrom[k] + 1;
+        narrowScale[k] = 1.0 / std::max (narrowTo[k] - narrowFrom[k] + 1 - guardCount, 1);
+        wideScale[k] = 1.0 / std::max (wideTo[k] - wideFrom[k] + 1 - guardCount, 1);
     }
 
     const auto fmax = std::min ((float) (0.48 * sampleRate), 20000.0f);
@@ -404,6 +458,7 @@ void ResonanceEngine::analyseChannel (int channel, bool midSide) noexcept
     const auto start = writePos - fftSize;
     const auto* left = inputRing[0];
     const auto* right = inputRing[1];
+    auto* frame = transform.timeData();
 
     for (int j = 0; j < fftSize; ++j)
     {
@@ -415,26 +470,26 @@ void ResonanceEngine::analyseChannel (int channel, bool midSide) noexcept
         else
             x = inputRing[channel][p];
 
-        fftBuffer[j] = x * window[j];
+        frame[j] = x * window[j];
     }
 
-    std::fill (fftBuffer + fftSize, fftBuffer + 2 * fftSize, 0.0f);
-    fft.performRealOnlyForwardTransform (fftBuffer, true);
+    transform.forward();
+    const auto* spectrum = transform.spectrumData();
 
     auto* re = spectrumRe[channel];
     auto* im = spectrumIm[channel];
     auto* pw = power[channel];
     auto* level = levelDb[channel];
 
-    re[0] = fftBuffer[0];
-    im[0] = fftBuffer[fftSize];
+    re[0] = spectrum[0];
+    im[0] = spectrum[fftSize];
     pw[0] = 0.0f;
     level[0] = -100.0f;
 
     for (int k = 1; k < numBins; ++k)
     {
-        re[k] = fftBuffer[2 * k];
-        im[k] = fftBuffer[2 * k + 1];
+        re[k] = spectrum[2 * k];
+        im[k] = spectrum[2 * k + 1];
         pw[k] = 4.0f * (re[k] * re[k] + im[k] * im[k]);
     }
 
@@ -548,7 +603,13 @@ void ResonanceEngine::updateNodeCurve (const DspParameters& params) noexcept
     }
 
     for (int k = 1; k < numBins; ++k)
+    {
         nodeEqDb[k] = clampValue (nodeEqDb[k], -18.0f, 14.0f);
+        const auto terms = nodeTerms (nodeEqDb[k]);
+        nodeCutDb[k] = terms.cut;
+        nodeBoostDb[k] = terms.boost;
+        nodeBoostKeep[k] = terms.boostKeep;
+    }
 }
 
 void ResonanceEngine::computeTargets (int channel, float weight, const HopShape& shape) noexcept
@@ -574,23 +635,14 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
         prefixSum[i + 1] = prefixSum[i] + (double) pw[i];
 
     // Reference levels of every bin first (window means, then their levels in one vectorised row),
-    // then the per-bin decisions.
+    // then the per-bin decisions, also a whole row at a time.
     for (int k = 1; k < numBins; ++k)
     {
-        const auto guardLo = std::max (k, 3) - 2;
-        const auto guardHi = std::min (k, 1021) + 2;
-        const auto guardSum = prefixSum[guardHi + 1] - prefixSum[guardLo];
-        const auto guardCount = guardHi - guardLo + 1;
-
-        const auto windowMean = [&] (int lo, int hi)
-        {
-            const auto sum = prefixSum[hi + 1] - prefixSum[lo] - guardSum;
-            const auto count = std::max (hi - lo + 1 - guardCount, 1);
-            return (float) (std::max (0.0, sum) / count);
-        };
-
-        narrowRefDb[k] = windowMean (std::max (1, std::min (narrowLo[k], k - 4)), std::min (lastBin, std::max (narrowHi[k], k + 4)));
-        wideRefDb[k] = windowMean (std::max (1, std::min (wideLo[k], k - 6)), std::min (lastBin, std::max (wideHi[k], k + 6)));
+        const auto guardSum = prefixSum[guardTo[k] + 1] - prefixSum[guardFrom[k]];
+        const auto narrowSum = prefixSum[narrowTo[k] + 1] - prefixSum[narrowFrom[k]] - guardSum;
+        const auto wideSum = prefixSum[wideTo[k] + 1] - prefixSum[wideFrom[k]] - guardSum;
+        narrowRefDb[k] = (float) (std::max (0.0, narrowSum) * narrowScale[k]);
+        wideRefDb[k] = (float) (std::max (0.0, wideSum) * wideScale[k]);
     }
 
     for (int k = 1; k < numBins; ++k)
@@ -599,33 +651,9 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
         wideRefDb[k] = levelFromPower (wideRefDb[k]);
     }
 
-    for (int k = 1; k < numBins; ++k)
-    {
-        const auto l = level[k];
-        const auto eq = nodeEqDb[k];
-        const auto cut = std::max (0.0f, -eq);
-        const auto boost = std::max (0.0f, eq);
-        const auto keep = 1.0f - clampValue (boost / 11.6f, 0.0f, 1.0f);
-        const auto boostKeep = keep * keep;
-
-        if (l < -72.0f || boostKeep <= 0.00001f || (cut <= 0.02f && shape.depth <= 0.0001f))
-        {
-            persist[k] *= 0.85f;
-            target[k] = 0.0f;
-            continue;
-        }
-
-        const auto ref = wideRefDb[k] + shape.sharp * (narrowRefDb[k] - wideRefDb[k]);
-        const auto excess = l - ref;
-        const auto prominence = l - 0.5f * (level[k - 1] + level[std::min (k, 1022) + 1]);
-
-        auto p = persist[k];
-        p = excess > 2.2f ? std::min (0.82f * p + 0.24f, 1.0f) : 0.86f * p;
-        persist[k] = p;
-
-        const auto score = binScore (excess, prominence, p, earWeight[k], cut, boost, shape);
-        target[k] = targetGainFromScore (score, cut, boost, nodeProtectLow[k], boostKeep, weight, shape);
-    }
+    const BinRows rows { level, wideRefDb, narrowRefDb, nodeCutDb, nodeBoostDb, nodeBoostKeep, nodeProtectLow, earWeight };
+    decideRow (rows, 1, lastBin - 1, level + 2, target, persist, weight, shape);
+    decideRow (rows, lastBin, lastBin, level + lastBin, target, persist, weight, shape); // its own upper neighbour
 }
 
 float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, const DspParameters& params) noexcept
@@ -658,7 +686,7 @@ float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, 
     else
     {
         for (int k = 1; k < numBins; ++k)
-            binGain[k] = std::exp (s[k] * 0.115129255f);
+            binGain[k] = naturalExp (s[k] * 0.115129255f);
     }
 
     auto* re = spectrumRe[channel];
@@ -765,22 +793,24 @@ void ResonanceEngine::resynthesise (bool midSide) noexcept
 {
     for (int c = 0; c < 2; ++c)
     {
-        fftBuffer[0] = spectrumRe[c][0];
-        fftBuffer[1] = 0.0f;
+        auto* spectrum = transform.spectrumData();
+        spectrum[0] = spectrumRe[c][0];
+        spectrum[1] = 0.0f;
 
         for (int k = 1; k < numBins; ++k)
         {
-            fftBuffer[2 * k] = spectrumRe[c][k];
-            fftBuffer[2 * k + 1] = spectrumIm[c][k];
+            spectrum[2 * k] = spectrumRe[c][k];
+            spectrum[2 * k + 1] = spectrumIm[c][k];
         }
 
-        fftBuffer[fftSize] = spectrumIm[c][0];
-        fftBuffer[fftSize + 1] = 0.0f;
+        spectrum[fftSize] = spectrumIm[c][0];
+        spectrum[fftSize + 1] = 0.0f;
 
-        fft.performRealOnlyInverseTransform (fftBuffer);
+        transform.inverse();
+        const auto* samples = transform.timeData();
 
         for (int j = 0; j < fftSize; ++j)
-            synthFrame[c][j] = fftBuffer[j] * window[j] * 0.5f;
+            synthFrame[c][j] = samples[j] * synthesisWindow[j];
     }
 
     // A frame that went non-finite would sound as silence for a whole ring turn; drop it instead.

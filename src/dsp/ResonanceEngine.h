@@ -4,10 +4,10 @@
 #include "DspParameters.h"
 #include "ResonanceFormulas.h"
 #include "GainCurveSmoothing.h"
+#include "SpectralTransform.h"
 #include "TripleBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -39,7 +39,8 @@ public:
 
     ResonanceEngine();
 
-    /** Recomputes the sample-rate tables; a rate of 0 or below (or NaN) counts as 48000. */
+    /** Recomputes the sample-rate tables (and, the first time, plans the transforms); a rate of 0 or
+        below (or NaN) counts as 48000. */
     void prepare (double newSampleRate) noexcept;
 
     /** Returns all signal state to silence. */
@@ -116,15 +117,19 @@ private:
 
     //==============================================================================
     double sampleRate = 48000.0;
-    juce::dsp::FFT fft { fftOrder };
-    float fftBuffer[2 * fftSize] {};
+    SpectralTransform transform;
     float window[fftSize] {};
+    float synthesisWindow[fftSize] {}; // window x 0.5 / 2048: the overlap gain and the inverse's scale
 
     float binFrequency[numBins] {};
     float earWeight[numBins] {};
     int markerLo[numBins] {}, markerHi[numBins] {};
     int narrowLo[numBins] {}, narrowHi[numBins] {};
     int wideLo[numBins] {}, wideHi[numBins] {};
+    int guardFrom[numBins] {}, guardTo[numBins] {};
+    int narrowFrom[numBins] {}, narrowTo[numBins] {};
+    int wideFrom[numBins] {}, wideTo[numBins] {};
+    double narrowScale[numBins] {}, wideScale[numBins] {}; // 1 / bins in the window outside the guard
     int displayBins[AnalyzerFrame::numPoints] {};
     float displayTopHz = 20000.0f;
 
@@ -153,6 +158,7 @@ private:
     // own row beside it.
     float nodeEqDb[numBins] {};
     float nodeProtectLow[numBins] {};
+    float nodeCutDb[numBins] {}, nodeBoostDb[numBins] {}, nodeBoostKeep[numBins] {};
     float focusRow[numBins] {};
     std::array<std::array<float, numBins>, numEqNodes> nodeRows {};
     std::array<EqNode, numEqNodes> curveNodes {};

@@ -7,6 +7,17 @@
 #include <cmath>
 #include <cstdint>
 
+/** Marks a hot row loop to be built twice, for AVX2 and for the x86-64 baseline; the loader picks
+    the one this processor runs (GCC function multi-versioning), so the program still runs on any
+    x86-64 processor. Neither version uses fused multiply-add, so both give the same result to the
+    bit. */
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_ADDRESS__) \
+    && ! defined(__SANITIZE_THREAD__)
+ #define TULMARA_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define TULMARA_AVX2_CLONES
+#endif
+
 /** The engine's closed-form rules, as small pure functions so that each can be checked against a
     table of cases. Everything here is single precision, like the engine, and allocation-free. */
 namespace ResonanceFormulas
@@ -51,6 +62,31 @@ inline float naturalLog (float x) noexcept
     constexpr float ln2Lo = -2.12194440e-4f;
     const auto e = (float) exponent;
     return e * ln2Hi + (lnM + e * ln2Lo);
+}
+
+/** e^x for x in -87..88 (clamped there; a NaN gives e^-87), within about two units in the last
+    place of std::exp. Branch-free, so that loops over whole rows vectorise. */
+inline float naturalExp (float x) noexcept
+{
+    x = clampValue (x, -87.0f, 88.0f);
+
+    // x = n ln 2 + r with n whole and |r| <= ln 2 / 2; adding 1.5 x 2^23 rounds to a whole number.
+    constexpr float roundingShift = 12582912.0f;
+    const auto n = (x * 1.44269504f + roundingShift) - roundingShift;
+    const auto r = (x - n * 0.693359375f) + n * 2.12194440e-4f;
+
+    // e^r = 1 + r + r^2 p (r), a minimax fit on |r| <= ln 2 / 2.
+    auto p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const auto er = p * r * r + r + 1.0f;
+
+    // 2^n from the exponent bits; n is -126..127 here, so the power is a normal number.
+    const auto twoToN = std::bit_cast<float> (((int32_t) n + 127) << 23);
+    return er * twoToN;
 }
 
 /** 10 log10 (power + 1e-12) - 20 log10 (2048): the level in dB of a bin's power (or of a mean of
@@ -198,6 +234,74 @@ inline float targetGainFromScore (float score, float cut, float boost, float pro
     const auto tf = shape.transientDepth + qd * (1.0f - shape.transientDepth);
 
     return -clampValue (tf * protectLow * boostKeep * weight * gr, 0.0f, capF);
+}
+
+/** What the detection decides for one bin at one hop: its target gain in dB (at most 0) and its new
+    persistence. The whole of the per-bin rule (skip gates, persistence, score, targetGainFromScore)
+    written without branches, so that a loop over a row of bins runs several bins per instruction.
+    The arithmetic is that of binScore and targetGainFromScore step for step, except that the
+    sharpness shaping's power x^e1 is taken as exp (e1 ln x), within a few parts in 10^7. */
+struct BinDecision
+{
+    float targetDb;
+    float persistence;
+};
+
+struct NodeTerms
+{
+    float cut;       // dB the nodes cut at the bin (0 or more)
+    float boost;     // dB they raise it (0 or more)
+    float boostKeep; // the share of suppression a boost leaves
+};
+
+/** The node terms of a bin from the summed node curve (clamped to -18..14 dB). */
+inline NodeTerms nodeTerms (float eqDb) noexcept
+{
+    const auto cut = std::max (0.0f, -eqDb);
+    const auto boost = std::max (0.0f, eqDb);
+    const auto keep = 1.0f - clampValue (boost / 11.6f, 0.0f, 1.0f);
+    return { cut, boost, keep * keep };
+}
+
+inline BinDecision decideBin (float level, float levelBelow, float levelAbove, float wideDb, float narrowDb,
+                              float cut, float boost, float boostKeep, float protectLow, float earWeightValue,
+                              float persistence, float weight, const HopShape& shape) noexcept
+{    // Without depth a bin is skipped unless a node cuts it by more than 0.02 dB (cut is never negative).
+    const auto skipCutUpTo = shape.depth <= 0.0001f ? 0.02f : -1.0f;
+    const auto skip = (level < -72.0f) | (boostKeep <= 0.00001f) | (cut <= skipCutUpTo);
+
+    const auto ref = wideDb + shape.sharp * (narrowDb - wideDb);
+    const auto excess = level - ref;
+    const auto prominence = level - 0.5f * (levelBelow + levelAbove);
+
+    const auto grown = std::min (0.82f * persistence + 0.24f, 1.0f);
+    const auto p = excess > 2.2f ? grown : 0.86f * persistence;
+    const auto score = binScore (excess, prominence, p, earWeightValue, cut, boost, shape);
+
+    const auto depthFactor = clampValue (shape.eff * (1.0f + 0.1f * cut) + 0.065f * cut, 0.0f, 3.8f);
+    const auto knee = clampValue (shape.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * cut), 0.5f, 14.0f);
+    const auto halfKnee = knee / 2.0f;
+    const auto kneeCurve = (score + halfKnee) * (score + halfKnee) / (2.0f * knee);
+    const auto v = score > halfKnee ? score : (score > -halfKnee ? kneeCurve : 0.0f);
+
+    auto gr = v * shape.slope * (1.0f + 0.11f * cut) / (1.0f + 0.1f * boost) * depthFactor * 1.95f;
+
+    // Below 1e-30 the power is below 1e-30 too (e1 >= 1 wherever it is used): 0 serves.
+    const auto x = clampValue (gr / shape.maxCut, 0.0f, 1.0f);
+    const auto powered = x > 1.0e-30f ? naturalExp (shape.e1 * naturalLog (x)) : 0.0f;
+    const auto shaped = gr + shape.s * (shape.maxCut * shape.e3 * powered - gr);
+    gr = ((shape.sharp > 0.35f) & (gr > 0.0f) & (cut < 6.0f)) ? shaped : gr;
+
+    const auto qdRoot = clampValue ((cut - 8.0f) / 3.8f, 0.0f, 1.0f);
+    const auto qd = qdRoot * qdRoot;
+    gr = std::max (72.0f * qd, gr);
+
+    const auto cap = clampValue (std::max (std::min (depthFactor, 1.0f) * shape.maxCut, shape.baseCut), 0.0f, shape.maxCut);
+    const auto capF = cap + qd * (72.0f - cap);
+    const auto tf = shape.transientDepth + qd * (1.0f - shape.transientDepth);
+    const auto target = -clampValue (tf * protectLow * boostKeep * weight * gr, 0.0f, capF);
+
+    return { skip ? 0.0f : target, skip ? 0.85f * persistence : p };
 }
 
 //==============================================================================

@@ -1,11 +1,13 @@
 #include "StateFormat.h"
 
+#include "NumberText.h"
 #include "ParameterLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace Tulmara
@@ -20,10 +22,11 @@ namespace
     const juce::Identifier nodeType ("Node");
     const juce::Identifier userSettingsType ("UserSettings");
 
-    /** A number read from outside: anything that is not finite becomes the fallback. */
+    /** A number read from outside. Text that is not a number reads as 0, as the framework's own
+        conversions read it; a number that is not finite becomes the fallback. */
     double readFinite (const juce::var& value, double fallback)
     {
-        const auto number = (double) value;
+        const auto number = readNumber (value).value_or (0.0);
         return std::isfinite (number) ? number : fallback;
     }
 
@@ -32,10 +35,51 @@ namespace
         return (float) juce::jlimit (low, high, readFinite (value, fallback));
     }
 
+    /** An integer field: the number limited to the range, then its fraction dropped (as the
+        framework's integer reading drops it). */
+    int readInteger (const juce::var& value, int fallback, int low, int high)
+    {
+        return (int) std::trunc (juce::jlimit ((double) low, (double) high, readFinite (value, fallback)));
+    }
+
+    /** A flag: "true" and "yes" in any case, or a number whose integer part is not 0. */
+    bool readFlag (const juce::var& value, bool fallback)
+    {
+        if (value.isString())
+        {
+            const auto text = value.toString().trim();
+
+            if (text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes"))
+                return true;
+        }
+
+        const auto number = readFinite (value, fallback ? 1.0 : 0.0);
+        return (value.isString() ? std::trunc (number) : number) != 0.0;
+    }
+
+    /** A named attribute read by `reader`; an attribute the element does not have reads as the
+        fallback. */
+    template <typename Reader, typename Fallback, typename... Limits>
+    auto readAttribute (const juce::ValueTree& tree, const juce::Identifier& key, Reader reader, Fallback fallback, Limits... limits)
+    {
+        const auto* value = tree.getPropertyPointer (key);
+        return reader (value != nullptr ? *value : juce::var (fallback), fallback, limits...);
+    }
+
     /** Colours go out as unsigned 32-bit values in 64-bit attributes and come back as their low
         32 bits, so both the unsigned and the signed spelling of a colour read the same. */
     juce::int64 colourToAttribute (int argb) { return (juce::int64) (juce::uint32) argb; }
-    int colourFromAttribute (const juce::var& value) { return (int) (juce::uint32) (juce::uint64) (juce::int64) value; }
+
+    int colourFromAttribute (const juce::var& value, int fallback)
+    {
+        if (value.isInt() || value.isInt64())
+            return (int) (juce::uint32) (juce::uint64) (juce::int64) value;
+
+        // Limited well inside what a 64-bit integer holds before it is converted to one.
+        constexpr double limit = 9.0e18;
+        const auto number = std::trunc (juce::jlimit (-limit, limit, readFinite (value, (double) (juce::uint32) fallback)));
+        return (int) (juce::uint32) (juce::uint64) (juce::int64) number;
+    }
 
     //==============================================================================
     /** One field of the settings record and how it is saved. Rows in field order, which is also
@@ -106,6 +150,154 @@ namespace
 
         return nullptr;
     }
+
+    //==============================================================================
+    /** The length of the character or entity reference at the start of `text` (which starts with
+        '&'), or 0 when it is anything but one of the five predefined entities or a terminated
+        numeric reference to a Unicode code point. */
+    size_t referenceLength (std::string_view text)
+    {
+        // The reader takes these in any case.
+        const auto startsWithIgnoringCase = [text] (std::string_view lowerCase)
+        {
+            if (text.size() < lowerCase.size())
+                return false;
+
+            for (size_t i = 0; i < lowerCase.size(); ++i)
+                if ((text[i] >= 'A' && text[i] <= 'Z' ? (char) (text[i] - 'A' + 'a') : text[i]) != lowerCase[i])
+                    return false;
+
+            return true;
+        };
+
+        for (std::string_view predefined : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+            if (startsWithIgnoringCase (predefined))
+                return predefined.size();
+
+        if (text.size() < 3 || text[1] != '#')
+            return 0;
+
+        const bool hex = text[2] == 'x' || text[2] == 'X';
+        const size_t firstDigit = hex ? 3 : 2;
+        const size_t maxDigits = hex ? 6 : 7;
+        juce::uint32 code = 0;
+        size_t i = firstDigit;
+
+        for (; i < text.size() && i - firstDigit < maxDigits; ++i)
+        {
+            const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[i])
+                                   : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+
+            if (digit < 0)
+                break;
+
+            code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
+        }
+
+        if (i == firstDigit || i >= text.size() || text[i] != ';' || code > 0x10ffff)
+            return 0;
+
+        return i + 1;
+    }
+
+    /** True when the text holds anything that the XML reader would expand, follow or decode
+        beyond plain elements, attributes and the characters they spell out, or more markup than
+        any saved state:
+        - every "<!" but a comment: document type declarations with their entity, element,
+          attribute-list and notation declarations, external identifiers and parameter
+          entities, conditional sections and CDATA;
+        - every "&" but the five predefined entities and terminated numeric character
+          references: named entity references (which a document type would expand,
+          recursively or into markup) and unterminated references (which the reader reads past
+          the end of the text);
+        - "base64:", which as the start of an attribute name makes the tree decode binary data
+          of a size given in the text;
+        - more than maxMarkupOpenings '<' (nesting deep enough to exhaust the stack of a
+          recursive reader; a real state holds about forty).
+        The checks look at the raw text, comments included, so nothing can hide from them. */
+    bool hasRefusedConstructs (const juce::String& text)
+    {
+        constexpr int maxMarkupOpenings = 1024;
+
+        // Every character looked for is ASCII, and no byte of a multi-byte UTF-8 character is.
+        const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        int openings = 0;
+
+        for (size_t i = 0; i < s.size(); ++i)
+        {
+            if (s[i] == '<')
+            {
+                if (++openings > maxMarkupOpenings)
+                    return true;
+
+                if (s.substr (i + 1, 1) == "!" && s.substr (i + 2, 2) != "--")
+                    return true;
+            }
+            else if (s[i] == '&')
+            {
+                const auto length = referenceLength (s.substr (i));
+
+                if (length == 0)
+                    return true;
+
+                i += length - 1;
+            }
+        }
+
+        return s.find ("base64:") != std::string_view::npos;
+    }
+
+    /** Leaves one child per parameter for the parameter state to connect. The framework connects
+        every direct child whose "id" names a parameter, whatever its type, one after the other;
+        only "PARAM" children are written, repaired and kept by the rest of this file, so any
+        other child carrying a parameter ID is dropped, and of several "PARAM" children with one
+        ID only the last (the one the framework would end on) stays. */
+    void keepOneParameterChildEach (juce::ValueTree& tree)
+    {
+        std::array<bool, numParameters> seen {};
+        const auto& definitions = getParameterDefinitions();
+
+        for (int i = tree.getNumChildren(); --i >= 0;)
+        {
+            const auto child = tree.getChild (i);
+            const auto* definition = findParameterDefinition (child[idKey].toString());
+
+            if (definition == nullptr)
+                continue;
+
+            auto& wasSeen = seen[(size_t) (definition - definitions.data())];
+
+            if (child.hasType (paramType) && ! wasSeen)
+                wasSeen = true;
+            else
+                tree.removeChild (i, nullptr);
+        }
+    }
+
+    /** An XML element turned into a repaired state tree; invalid when its tag is not
+        "TulmaraState" (compared ignoring case) or an element repeats an attribute. */
+    juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml)
+    {
+        if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))
+            return {};
+
+        auto tree = juce::ValueTree::fromXml (xml);
+
+        if (! tree.isValid() || hasRepeatedAttributes (tree))
+            return {};
+
+        // The root may be spelled in another case; the parameter state keeps its own type.
+        if (tree.getType() != stateType)
+        {
+            juce::ValueTree renamed (stateType);
+            renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+            tree = renamed;
+        }
+
+        keepOneParameterChildEach (tree);
+        repairParameterValues (tree);
+        return tree;
+    }
 } // namespace
 
 //==============================================================================
@@ -122,29 +314,29 @@ void writeRootAttributes (juce::ValueTree& tree, const RootAttributes& a)
 
 RootAttributes readRootAttributes (const juce::ValueTree& tree, RootAttributes a)
 {
+    // A number that is not finite takes the member's initial value.
+    const RootAttributes initial;
+
     if (const auto* v = tree.getPropertyPointer ("uiThemeIndex"))
-        a.themeIndex = juce::jlimit (0, 15, (int) *v);
+        a.themeIndex = readInteger (*v, initial.themeIndex, 0, 15);
 
     if (const auto* v = tree.getPropertyPointer ("uiGlowArgb"))
-        a.glowArgb = colourFromAttribute (*v);
+        a.glowArgb = colourFromAttribute (*v, initial.glowArgb);
 
     if (const auto* v = tree.getPropertyPointer ("uiTulmTextArgb"))
-        a.tulmTextArgb = colourFromAttribute (*v);
+        a.tulmTextArgb = colourFromAttribute (*v, initial.tulmTextArgb);
 
     if (const auto* v = tree.getPropertyPointer ("uiLogoArgb"))
-        a.logoArgb = colourFromAttribute (*v);
+        a.logoArgb = colourFromAttribute (*v, initial.logoArgb);
 
     if (const auto* v = tree.getPropertyPointer ("uiGlowIntensity"))
-        a.glowIntensity = readClamped (*v, 1.0, 0.0, 2.0);
+        a.glowIntensity = readClamped (*v, initial.glowIntensity, 0.0, 2.0);
 
     if (const auto* v = tree.getPropertyPointer ("uiLogoStyle"))
-        a.logoStyle = (int) *v > 0 ? 1 : 0;
+        a.logoStyle = readInteger (*v, initial.logoStyle, 0, 1);
 
     if (const auto* v = tree.getPropertyPointer ("activePresetIdx"))
-    {
-        const auto index = (int) *v;
-        a.activePresetIdx = index < 0 ? -1 : juce::jmin (index, 6);
-    }
+        a.activePresetIdx = readInteger (*v, initial.activePresetIdx, -1, 6);
 
     return a;
 }
@@ -185,20 +377,23 @@ bool readEqNodes (const juce::ValueTree& tree, NodeTable& nodes)
 
     nodes.fill (EqNode {});
 
+    // Every attribute that is missing takes the default node's value.
+    const EqNode defaults;
+
     for (const auto& child : saved)
     {
-        const auto idx = (int) child.getProperty ("idx", -1);
+        const auto idx = readAttribute (child, "idx", readInteger, -1, -1, numEqNodes);
 
         if (idx < 0 || idx >= numEqNodes)
             continue;
 
         EqNode node;
-        node.active = (bool) child.getProperty ("active", false);
-        node.bypassed = (bool) child.getProperty ("bypassed", false);
-        node.type = (EqNodeType) juce::jlimit (0, 2, (int) child.getProperty ("type", 1));
-        node.freq = readClamped (child.getProperty ("freq"), 1000.0, 20.0, 20000.0);
-        node.gain = readClamped (child.getProperty ("gain"), 0.0, -12.0, 12.0);
-        node.q = readClamped (child.getProperty ("q"), 1.2, 0.3, 8.0);
+        node.active = readAttribute (child, "active", readFlag, defaults.active);
+        node.bypassed = readAttribute (child, "bypassed", readFlag, defaults.bypassed);
+        node.type = (EqNodeType) readAttribute (child, "type", readInteger, (int) defaults.type, 0, 2);
+        node.freq = readAttribute (child, "freq", readClamped, (double) defaults.freq, 20.0, 20000.0);
+        node.gain = readAttribute (child, "gain", readClamped, (double) defaults.gain, -12.0, 12.0);
+        node.q = readAttribute (child, "q", readClamped, (double) defaults.q, 0.3, 8.0);
         nodes[(size_t) idx] = node;
     }
 
@@ -238,9 +433,9 @@ Settings readUserSettings (const juce::ValueTree& saved)
             continue;
 
         if (field.flag != nullptr)
-            settings.*field.flag = (bool) *value;
+            settings.*field.flag = readFlag (*value, defaults.*field.flag);
         else if (field.choice != nullptr)
-            settings.*field.choice = juce::jlimit (0, (int) field.maxChoice, (int) *value);
+            settings.*field.choice = readInteger (*value, defaults.*field.choice, 0, (int) field.maxChoice);
         else
             settings.adaptiveCeilingDb = readClamped (*value, defaults.adaptiveCeilingDb, -18.0, -3.0);
     }
@@ -257,19 +452,17 @@ void repairParameterValues (juce::ValueTree& tree)
             continue;
 
         const auto* definition = findParameterDefinition (child[idKey].toString());
-        const auto* value = child.getPropertyPointer (valueKey);
 
-        if (definition == nullptr || value == nullptr)
+        if (definition == nullptr)
             continue;
 
-        const auto number = (double) *value;
-
-        // Out-of-range values are pulled into the range here rather than by the parameter, so
-        // that a huge number is never narrowed to float on the way.
-        if (! std::isfinite (number))
-            child.setProperty (valueKey, definition->defaultValue, nullptr);
-        else if (number < definition->start || number > definition->end)
-            child.setProperty (valueKey, juce::jlimit ((double) definition->start, (double) definition->end, number), nullptr);
+        // Every value leaves as a finite number inside the range, so that neither the framework's
+        // text conversion nor a narrowing to float ever sees outside text. A missing value is the
+        // default (as the framework would read it), text that is not a number reads as 0.
+        const auto* value = child.getPropertyPointer (valueKey);
+        auto number = value != nullptr ? readFinite (*value, definition->defaultValue) : (double) definition->defaultValue;
+        number = juce::jlimit ((double) definition->start, (double) definition->end, number);
+        child.setProperty (valueKey, number, nullptr);
     }
 }
 
@@ -280,39 +473,10 @@ void setParameterValueInTree (juce::ValueTree& tree, const juce::String& paramet
             child.setProperty (valueKey, value, nullptr);
 }
 
-juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml)
-{
-    if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))
-        return {};
-
-    auto tree = juce::ValueTree::fromXml (xml);
-
-    if (hasRepeatedAttributes (tree))
-        return {};
-
-    // The root may be spelled in another case; the parameter state keeps its own type.
-    if (tree.isValid() && tree.getType() != stateType)
-    {
-        juce::ValueTree renamed (stateType);
-        renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
-        tree = renamed;
-    }
-
-    repairParameterValues (tree);
-    return tree;
-}
-
 juce::ValueTree stateTreeFromText (const juce::String& text)
 {
-    // The XML reader and the trees built from it recurse once per nesting level, so a document
-    // nested deeply enough overflows the stack of whichever thread restores it. No element can
-    // start without a '<', which bounds the nesting; a real state holds about forty.
-    constexpr int maxMarkupOpenings = 1024;
-    int openings = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p == '<' && ++openings > maxMarkupOpenings)
-            return {};
+    if (hasRefusedConstructs (text))
+        return {};
 
     if (auto xml = juce::parseXML (text))
         return stateTreeFromXml (*xml);

@@ -10,8 +10,9 @@
 /** The saved form of the processor's state: the root attributes, the node table and the user
     settings inside the "TulmaraState" tree, and the checks every tree from outside goes through.
 
-    Every number read from a tree that is not finite takes the field's default before it is
-    clamped, so nothing read here can carry a NaN or an infinity into the processor.
+    Every number read from a tree is read as text by the project's own parser; one that is not
+    finite takes the field's default before it is clamped, so nothing read here can carry a NaN
+    or an infinity into the processor, and a missing attribute takes the field's default too.
     Message thread (or the host's state calls); no function keeps any state of its own.
 */
 namespace Tulmara
@@ -51,7 +52,9 @@ void writeUserSettings (juce::ValueTree& tree, const Settings& settings);
 /** The record a "UserSettings" child describes: defaults, overridden by each key present, clamped. */
 Settings readUserSettings (const juce::ValueTree& userSettings);
 
-/** Sets every "PARAM" child whose value is not a finite number back to its parameter's default. */
+/** Gives every "PARAM" child of a known parameter a finite number inside the parameter's range as
+    its value: a value that is not finite (or missing) becomes the parameter's default, one that
+    is not a number 0, and either limit holds. */
 void repairParameterValues (juce::ValueTree& tree);
 
 /** Sets the "value" of the tree's "PARAM" child for `parameterId`, when it has one. */
@@ -63,13 +66,10 @@ void setParameterValueInTree (juce::ValueTree& tree, const juce::String& paramet
     the block holds. */
 juce::ValueTree parseStateBlock (const void* data, int sizeInBytes);
 
-/** An XML element turned into a repaired state tree; invalid when its tag is not "TulmaraState"
-    (compared ignoring case) or an element repeats an attribute. */
-juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml);
-
-/** XML text turned into a repaired state tree; invalid when it does not parse, has another root
-    tag, or holds more markup than any saved state (a guard against nesting deep enough to
-    exhaust the stack). */
+/** XML text turned into a repaired state tree; invalid when the text holds anything the XML
+    reader would expand, follow or decode (document type and entity declarations, entity
+    references, binary attributes), more markup than any saved state, does not parse, or has
+    another root tag. The one way in for every state and preset from outside. */
 juce::ValueTree stateTreeFromText (const juce::String& text);
 
 /** UTF-8 bytes (up to the first zero byte, after an optional byte-order mark) turned into a

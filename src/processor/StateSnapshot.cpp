@@ -1,5 +1,6 @@
 #include "StateSnapshot.h"
 
+#include "NumberText.h"
 #include "ParameterLayout.h"
 
 #include <cmath>
@@ -19,6 +20,20 @@ namespace
         return std::abs (e.freq - c.freq) <= 0.05f
             && std::abs (e.gain - c.gain) <= 0.01f
             && std::abs (e.q - c.q) <= 0.005f;
+    }
+
+    /** Two "value" attributes narrowed to float within 0.0001. A tree may carry children from
+        outside whose values are any text, so they are read with the strict parser (text that is
+        not a number as 0); two values that are not finite match when they are the same. */
+    bool valuesMatch (const juce::var& e, const juce::var& c)
+    {
+        const auto a = narrowToFloat (readNumber (e).value_or (0.0));
+        const auto b = narrowToFloat (readNumber (c).value_or (0.0));
+
+        if (! std::isfinite (a) || ! std::isfinite (b))
+            return (std::isnan (a) && std::isnan (b)) || a == b;
+
+        return std::abs (a - b) <= 0.0001f;
     }
 } // namespace
 
@@ -45,7 +60,7 @@ bool snapshotsMatch (const StateSnapshot& entry, const StateSnapshot& candidate)
 
         const auto c = candidate.state.getChild (i);
 
-        if (! (std::abs ((float) e[valueKey] - (float) c[valueKey]) <= 0.0001f))
+        if (! valuesMatch (e[valueKey], c[valueKey]))
             return false;
     }
 

@@ -5,6 +5,9 @@
 #include "../diagnostics/CrashHandler.h"
 #include "../diagnostics/Diagnostics.h"
 #include "../ui/editor/TulmaraAudioProcessorEditor.h"
+#include "NumberText.h"
+
+#include <optional>
 
 namespace
 {
@@ -216,6 +219,9 @@ void TulmaraAudioProcessor::setParameterValue (const char* id, float plainValue)
 void TulmaraAudioProcessor::publishEqNodes()
 {
     eqNodeBuffer.write (eqNodes);
+
+    const juce::ScopedLock lock (savedStateLock);
+    publishedNodes = eqNodes;
 }
 
 void TulmaraAudioProcessor::syncEqNodesFromParameters()
@@ -278,7 +284,11 @@ void TulmaraAudioProcessor::setEqNode (int index, const EqNode& node, bool syncP
 //==============================================================================
 void TulmaraAudioProcessor::applySettings (const Tulmara::Settings& settings)
 {
-    userSettings = settings;
+    {
+        const juce::ScopedLock lock (savedStateLock);
+        userSettings = settings;
+    }
+
     dspSub500AdaptiveFocus.store (settings.sub500AdaptiveFocus, std::memory_order_relaxed);
     dspAdaptiveCeilingDb.store (Tulmara::limitAdaptiveCeilingDb (settings.adaptiveCeilingDb), std::memory_order_relaxed);
     dspNotchAuditionInvert.store (settings.notchAuditionInvert, std::memory_order_relaxed);
@@ -303,16 +313,25 @@ Tulmara::RootAttributes TulmaraAudioProcessor::getRootAttributes() const noexcep
     a.logoArgb = uiLogoArgb.load (std::memory_order_relaxed);
     a.glowIntensity = uiGlowIntensity.load (std::memory_order_relaxed);
     a.logoStyle = uiLogoStyle.load (std::memory_order_relaxed);
-    a.activePresetIdx = activePresetIdx;
+    a.activePresetIdx = activePresetIdx.load (std::memory_order_relaxed);
     return a;
 }
 
 void TulmaraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    NodeTable nodes;
+    Tulmara::Settings settings;
+
+    {
+        const juce::ScopedLock lock (savedStateLock);
+        nodes = publishedNodes;
+        settings = userSettings;
+    }
+
     auto state = apvts.copyState();
     Tulmara::writeRootAttributes (state, getRootAttributes());
-    Tulmara::writeEqNodes (state, eqNodes);
-    Tulmara::writeUserSettings (state, userSettings);
+    Tulmara::writeEqNodes (state, nodes);
+    Tulmara::writeUserSettings (state, settings);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -336,7 +355,7 @@ void TulmaraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     activePresetIdx = a.activePresetIdx;
 
     // The host's own state brings its host bypass back with everything else.
-    apvts.replaceState (state);
+    restoreParameterState (state, false);
     restoreEqNodesFrom (state);
 
     const auto settings = state.getChildWithName ("UserSettings");
@@ -347,17 +366,43 @@ void TulmaraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     resetHistory();
 }
 
-void TulmaraAudioProcessor::replaceStateKeepingHostBypass (juce::ValueTree tree)
+void TulmaraAudioProcessor::restoreParameterState (juce::ValueTree tree, bool keepHostBypass)
 {
+    using Tulmara::ParamIds::hostBypass;
     const auto hostBypassOn = isHostBypassOn();
-    const auto kept = hostBypassOn ? 1.0f : 0.0f;
 
     // Written into the tree first, so the parameter never leaves its value on the way.
-    Tulmara::setParameterValueInTree (tree, Tulmara::ParamIds::hostBypass, kept);
+    if (keepHostBypass)
+        Tulmara::setParameterValueInTree (tree, hostBypass, hostBypassOn ? 1.0f : 0.0f);
+
+    // What each parameter has to read afterwards, taken while the tree is still only ours.
+    const auto& definitions = Tulmara::getParameterDefinitions();
+    std::array<std::optional<float>, Tulmara::numParameters> restored;
+
+    for (size_t i = 0; i < definitions.size(); ++i)
+    {
+        const auto child = tree.getChildWithProperty ("id", juce::String (definitions[i].id));
+
+        if (const auto* value = child.getPropertyPointer ("value"))
+            if (const auto number = Tulmara::readNumber (*value); number && std::isfinite (*number))
+                restored[i] = apvts.getParameter (definitions[i].id)->convertTo0to1 (Tulmara::narrowToFloat (*number));
+    }
+
     apvts.replaceState (tree);
 
-    if (isHostBypassOn() != hostBypassOn)
-        setParameterValue (Tulmara::ParamIds::hostBypass, kept);
+    // The parameter state skips a parameter whose snapped value already equals the tree's, even
+    // when the parameter holds another normalised value that snaps to it (a switch a host set to
+    // 0.105 would still read 0.105 after restoring "off"). Those are set to the restored value.
+    for (size_t i = 0; i < definitions.size(); ++i)
+    {
+        if (! restored[i] || (keepHostBypass && juce::String (definitions[i].id) == hostBypass))
+            continue;
+
+        auto* parameter = apvts.getParameter (definitions[i].id);
+
+        if (parameter->getValue() != *restored[i])
+            parameter->setValueNotifyingHost (*restored[i]);
+    }
 }
 
 void TulmaraAudioProcessor::restoreEqNodesFrom (const juce::ValueTree& tree)
@@ -418,7 +463,7 @@ void TulmaraAudioProcessor::applySnapshot (const StateSnapshot& snapshot)
     const juce::ScopedValueSetter<bool> restoring (restoringSnapshot, true);
 
     // A copy, so that later edits never reach back into the history entry or slot.
-    replaceStateKeepingHostBypass (snapshot.state.createCopy());
+    restoreParameterState (snapshot.state.createCopy(), true);
 
     activePresetIdx = snapshot.programIndex;
     eqNodes = snapshot.nodes;
@@ -519,7 +564,7 @@ bool TulmaraAudioProcessor::loadUserPreset (const juce::File& file)
     {
         // The preset makes one undo entry, after it has fully arrived.
         const juce::ScopedValueSetter<bool> restoring (restoringSnapshot, true);
-        replaceStateKeepingHostBypass (state);
+        restoreParameterState (state, true);
         restoreEqNodesFrom (state);
         activePresetIdx = -1;
     }

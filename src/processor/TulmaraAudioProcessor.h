@@ -131,7 +131,8 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     ResonanceEngine engine;
 
-    int activePresetIdx = 6;
+    /** Atomic because a host may ask for the saved state on a thread of its own. */
+    std::atomic<int> activePresetIdx { 6 };
 
     std::atomic<int> uiThemeIndex { 0 };
     std::atomic<int> uiGlowArgb { (int) 0xFFFFA024 };
@@ -140,6 +141,7 @@ public:
     std::atomic<float> uiGlowIntensity { 1.0f };
     std::atomic<int> uiLogoStyle { 0 };
 
+    /** Written only through applySettings. */
     Tulmara::Settings userSettings;
     std::atomic<bool> dspSub500AdaptiveFocus { true };
     std::atomic<float> dspAdaptiveCeilingDb { -14.0f };
@@ -188,9 +190,11 @@ private:
     bool isHostBypassOn() const noexcept;
     Tulmara::RootAttributes getRootAttributes() const noexcept;
 
-    /** Replaces the parameter state by `tree` (taken as the caller's own copy) with the host
-        bypass written into it first, so that the host never sees it change. */
-    void replaceStateKeepingHostBypass (juce::ValueTree tree);
+    /** Replaces the parameter state by `tree` (taken as the caller's own copy, repaired) and
+        leaves every parameter reading exactly the normalised value of the tree's value. With
+        keepHostBypass the current host bypass is written into the tree first, so that the host
+        never sees it change. */
+    void restoreParameterState (juce::ValueTree tree, bool keepHostBypass);
 
     /** Nodes from the tree's "EqNodes", or rebuilt from the parameters without one; published. */
     void restoreEqNodesFrom (const juce::ValueTree& tree);
@@ -200,6 +204,14 @@ private:
     /** Hand-over of the node table to the audio thread. The reader side is advanced from the
         const makeDspParameters, hence mutable. */
     mutable TripleBuffer<NodeTable> eqNodeBuffer;
+
+    /** What getStateInformation saves besides the parameters, which a host may ask for on a
+        thread of its own while the message thread edits: the last published node table and the
+        settings. `eqNodes` itself is written in place by the analyser view, so the state reader
+        never reads it. Taken by the message thread when it publishes nodes or applies settings
+        and by the state reader for one copy; never on the audio thread. */
+    juce::CriticalSection savedStateLock;
+    NodeTable publishedNodes {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TulmaraAudioProcessor)
 };

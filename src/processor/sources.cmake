@@ -1,5 +1,6 @@
 set(TULMARA_PROCESSOR_SOURCES
     src/processor/FactoryPrograms.cpp
+    src/processor/NumberText.cpp
     src/processor/ParameterLayout.cpp
     src/processor/PluginEntry.cpp
     src/processor/StateFormat.cpp

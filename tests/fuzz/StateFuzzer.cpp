@@ -59,6 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     require (processor->apvts.state.isValid(), "parameter state lost its tree");
     require (! processor->history.empty() && processor->historyPos == 0, "history not reset");
 
+    // Whatever the tree held, each parameter reads the normalised value of its own plain value.
+    for (auto* parameter : processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto value = ranged->getValue();
+        require (std::isfinite (value) && value == ranged->convertTo0to1 (ranged->convertFrom0to1 (value)),
+                 "a parameter reads a value between its steps");
+    }
+
     // The processor must still save a state that it reads back to the same values.
     juce::MemoryBlock saved;
     processor->getStateInformation (saved);

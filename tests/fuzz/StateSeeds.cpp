@@ -1,7 +1,10 @@
-// Writes the seed corpus for the state fuzzer: real states saved by the processor in several
-// shapes (defaults, every factory program, edited nodes and settings, a restored state).
-// Usage: tulmara_state_seeds <output folder>
+// Writes the seed corpora: for the state fuzzer, real states saved by the processor in several
+// shapes (defaults, every factory program, edited nodes and settings, a restored state); for the
+// preset fuzzer, real preset files; and for both, documents of the kinds that must be refused or
+// repaired (document type and entity declarations, foreign children carrying parameter IDs).
+// Usage: tulmara_state_seeds <state seed folder> <preset seed folder>
 
+#include "processor/StateFormat.h"
 #include "processor/TulmaraAudioProcessor.h"
 #include "diagnostics/CrashHandler.h"
 
@@ -9,9 +12,9 @@
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf (stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <state seed folder> <preset seed folder>\n", argv[0]);
         return 2;
     }
 
@@ -19,11 +22,26 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const juce::File presetFolder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
 
-    if (! folder.createDirectory())
+    if (! folder.createDirectory() || ! presetFolder.createDirectory())
         return 1;
 
     int written = 0;
+
+    const auto writeText = [&] (const juce::String& text, const juce::String& name)
+    {
+        // The same document as a host's state block and as a preset file.
+        juce::MemoryOutputStream block;
+        block.writeInt ((int) 0x21324356);
+        block.writeInt ((int) text.getNumBytesAsUTF8());
+        block.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        block.writeByte (0);
+
+        if (folder.getChildFile (name + ".state").replaceWithData (block.getData(), block.getDataSize())
+            && presetFolder.getChildFile (name + ".tulmpreset").replaceWithText (text, false, false, "\r\n"))
+            written += 2;
+    };
 
     const auto save = [&] (TulmaraAudioProcessor& processor, const juce::String& name)
     {
@@ -31,6 +49,13 @@ int main (int argc, char** argv)
         processor.getStateInformation (block);
 
         if (folder.getChildFile (name + ".state").replaceWithData (block.getData(), block.getSize()))
+            ++written;
+
+        auto preset = processor.apvts.copyState();
+        preset.setProperty ("presetName", name, nullptr);
+        Tulmara::writeEqNodes (preset, processor.eqNodes);
+
+        if (preset.createXml()->writeTo (presetFolder.getChildFile (name + ".tulmpreset")))
             ++written;
     };
 
@@ -79,6 +104,30 @@ int main (int argc, char** argv)
         save (processor, "restored");
     }
 
-    std::printf ("%d seed states written to %s\n", written, folder.getFullPathName().toRawUTF8());
+    {
+        // Documents that must be refused or repaired, around a real saved state.
+        TulmaraAudioProcessor processor;
+        processor.setParameterValue ("depth", 0.5f);
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        const auto state = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+        const auto bodyStart = state.indexOf ("<TulmaraState");
+        const auto header = state.substring (0, bodyStart);
+        const auto body = state.substring (bodyStart);
+        const auto withChild = [&] (const juce::String& child) { return state.replace ("</TulmaraState>", child + "</TulmaraState>"); };
+
+        writeText (header + "<!DOCTYPE TulmaraState [<!ENTITY a \"x&a;\">]>" + body.replace ("uiThemeIndex=\"0\"", "uiThemeIndex=\"&a;\""), "doctype-recursive");
+        writeText (header + "<!DOCTYPE TulmaraState [<!ENTITY l0 \"ha\"><!ENTITY l1 \"&l0;&l0;&l0;&l0;\">]>" + body.replace ("</TulmaraState>", "&l1;</TulmaraState>"), "doctype-expanding");
+        writeText (header + "<!DOCTYPE TulmaraState SYSTEM \"/etc/hostname\">" + body, "doctype-external");
+        writeText (header + "<!DOCTYPE TulmaraState [<!ENTITY p \"<PARAM id='depth' value='nan'/>\">]>" + body.replace ("</TulmaraState>", "&p;</TulmaraState>"), "doctype-markup");
+        writeText (withChild ("<param id=\"depth\" value=\"nan\"/>"), "foreign-param-nan");
+        writeText (withChild ("<param id=\"hostBypass\" value=\"1\"/>"), "foreign-host-bypass");
+        writeText (withChild ("<Other id=\"mix\" value=\"-inf\"/><PARAM id=\"attackMs\" value=\"1e99999999999\"/>"), "foreign-other");
+        writeText (withChild ("<PARAM id=\"releaseMs\" value=\"-2147483648\"/><PARAM id=\"releaseMs\"/>"), "duplicate-param");
+        writeText (withChild ("<Extra base64:value=\"12.AAAA\" note=\"&#x41;&amp;&#233;\"/>"), "binary-and-references");
+        writeText (state.replace ("freq=", "frq=").replace (" q=", " qq="), "nodes-missing-attributes");
+    }
+
+    std::printf ("%d seeds written to %s and %s\n", written, folder.getFullPathName().toRawUTF8(), presetFolder.getFullPathName().toRawUTF8());
     return written > 0 ? 0 : 1;
 }

@@ -71,9 +71,14 @@ TEST (FactoryPrograms, EachProgramSetsItsValuesKeepsHostBypassAndRebuildsNodes)
         SCOPED_TRACE (expectedNames[program]);
         scramble (processor);
         processor.setParameterValue ("hostBypass", 1.0f);
+        processor.pushUndoSnapshot();
+        const auto entries = processor.history.size();
 
         processor.setCurrentProgram (program);
 
+        // A program change from the host is no user edit: the history stays as it was.
+        EXPECT_EQ (processor.history.size(), entries);
+        EXPECT_EQ (processor.historyPos, (int) entries - 1);
         EXPECT_EQ (processor.getCurrentProgram(), program);
         EXPECT_EQ (processor.getProgramName (program), expectedNames[program]);
         EXPECT_EQ (valueOf (processor, "hostBypass"), 1.0f);

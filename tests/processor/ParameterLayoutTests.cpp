@@ -138,6 +138,26 @@ TEST (ParameterLayout, ProductSettersSnapAndClampPlainValues)
         EXPECT_NEAR (processor.apvts.getRawParameterValue (c.id)->load(), c.stored, 1.0e-4f) << c.id << " <- " << c.written;
     }
 
-    processor.setParameterValue ("noSuchParameter", 1.0f); // ignored, must not crash
+    // An unknown ID changes nothing and tells the host nothing.
+    juce::MemoryBlock before, after;
+    processor.getStateInformation (before);
+    int notifications = 0;
+
+    struct Counter : juce::AudioProcessorListener
+    {
+        explicit Counter (int& n) : count (n) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
+        int& count;
+    } counter (notifications);
+
+    processor.addListener (&counter);
+    processor.setParameterValue ("noSuchParameter", 1.0f);
+    processor.setParameterValue ("", 0.0f);
+    processor.removeListener (&counter);
+
+    processor.getStateInformation (after);
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (notifications, 0);
 }
 } // namespace

@@ -147,3 +147,73 @@ TEST (ProcessorCore, BypassedAudioIsTheInputDelayedByExactlyTheLatency)
     }
 }
 } // namespace
+
+#include "diagnostics/Diagnostics.h"
+
+namespace
+{
+TEST (ProcessorCore, PrepareRecordsTheAudioConfiguration)
+{
+    struct Case
+    {
+        double rate;
+        int blockSize;
+        bool mono;
+    };
+
+    auto& diagnostics = Tulmara::getDiagnosticsState();
+
+    for (const auto& c : { Case { 88200.0, 333, true }, Case { 44100.0, 64, false } })
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.blockSize << (c.mono ? ", mono" : ", stereo"));
+        TulmaraAudioProcessor processor;
+
+        if (c.mono)
+        {
+            juce::AudioProcessor::BusesLayout mono;
+            mono.inputBuses.add (juce::AudioChannelSet::mono());
+            mono.outputBuses.add (juce::AudioChannelSet::mono());
+            ASSERT_TRUE (processor.setBusesLayout (mono));
+        }
+
+        processor.prepareToPlay (c.rate, c.blockSize);
+
+        EXPECT_EQ (diagnostics.sampleRate.load(), c.rate);
+        EXPECT_EQ (diagnostics.blockSize.load(), c.blockSize);
+        EXPECT_EQ (diagnostics.numChannels.load(), c.mono ? 1 : 2);
+    }
+}
+
+TEST (ProcessorCore, ReleaseResourcesForgetsTheAudioInFlight)
+{
+    // While bypassed the output is the input 2048 samples late, so audio still in flight comes
+    // out after a block of silence unless releaseResources cleared it.
+    for (const bool release : { false, true })
+    {
+        SCOPED_TRACE (release ? "released" : "not released");
+        TulmaraAudioProcessor processor;
+        processor.setParameterValue ("bypass", 1.0f);
+        processor.prepareToPlay (48000.0, 1024);
+
+        juce::AudioBuffer<float> buffer (2, 1024);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        buffer.setSample (0, 100, 0.5f);
+        processor.processBlock (buffer, midi);
+
+        if (release)
+            processor.releaseResources();
+
+        float loudest = 0.0f;
+
+        for (int block = 0; block < 3; ++block)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            loudest = std::max (loudest, buffer.getMagnitude (0, 0, buffer.getNumSamples()));
+        }
+
+        EXPECT_EQ (loudest, release ? 0.0f : 0.5f);
+    }
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 
+#include "diagnostics/Diagnostics.h"
 #include "processor/StateFormat.h"
 
 #include <cstring>
@@ -450,12 +451,13 @@ TEST (StateFormat, NodesAreReadClampedAndRepaired)
         { "q nan",           setNode (3, "q", "nan"),     [] (auto& p) { EXPECT_EQ (p.eqNodes[3].q, 1.2f); } },
         { "q 100",           setNode (3, "q", 100),       [] (auto& p) { EXPECT_EQ (p.eqNodes[3].q, 8.0f); } },
         { "type 9",          setNode (3, "type", 9),      [] (auto& p) { EXPECT_EQ (p.eqNodes[3].type, EqNodeType::highShelf); } },
-        { "type nan",        setNode (3, "type", "nan"),  [] (auto& p) { EXPECT_EQ (p.eqNodes[3].type, EqNodeType::lowCut); } },
+        { "type nan",        setNode (3, "type", "nan"),  [] (auto& p) { EXPECT_EQ (p.eqNodes[3].type, EqNodeType::bell); } },
         { "idx 12 ignored",  addNode (12, 555.0),         [] (auto& p) { for (auto& n : p.eqNodes) EXPECT_NE (n.freq, 555.0f); } },
         { "idx -1 ignored",  addNode (-1, 555.0),         [] (auto& p) { for (auto& n : p.eqNodes) EXPECT_NE (n.freq, 555.0f); } },
-        { "idx nan is 0",    [] (auto& t) { nodeChild (t, 6).setProperty ("idx", "nan", nullptr); },
-                                                          [] (auto& p) { EXPECT_FALSE (p.eqNodes[0].active);
-                                                                         EXPECT_EQ (p.eqNodes[0].freq, 1000.0f); } },
+        { "idx nan skipped", [] (auto& t) { nodeChild (t, 1).setProperty ("idx", "nan", nullptr); },
+                                                          [] (auto& p) { EXPECT_FALSE (p.eqNodes[1].active);
+                                                                         EXPECT_TRUE (p.eqNodes[0].active);
+                                                                         EXPECT_EQ (p.eqNodes[0].freq, 20.0f); } },
         { "duplicate idx 3", addNode (3, 777.0),          [] (auto& p) { EXPECT_EQ (p.eqNodes[3].freq, 777.0f);
                                                                          EXPECT_EQ (p.eqNodes[3].type, EqNodeType::bell); } },
         { "no EqNodes",      [] (auto& t) { t.removeChild (t.getChildWithName ("EqNodes"), nullptr);
@@ -468,6 +470,80 @@ TEST (StateFormat, NodesAreReadClampedAndRepaired)
                                                           [] (auto& p) { for (auto& n : p.eqNodes) EXPECT_FALSE (n.active); } },
     });
     // clang-format on
+}
+
+TEST (StateFormat, MissingNodeAttributesTakeTheDefaults)
+{
+    // Node 5 is saved away from the default node in every field; one attribute at a time goes.
+    const auto withoutAttribute = [] (const char* key)
+    {
+        return [=] (juce::ValueTree& t)
+        {
+            auto node = nodeChild (t, 5);
+            node.setProperty ("active", true, nullptr).setProperty ("bypassed", true, nullptr).setProperty ("type", 2, nullptr);
+            node.setProperty ("freq", 5000.0, nullptr).setProperty ("gain", -6.0, nullptr).setProperty ("q", 4.0, nullptr);
+            node.removeProperty (key, nullptr);
+        };
+    };
+
+    const auto expectNode5 = [] (bool active, bool bypassed, EqNodeType type, float freq, float gain, float q)
+    {
+        return [=] (TulmaraAudioProcessor& p)
+        {
+            const auto& n = p.eqNodes[5];
+            EXPECT_EQ (std::tie (n.active, n.bypassed, n.type, n.freq, n.gain, n.q),
+                       std::make_tuple (active, bypassed, type, freq, gain, q));
+            EXPECT_TRUE (p.eqNodes[0].active) << "the other nodes are read as saved";
+        };
+    };
+
+    const auto shelf = EqNodeType::highShelf;
+
+    // clang-format off
+    runClampCases ({
+        { "no active",   withoutAttribute ("active"),   expectNode5 (false, true,  shelf,           5000.0f, -6.0f, 4.0f) },
+        { "no bypassed", withoutAttribute ("bypassed"), expectNode5 (true,  false, shelf,           5000.0f, -6.0f, 4.0f) },
+        { "no type",     withoutAttribute ("type"),     expectNode5 (true,  true,  EqNodeType::bell, 5000.0f, -6.0f, 4.0f) },
+        { "no freq",     withoutAttribute ("freq"),     expectNode5 (true,  true,  shelf,           1000.0f, -6.0f, 4.0f) },
+        { "no gain",     withoutAttribute ("gain"),     expectNode5 (true,  true,  shelf,           5000.0f,  0.0f, 4.0f) },
+        { "no q",        withoutAttribute ("q"),        expectNode5 (true,  true,  shelf,           5000.0f, -6.0f, 1.2f) },
+        { "no idx",      withoutAttribute ("idx"),      expectNode5 (false, false, EqNodeType::bell, 1000.0f,  0.0f, 1.2f) },
+    });
+    // clang-format on
+}
+
+TEST (StateFormat, RestoreLeavesOneSettingsBreadcrumbOnlyWithSettings)
+{
+    auto& diagnostics = Tulmara::getDiagnosticsState();
+
+    for (const bool withSettings : { true, false })
+    {
+        SCOPED_TRACE (withSettings ? "with settings" : "without settings");
+        TulmaraAudioProcessor source;
+        auto tree = savedTree (source);
+
+        if (! withSettings)
+            tree.removeChild (tree.getChildWithName ("UserSettings"), nullptr);
+
+        TulmaraAudioProcessor processor;
+        const auto marker = "restore marker " + juce::String (withSettings ? 1 : 0);
+        Tulmara::addBreadcrumb (marker);
+
+        restore (processor, blockFromTree (tree));
+
+        const auto crumbs = diagnostics.getBreadcrumbsOldestFirst();
+        int markerAt = -1;
+
+        for (int i = 0; i < crumbs.size(); ++i)
+            if (crumbs[i].endsWith (marker))
+                markerAt = i;
+
+        ASSERT_GE (markerAt, 0);
+        EXPECT_EQ (crumbs.size() - 1 - markerAt, withSettings ? 1 : 0);
+
+        if (withSettings)
+            EXPECT_TRUE (crumbs[crumbs.size() - 1].endsWith (" - Updated Settings"));
+    }
 }
 
 TEST (StateFormat, UserSettingsAreClampedOrLeftAlone)

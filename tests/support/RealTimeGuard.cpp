@@ -5,14 +5,20 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <new>
 
+// The C library's own allocator, under the names glibc exports for programs that replace it.
 extern "C"
 {
 void* __libc_malloc (size_t);
 void* __libc_calloc (size_t, size_t);
 void* __libc_realloc (void*, size_t);
 void* __libc_memalign (size_t, size_t);
+void* __libc_valloc (size_t);
+void* __libc_pvalloc (size_t);
+void __libc_free (void*);
 }
 
 namespace
@@ -29,44 +35,156 @@ struct ResolveRealLock
     ResolveRealLock() { realMutexLock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock")); }
 } resolveRealLock;
 
-void noteAllocation()
+void noteHeapCall() noexcept
 {
     if (depth > 0)
         ++counted.allocations;
 }
+
+void* allocateOrThrow (size_t size)
+{
+    noteHeapCall();
+
+    if (auto* p = __libc_malloc (size != 0 ? size : 1))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAlignedOrThrow (size_t size, std::align_val_t alignment)
+{
+    noteHeapCall();
+
+    if (auto* p = __libc_memalign ((size_t) alignment, size != 0 ? size : 1))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateOrNull (size_t size) noexcept
+{
+    noteHeapCall();
+    return __libc_malloc (size != 0 ? size : 1);
+}
+
+void* allocateAlignedOrNull (size_t size, std::align_val_t alignment) noexcept
+{
+    noteHeapCall();
+    return __libc_memalign ((size_t) alignment, size != 0 ? size : 1);
+}
+
+void release (void* p) noexcept
+{
+    if (p == nullptr) // releasing nothing never reaches the allocator
+        return;
+
+    noteHeapCall();
+    __libc_free (p);
+}
 } // namespace
 
+//==============================================================================
 extern "C" void* malloc (size_t size)
 {
-    noteAllocation();
+    noteHeapCall();
     return __libc_malloc (size);
 }
 
 extern "C" void* calloc (size_t count, size_t size)
 {
-    noteAllocation();
+    noteHeapCall();
     return __libc_calloc (count, size);
 }
 
 extern "C" void* realloc (void* p, size_t size)
 {
-    noteAllocation();
+    noteHeapCall();
     return __libc_realloc (p, size);
+}
+
+extern "C" void* reallocarray (void* p, size_t count, size_t size)
+{
+    noteHeapCall();
+    size_t total = 0;
+
+    if (__builtin_mul_overflow (count, size, &total))
+    {
+        errno = ENOMEM;
+        return nullptr;
+    }
+
+    return __libc_realloc (p, total);
+}
+
+extern "C" void free (void* p)
+{
+    release (p);
 }
 
 extern "C" int posix_memalign (void** result, size_t alignment, size_t size)
 {
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : 12; // ENOMEM
+    noteHeapCall();
+
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+
+    auto* p = __libc_memalign (alignment, size);
+
+    if (p == nullptr)
+        return ENOMEM;
+
+    *result = p;
+    return 0;
 }
 
 extern "C" void* aligned_alloc (size_t alignment, size_t size)
 {
-    noteAllocation();
+    noteHeapCall();
     return __libc_memalign (alignment, size);
 }
 
+extern "C" void* memalign (size_t alignment, size_t size)
+{
+    noteHeapCall();
+    return __libc_memalign (alignment, size);
+}
+
+extern "C" void* valloc (size_t size)
+{
+    noteHeapCall();
+    return __libc_valloc (size);
+}
+
+extern "C" void* pvalloc (size_t size)
+{
+    noteHeapCall();
+    return __libc_pvalloc (size);
+}
+
+//==============================================================================
+void* operator new (size_t size) { return allocateOrThrow (size); }
+void* operator new[] (size_t size) { return allocateOrThrow (size); }
+void* operator new (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void* operator new (size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void* operator new[] (size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void* operator new (size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAlignedOrNull (size, a); }
+void* operator new[] (size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAlignedOrNull (size, a); }
+
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete (void* p, size_t) noexcept { release (p); }
+void operator delete[] (void* p, size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+void operator delete (void* p, size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, size_t, std::align_val_t) noexcept { release (p); }
+
+//==============================================================================
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     if (depth > 0)

@@ -1,9 +1,12 @@
 #pragma once
 
-/** Counts heap allocations and mutex locks made on the calling thread inside a Scope, by
-    interposing the C allocator and pthread_mutex_lock (operator new, JUCE's HeapBlock, std::mutex
-    and juce::CriticalSection all end up there). Only in programs built without a sanitizer, which
-    bring allocators of their own. */
+/** Counts heap traffic and mutex locks made on the calling thread inside a Scope, by interposing
+    every allocation entry point of the C library (malloc, calloc, realloc, reallocarray, free,
+    posix_memalign, aligned_alloc, memalign, valloc, pvalloc), every form of operator new and
+    operator delete (plain, array, nothrow, sized and aligned), and pthread_mutex_lock.
+    JUCE's HeapBlock, std::mutex and juce::CriticalSection all end up there, and so does any
+    library the engine calls. Only in programs built without a sanitizer, which bring allocators
+    of their own. */
 namespace RealTimeGuard
 {
 constexpr bool isAvailable =
@@ -15,7 +18,7 @@ constexpr bool isAvailable =
 
 struct Counts
 {
-    int allocations = 0;
+    int allocations = 0; // calls that allocate, resize or release heap memory (a null release aside)
     int locks = 0;
 };
 
@@ -30,4 +33,5 @@ public:
 private:
     Counts start;
 };
+
 } // namespace RealTimeGuard

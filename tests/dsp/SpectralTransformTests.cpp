@@ -1,0 +1,82 @@
+#include "dsp/SpectralTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+template <typename Transform>
+class SpectralTransformTest : public ::testing::Test
+{
+};
+
+#if TULMARA_USE_FFTW
+using TransformTypes = ::testing::Types<FftwSpectralTransform, JuceSpectralTransform>;
+#else
+using TransformTypes = ::testing::Types<JuceSpectralTransform>;
+#endif
+TYPED_TEST_SUITE (SpectralTransformTest, TransformTypes);
+
+/** Both transforms give the unscaled DFT of bins 0..1024 (checked against a plain DFT in double
+    precision) and an inverse that returns 2048 times the frame. */
+TYPED_TEST (SpectralTransformTest, ForwardIsTheDftAndInverseReturnsSizeTimesTheFrame)
+{
+    constexpr int n = TypeParam::size;
+    auto transform = std::make_unique<TypeParam>();
+    transform->prepare();
+
+    std::vector<float> frame (n);
+    std::mt19937 rng (3);
+    std::normal_distribution<float> noise (0.0f, 0.2f);
+
+    for (int j = 0; j < n; ++j)
+        frame[(size_t) j] = noise (rng) + 0.5f * (float) std::sin (0.37 * j) + 0.25f;
+
+    std::copy (frame.begin(), frame.end(), transform->timeData());
+    transform->forward();
+
+    const auto* spectrum = transform->spectrumData();
+    std::vector<float> kept (spectrum, spectrum + n + 2);
+    auto worst = 0.0;
+
+    std::vector<double> cosine (n), sine (n);
+
+    for (int j = 0; j < n; ++j)
+    {
+        cosine[(size_t) j] = std::cos (2.0 * 3.141592653589793 * j / n);
+        sine[(size_t) j] = -std::sin (2.0 * 3.141592653589793 * j / n);
+    }
+
+    for (int k = 0; k <= n / 2; ++k)
+    {
+        double re = 0.0, im = 0.0;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const auto phase = (size_t) (k * j % n);
+            re += frame[(size_t) j] * cosine[phase];
+            im += frame[(size_t) j] * sine[phase];
+        }
+
+        worst = std::max (worst, std::hypot (spectrum[2 * k] - re, spectrum[2 * k + 1] - im));
+    }
+
+    // Single-precision rounding over 2048 terms of about unit size.
+    EXPECT_LT (worst, 2.0e-3);
+    EXPECT_EQ (spectrum[1], 0.0f);   // DC is real
+    EXPECT_EQ (spectrum[n + 1], 0.0f); // and so is the Nyquist bin
+
+    std::copy (kept.begin(), kept.end(), transform->spectrumData());
+    transform->inverse();
+    auto worstSample = 0.0f;
+
+    for (int j = 0; j < n; ++j)
+        worstSample = std::max (worstSample, std::abs (transform->timeData()[j] / (float) n - frame[(size_t) j]));
+
+    EXPECT_LT (worstSample, 1.0e-5f);
+}
+} // namespace
