@@ -148,6 +148,7 @@ void ResonanceEngine::prepare (double newSampleRate) noexcept
     {
         const auto f = std::max (1.0f, (float) k * bw);
         binFrequency[k] = f;
+        binLog2[k] = std::log2 (f);
         earWeight[k] = ResonanceFormulas::earWeight (f);
 
         const auto setRange = [k] (int halfWidth, int& lo, int& hi)
@@ -718,6 +719,8 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
     for (auto& marker : frame.markers)
         marker = DetectedResonance {};
 
+    float markerLog2[AnalyzerFrame::numMarkers] {};
+
     auto* meanLevel = scratch;
     prefixSum[0] = 0.0;
 
@@ -751,7 +754,9 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
 
         for (int i = 0; i < AnalyzerFrame::numMarkers && ! merged; ++i)
         {
-            if (markers[i].active && std::abs (std::log2 (f / std::max (markers[i].frequencyHz, 20.0f))) < 0.28f)
+            // Marker frequencies are bin frequencies (95 Hz and up): their distance in octaves is the
+            // difference of the bins' tabled logarithms.
+            if (markers[i].active && std::abs (binLog2[k] - markerLog2[i]) < 0.28f)
             {
                 merged = true;
 
@@ -780,7 +785,10 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
         }
 
         if (target >= 0)
+        {
             markers[target] = candidate;
+            markerLog2[target] = binLog2[k];
+        }
     }
 
     std::copy (std::begin (frame.markers), std::end (frame.markers), std::begin (lastMarkers));

@@ -122,6 +122,7 @@ private:
     float synthesisWindow[fftSize] {}; // window x 0.5 / 2048: the overlap gain and the inverse's scale
 
     float binFrequency[numBins] {};
+    float binLog2[numBins] {}; // log2 of the bin frequency, for the markers' octave distances
     float earWeight[numBins] {};
     int markerLo[numBins] {}, markerHi[numBins] {};
     int narrowLo[numBins] {}, narrowHi[numBins] {};
