@@ -570,8 +570,7 @@ void ResonanceEngine::updateNodeCurve (const DspParameters& params) noexcept
         changed = true;
 
         if (nodeRole (node) != NodeRole::none)
-            for (int k = 1; k < numBins; ++k)
-                nodeRows[i][(size_t) k] = nodeCurveValue (binFrequency[k], node);
+            nodeCurveRow (binFrequency, 1, lastBin, node, nodeRows[i].data());
     }
 
     nodeCurveValid = true;
@@ -681,8 +680,7 @@ float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, 
     {
         const auto& node = params.nodes[(size_t) hop.soloIndex];
 
-        for (int k = 1; k < numBins; ++k)
-            binGain[k] = auditionGain (binFrequency[k], node, params.auditionBlendGain, params.notchAuditionInvert);
+        auditionGainRow (binFrequency, 1, lastBin, node, params.auditionBlendGain, params.notchAuditionInvert, binGain);
     }
     else
     {

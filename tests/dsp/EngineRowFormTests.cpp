@@ -185,3 +185,44 @@ TEST (EngineRowForm, ExponentialMatchesTheLibrary)
     EXPECT_NEAR (naturalExp (88.0f), std::exp (88.0), 3.0e-7 * std::exp (88.0));
     EXPECT_NEAR (naturalExp (-200.0f), std::exp (-87.0), 3.0e-7 * std::exp (-87.0)); // clamped
 }
+
+/** Node curves and audition gains taken a row at a time against the per-bin forms, at every bin
+    of three sample rates and over the whole range of each node's controls. 2e-6 dB in a node curve
+    moves a target by less than 1e-4 dB (the steepest rule, the deep cut, adds 38 dB per dB of cut). */
+TEST (EngineRowForm, NodeCurvesAndAuditionMatchThePerBinForms)
+{
+    std::vector<EqNode> nodes;
+
+    for (const auto freq : { 20.0f, 22.0f, 23.0f, 180.0f, 1000.0f, 5000.0f, 19000.0f })
+        for (const auto q : { 0.3f, 1.0f, 8.0f })
+            for (const auto type : { EqNodeType::lowCut, EqNodeType::bell, EqNodeType::highShelf })
+                nodes.push_back (makeNode (type, freq, type == EqNodeType::lowCut ? 0.0f : (freq > 1000.0f ? -12.0f : 9.5f), q));
+
+    std::vector<float> row (numBins);
+
+    for (const auto rate : { 22050.0, 48000.0, 192000.0 })
+    {
+        auto tables = makeEngine (rate);
+        std::vector<float> frequencies (numBins);
+
+        for (int k = 0; k < numBins; ++k)
+            frequencies[(size_t) k] = tables->getBinFrequency (k);
+
+        for (const auto& node : nodes)
+        {
+            nodeCurveRow (frequencies.data(), 1, numBins - 1, node, row.data());
+
+            for (int k = 1; k < numBins; ++k)
+                ASSERT_NEAR (row[(size_t) k], nodeCurveValue (frequencies[(size_t) k], node), 2.0e-6f)
+                    << "type " << (int) node.type << " at " << node.freq << " Hz, q " << node.q << ", bin " << k;
+
+            for (const auto invert : { false, true })
+            {
+                auditionGainRow (frequencies.data(), 1, numBins - 1, node, 0.75f, invert, row.data());
+
+                for (int k = 1; k < numBins; ++k)
+                    ASSERT_NEAR (row[(size_t) k], auditionGain (frequencies[(size_t) k], node, 0.75f, invert), 1.0e-6f) << k;
+            }
+        }
+    }
+}
