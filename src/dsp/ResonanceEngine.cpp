@@ -417,6 +417,8 @@ void ResonanceEngine::runHop (const DspParameters& params) noexcept
     analyseChannel (0, hop.midSide);
     analyseChannel (1, hop.midSide);
 
+    sumRows();
+
     // 3. Transient measure and its effect.
     const auto env = measureTransient();
     const auto guard = applyTransientGuard (hop.attack, hop.release, params.transientGuard, env);
@@ -496,6 +498,25 @@ void ResonanceEngine::analyseChannel (int channel, bool midSide) noexcept
 
     for (int k = 1; k < numBins; ++k)
         level[k] = levelFromPower (pw[k]);
+}
+
+void ResonanceEngine::sumRows() noexcept
+{
+    // Running sums of both channels' powers (for the reference windows) and of the mean level (for
+    // the markers), in double: strong bass tens of dB above the treble floor would otherwise cancel
+    // away the small sums of the quiet windows. The three are independent, so one loop lets the
+    // processor add them side by side.
+    powerPrefix[0][0] = 0.0;
+    powerPrefix[1][0] = 0.0;
+    meanLevelPrefix[0] = 0.0;
+
+    for (int i = 0; i < numBins; ++i)
+    {
+        meanLevelDb[i] = 0.5f * (levelDb[0][i] + levelDb[1][i]);
+        powerPrefix[0][i + 1] = powerPrefix[0][i] + (double) power[0][i];
+        powerPrefix[1][i + 1] = powerPrefix[1][i] + (double) power[1][i];
+        meanLevelPrefix[i + 1] = meanLevelPrefix[i] + (double) meanLevelDb[i];
+    }
 }
 
 float ResonanceEngine::measureTransient() noexcept
@@ -623,16 +644,10 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
         return;
     }
 
-    const auto* pw = power[channel];
     const auto* level = levelDb[channel];
     auto* persist = persistence[channel];
 
-    // Window sums are taken in double: strong bass tens of dB above the treble floor would
-    // otherwise cancel away the small sums of the quiet windows.
-    prefixSum[0] = 0.0;
-
-    for (int i = 0; i < numBins; ++i)
-        prefixSum[i + 1] = prefixSum[i] + (double) pw[i];
+    const auto* prefixSum = powerPrefix[channel];
 
     // Reference levels of every bin first (window means, then their levels in one vectorised row),
     // then the per-bin decisions, also a whole row at a time.
@@ -719,23 +734,26 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
 
     float markerLog2[AnalyzerFrame::numMarkers] {};
 
-    auto* meanLevel = scratch;
-    prefixSum[0] = 0.0;
-
-    for (int i = 0; i < numBins; ++i)
-    {
-        meanLevel[i] = 0.5f * (levelDb[0][i] + levelDb[1][i]);
-        prefixSum[i + 1] = prefixSum[i] + (double) meanLevel[i];
-    }
+    // Candidates first, without a branch per bin (on noise the local-peak test goes either way at
+    // random): a bin of 95..16500 Hz at -56 dB or more that no neighbour exceeds.
+    const auto* meanLevel = meanLevelDb;
+    int numCandidates = 0;
 
     for (int k = 4; k <= 1019; ++k)
     {
         const auto f = binFrequency[k];
         const auto m = meanLevel[k];
+        const auto rejected = (f < 95.0f) | (f > 16500.0f) | (m < -56.0f) | (m < meanLevel[k - 1]) | (m < meanLevel[k + 1]);
+        candidateBins[numCandidates] = k;
+        numCandidates += rejected ? 0 : 1;
+    }
 
-        if (f < 95.0f || f > 16500.0f || m < -56.0f || m < meanLevel[k - 1] || m < meanLevel[k + 1])
-            continue;
-
+    for (int c = 0; c < numCandidates; ++c)
+    {
+        const auto k = candidateBins[c];
+        const auto f = binFrequency[k];
+        const auto m = meanLevel[k];
+        const auto* prefixSum = meanLevelPrefix;
         const auto lo = markerLo[k];
         const auto hi = markerHi[k];
         const auto mean = (float) ((prefixSum[hi + 1] - prefixSum[lo]) / std::max (hi - lo + 1, 1));

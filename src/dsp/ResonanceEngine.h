@@ -106,6 +106,7 @@ private:
     void processBypassed (float* ch0, float* ch1, int numSamples, uint64_t& repaired) noexcept;
     void runHop (const DspParameters& params) noexcept;
     void analyseChannel (int channel, bool midSide) noexcept;
+    void sumRows() noexcept;
     float measureTransient() noexcept;
     void updateNodeCurve (const DspParameters& params) noexcept;
     void computeTargets (int channel, float weight, const ResonanceFormulas::HopShape& shape) noexcept;
@@ -147,10 +148,12 @@ private:
     float levelDb[2][numBins] {};
     float persistence[2][numBins] {};
     float binGain[numBins] {};
-    double prefixSum[numBins + 1] {};
+    double powerPrefix[2][numBins + 1] {}; // running sums of power, from bin 0
+    float meanLevelDb[numBins] {};           // mean level of the two channels
+    double meanLevelPrefix[numBins + 1] {};
+    int candidateBins[numBins] {};           // marker candidates of the latest hop
     float targetGainDb[2][numBins] {};
     float smoothGainDb[2][numBins] {};
-    float scratch[numBins] {};
     float narrowRefDb[numBins] {};
     float wideRefDb[numBins] {};
     float previousLevelDb[2][numBins] {};
