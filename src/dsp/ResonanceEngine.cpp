@@ -74,6 +74,59 @@ bool sameSteering (const EqNode& a, const EqNode& b) noexcept
            && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
 }
 
+/** Levels in dB of bins 1..1023 from their powers (the two rows may be the same). */
+TULMARA_AVX2_CLONES
+void levelsFromPowers (const float* powers, float* levels) noexcept
+{
+    for (int k = 1; k < numBins; ++k)
+        levels[k] = levelFromPower (powers[k]);
+}
+
+/** One step of attack and release of the applied gains (dB) of bins 1..1023 towards their targets:
+    a deepening cut follows with the attack coefficient, a recovering one with the release. Returns
+    the deepest cut after the step, in dB (positive), 0 when nothing is cut. */
+TULMARA_AVX2_CLONES
+float followTargets (const float* __restrict target, float* __restrict applied, float attack, float release) noexcept
+{
+    for (int k = 1; k < numBins; ++k)
+    {
+        const auto coef = target[k] < applied[k] ? attack : release;
+        applied[k] = coef * applied[k] + (1.0f - coef) * target[k];
+    }
+
+    // Eight running maxima side by side, then the largest of them: a maximum does not depend on the
+    // order it is taken in.
+    using Float8 = float __attribute__ ((vector_size (32)));
+    Float8 lanes {};
+    int k = 1;
+
+    for (; k + 7 < numBins; k += 8)
+    {
+        Float8 cut;
+        std::memcpy (&cut, applied + k, sizeof (cut));
+        cut = -cut;
+        lanes = lanes < cut ? cut : lanes; // as std::max
+    }
+
+    auto deepest = 0.0f;
+
+    for (; k < numBins; ++k)
+        deepest = std::max (deepest, -applied[k]);
+
+    for (int lane = 0; lane < 8; ++lane)
+        deepest = std::max (deepest, lanes[lane]);
+
+    return deepest;
+}
+
+/** Linear gains 10^(dB / 20) of bins 1..1023. */
+TULMARA_AVX2_CLONES
+void gainsFromDb (const float* __restrict db, float* __restrict gains) noexcept
+{
+    for (int k = 1; k < numBins; ++k)
+        gains[k] = naturalExp (db[k] * 0.115129255f);
+}
+
 /** The per-bin rows one detection decision reads. */
 struct BinRows
 {
@@ -496,8 +549,7 @@ void ResonanceEngine::analyseChannel (int channel, bool midSide) noexcept
         pw[k] = 4.0f * (re[k] * re[k] + im[k] * im[k]);
     }
 
-    for (int k = 1; k < numBins; ++k)
-        level[k] = levelFromPower (pw[k]);
+    levelsFromPowers (pw, level);
 }
 
 void ResonanceEngine::sumRows() noexcept
@@ -660,11 +712,8 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
         wideRefDb[k] = (float) (std::max (0.0, wideSum) * wideScale[k]);
     }
 
-    for (int k = 1; k < numBins; ++k)
-    {
-        narrowRefDb[k] = levelFromPower (narrowRefDb[k]);
-        wideRefDb[k] = levelFromPower (wideRefDb[k]);
-    }
+    levelsFromPowers (narrowRefDb, narrowRefDb);
+    levelsFromPowers (wideRefDb, wideRefDb);
 
     const BinRows rows { level, wideRefDb, narrowRefDb, nodeCutDb, nodeBoostDb, nodeBoostKeep, nodeProtectLow, earWeight };
     decideRow (rows, 1, lastBin - 1, level + 2, target, persist, weight, shape);
@@ -680,14 +729,7 @@ float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, 
     GainCurveSmoothing::threeTapPasses (t, hop.curveSmooth, smoothing);
 
     auto* s = smoothGainDb[channel];
-    auto maxReduction = 0.0f;
-
-    for (int k = 1; k < numBins; ++k)
-    {
-        const auto coef = t[k] < s[k] ? hop.attack : hop.release;
-        s[k] = coef * s[k] + (1.0f - coef) * t[k];
-        maxReduction = std::max (maxReduction, -s[k]);
-    }
+    const auto maxReduction = followTargets (t, s, hop.attack, hop.release);
 
     binGain[0] = 1.0f;
 
@@ -699,8 +741,7 @@ float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, 
     }
     else
     {
-        for (int k = 1; k < numBins; ++k)
-            binGain[k] = naturalExp (s[k] * 0.115129255f);
+        gainsFromDb (s, binGain);
     }
 
     auto* re = spectrumRe[channel];
