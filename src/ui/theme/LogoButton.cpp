@@ -99,7 +99,7 @@ namespace CorvanthBrand
         s.live = lf.isLive;
         s.light = theme.isLight;
         s.pulse = 0.5f * std::sin (logoPhase) + 0.5f;
-        s.gi = juce::jlimit (0.0f, 2.0f, lf.glowIntensity);
+        s.gi = lf.getSafeGlowIntensity();
         s.level = (0.35f * s.pulse + 0.65f) * s.gi;
         s.c0 = ensureContrast (color, bg, 0.48f);
         const auto c1 = s.light ? dividedBy (s.c0, 1.18f - 0.08f * s.pulse)
