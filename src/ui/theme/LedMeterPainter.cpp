@@ -90,12 +90,14 @@ namespace TulmaraTheme
                     if (isReduction)
                         colour = accent;
 
+                    // The glow's gradient is clear beyond its radius, so filling the glass's
+                    // rounded rectangle (in the glow's rows) with it draws the clipped glow.
+                    const auto radius = 0.95f * pw;
+                    const auto intensity = std::min (std::max (gi, 0.4f) * 0.16f, 0.32f);
                     juce::Graphics::ScopedSaveState saved (g);
-                    juce::Path clip;
-                    clip.addRoundedRectangle (geo.overlayClip(), 4.0f);
-                    g.reduceClipRegion (clip);
-                    fillRadialGlow (g, 0.5f * pw + 1.0f, cy, 0.95f * pw, colour.interpolatedWith (juce::Colours::white, 0.45f),
-                                    std::min (std::max (gi, 0.4f) * 0.16f, 0.32f));
+                    g.reduceClipRegion (juce::Rectangle<float> (0.0f, cy - radius, geo.W, 2.0f * radius).getSmallestIntegerContainer());
+                    g.setGradientFill (radialGlowGradient (0.5f * pw + 1.0f, cy, radius, colour.interpolatedWith (juce::Colours::white, 0.45f), intensity));
+                    g.fillRoundedRectangle (geo.overlayClip(), 4.0f);
                 }
             }
 
@@ -282,7 +284,7 @@ namespace TulmaraTheme
 
     size_t LedMeterCache::memoryBytes() const
     {
-        auto total = imageBytes (panelOnly) + imageBytes (labelAndOutline)
+        auto total = imageBytes (panelOnly) + imageBytes (labelAndOutline) + imageBytes (edgeShade)
                    + (firstInReach.size() + lastInReach.size()) * sizeof (int);
 
         for (auto& row : columns)
@@ -375,6 +377,12 @@ namespace TulmaraTheme
             }
         }
 
+        edgeShade = newImage (key.width, key.height);
+        {
+            juce::Graphics g (edgeShade);
+            drawEdgeShade (g);
+        }
+
         labelAndOutline = newImage (key.width, key.height);
         {
             juce::Graphics g (labelAndOutline);
@@ -426,7 +434,7 @@ namespace TulmaraTheme
             }
         }
 
-        drawEdgeShade (g);
+        g.drawImageAt (edgeShade, 0, 0);
     }
 
     void LedMeterCache::drawBands (juce::Graphics& g, const LedMeterState& state)

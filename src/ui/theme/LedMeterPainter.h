@@ -100,6 +100,7 @@ namespace TulmaraTheme
         juce::Colour accent;
         int reach = 1;                          // rows a segment's glow reaches past its own
         juce::Image panelOnly;                  // glass panel
+        juce::Image edgeShade;                  // the glass's dark side edges, drawn over the segments
         juce::Image columns[2][2];              // [left lit][right lit]: panel, segments, edge shade
         juce::Image sprites[3][3];              // [colour kind][look]
         juce::Image labelAndOutline;            // label strip and the resting outline
