@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <map>
+#include <tuple>
+
+/** Pictures the analyser keeps between paints because they rarely change.
+
+    The background (panel, title strip, glow wash, grid labels and, where nothing animates under
+    it, the grid lines) is kept as an opaque RGB image of the rows that the rounded panel covers
+    edge to edge, with two small transparent strips for the rounded top and bottom: drawing an
+    opaque image is a plain copy. Node glows are kept as small pictures per radius, colour and
+    intensity. Message thread only.
+*/
+class AnalyzerLayerCache
+{
+public:
+    /** Everything the background depends on. */
+    struct BackgroundKey
+    {
+        int width = 0, height = 0, themeIndex = -1, fontIndex = -1;
+        juce::uint32 glowArgb = 0;
+        float intensity = -1.0f, fontScale = 0.0f;
+        bool live = false, withGridLines = false;
+
+        auto tie() const { return std::tie (width, height, themeIndex, fontIndex, glowArgb, intensity, fontScale, live, withGridLines); }
+        bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
+    };
+
+    /** Draws the background at the origin, first rendering it with `render` when the key changed. */
+    void drawBackground (juce::Graphics& g, const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render);
+
+    /** Draws a radial glow centred at (cx, cy) from a kept picture of it. */
+    void drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity);
+
+    void clear();
+
+private:
+    BackgroundKey backgroundKey;
+    juce::Image top, middle, bottom, whole;
+
+    using GlowKey = std::tuple<int, juce::uint32, int>;
+    std::map<GlowKey, juce::Image> glows;
+};
