@@ -2,4 +2,6 @@
 # analyser view on a real processor, headless.
 tulmara_add_test_program(tulmara_analyzer_tests
     SOURCES
-        ui/analyzer/AnalyzerModelTests.cpp)
+        ui/analyzer/AnalyzerModelTests.cpp
+        ui/analyzer/AnalyzerGeometryTests.cpp
+        ui/analyzer/AnalyzerGestureTests.cpp)
