@@ -358,8 +358,8 @@ TEST (AnalyzerFrames, TheEngineStampsItsTopFrequencyAtEverySampleRate)
             processor.processBlock (buffer, midi);
         }
 
-        SpectralAnalyzerView view (processor);
         TulmaraTheme::HardwareLookAndFeel lf;
+        SpectralAnalyzerView view (processor);
         view.setLookAndFeel (&lf);
         view.setSize (defaultWidth, defaultHeight);
         view.advanceDisplay();
