@@ -63,38 +63,73 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
     }
 }
 
-void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)
+void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& renderLayer)
 {
-    if (radius <= 0.5f || juce::jlimit (0.0f, 0.92f, intensity) <= 0.004f)
+    origin = area.getPosition();
+
+    if (area.isEmpty())
+    {
+        image = {};
+        return;
+    }
+
+    image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (image);
+    g.setOrigin (-origin);
+    renderLayer (g);
+}
+
+void AnalyzerLayerCache::Layer::draw (juce::Graphics& g) const
+{
+    if (! image.isValid())
         return;
 
-    // Radius in quarter pixels and intensity in 1/256 steps: close enough that a kept picture
-    // looks the same as a fresh one, coarse enough that animated values reuse few pictures.
-    const GlowKey key { (int) std::lround (radius * 4.0f), colour.getARGB(), (int) std::lround (intensity * 256.0f) };
+    g.setOpacity (1.0f);
+    g.drawImageAt (image, origin.x, origin.y);
+}
+
+void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)
+{
+    const auto a = juce::jlimit (0.0f, 0.92f, intensity);
+
+    if (radius <= 0.5f || a <= 0.004f)
+        return;
+
+    // Kept at full strength per radius and colour; the strength is applied as the opacity of the
+    // drawing, so fading glows reuse one picture. A soft glow moved by under half a pixel, or
+    // sized by under a quarter pixel or 1/256 of its radius, looks the same.
+    const auto step = std::max (0.25f, radius / 256.0f);
+    const GlowKey key { (int) std::lround (4.0f * step * std::round (radius / step)), colour.getARGB() };
     auto found = glows.find (key);
 
     if (found == glows.end())
     {
-        if (glows.size() > 256)
-            glows.clear();
-
-        const auto r = (float) std::get<0> (key) / 4.0f;
+        const auto r = (float) key.first / 4.0f;
         const auto size = (int) std::ceil (2.0f * r) + 2;
+
+        if (glowPixels + size * size > maxGlowPixels)
+        {
+            glows.clear();
+            glowPixels = 0;
+        }
+
         juce::Image image (juce::Image::ARGB, size, size, true);
         {
             juce::Graphics ig (image);
-            TulmaraTheme::fillRadialGlow (ig, 0.5f * (float) size, 0.5f * (float) size, r, colour,
-                                          (float) std::get<2> (key) / 256.0f);
+            TulmaraTheme::fillRadialGlow (ig, 0.5f * (float) size, 0.5f * (float) size, r, colour, 0.92f);
         }
+
+        glowPixels += size * size;
         found = glows.emplace (key, image).first;
     }
 
     const auto& image = found->second;
     const auto half = 0.5f * (float) image.getWidth();
-    // A whole-pixel position: a soft glow shifted by under half a pixel looks the same, and an
-    // untransformed image is drawn without resampling.
-    g.setOpacity (1.0f);
+
+    // An untransformed image at a whole-pixel position is drawn without resampling.
+    g.setOpacity (a / 0.92f);
     g.drawImageAt (image, (int) std::lround (cx - half), (int) std::lround (cy - half));
+    g.setOpacity (1.0f);
 }
 
 void AnalyzerLayerCache::clear()
@@ -102,4 +137,5 @@ void AnalyzerLayerCache::clear()
     backgroundKey = {};
     top = middle = bottom = whole = {};
     glows.clear();
+    glowPixels = 0;
 }

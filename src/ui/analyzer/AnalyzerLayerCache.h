@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <utility>
 
 /** Pictures the analyser keeps between paints because they rarely change.
 
@@ -32,6 +33,22 @@ public:
     /** Draws the background at the origin, first rendering it with `render` when the key changed. */
     void drawBackground (juce::Graphics& g, const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render);
 
+    /** A translucent layer kept as an image of the part of the view it covers, for a layer that
+        is drawn between others but changes only with its own inputs. */
+    class Layer
+    {
+    public:
+        /** Renders the layer anew; `render` draws in view coordinates, clipped to `area`. */
+        void render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& render);
+
+        /** Composites the kept image where it was rendered. */
+        void draw (juce::Graphics& g) const;
+
+    private:
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+
     /** Draws a radial glow centred at (cx, cy) from a kept picture of it. */
     void drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity);
 
@@ -41,6 +58,8 @@ private:
     BackgroundKey backgroundKey;
     juce::Image top, middle, bottom, whole;
 
-    using GlowKey = std::tuple<int, juce::uint32, int>;
+    using GlowKey = std::pair<int, juce::uint32>;
     std::map<GlowKey, juce::Image> glows;
+    int glowPixels = 0;
+    static constexpr int maxGlowPixels = 4 * 1024 * 1024;
 };

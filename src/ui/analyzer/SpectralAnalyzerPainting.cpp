@@ -75,7 +75,17 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
         paintSpectra (g, c);
 
         if (! c.settings.sub500AdaptiveFocus)
-            paintProtectedZone (g, c);
+        {
+            // Depends on the plot only.
+            if (c.plot != protectedZonePlot)
+            {
+                protectedZonePlot = c.plot;
+                protectedZoneLayer.render (c.plot.expanded (8.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()),
+                                           [this, &c] (juce::Graphics& layer) { paintProtectedZone (layer, c); });
+            }
+
+            protectedZoneLayer.draw (g);
+        }
 
         paintCeilingLine (g, c);
         paintSoloBand (g, c);
@@ -215,10 +225,18 @@ void SpectralAnalyzerView::paintProtectedZone (juce::Graphics& g, const PaintCon
                                                  statusGreen.withAlpha ((juce::uint8) 0x0D), x500, c.top(), false));
         g.fillRect (c.left(), c.top(), w, h);
 
-        g.setColour (statusGreen.withAlpha ((juce::uint8) 0x18));
+        // The hatch lines never overlap: one path of all of them covers exactly what drawing
+        // them one by one covers, with one edge table instead of one per line.
+        juce::Path hatch;
 
         for (auto x = c.left() - h; x < c.left() + w; x += 12.0f)
-            g.drawLine (x, c.bottom(), x + h, c.top(), 0.9f);
+        {
+            hatch.startNewSubPath (x, c.bottom());
+            hatch.lineTo (x + h, c.top());
+        }
+
+        g.setColour (statusGreen.withAlpha ((juce::uint8) 0x18));
+        g.strokePath (hatch, juce::PathStrokeType (0.9f));
     }
 
     g.setColour (statusGreen.withAlpha ((juce::uint8) 0xC7));
@@ -296,6 +314,38 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
 
 void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& c)
 {
+    const auto sameNode = [] (const EqNode& a, const EqNode& b)
+    {
+        return a.active == b.active && a.bypassed == b.bypassed && a.type == b.type && a.freq == b.freq
+            && a.gain == b.gain && a.q == b.q;
+    };
+
+    EqCurveInputs inputs { c.record.nodes, c.smooth, c.intensity, c.accent.getARGB(), c.live, c.visualLoad(), c.plot };
+    auto same = inputs.smooth == eqCurveInputs.smooth && inputs.intensity == eqCurveInputs.intensity
+             && inputs.accent == eqCurveInputs.accent && inputs.live == eqCurveInputs.live
+             && inputs.visualLoad == eqCurveInputs.visualLoad && inputs.plot == eqCurveInputs.plot;
+
+    for (size_t i = 0; i < inputs.nodes.size() && same; ++i)
+        same = sameNode (inputs.nodes[i], eqCurveInputs.nodes[i]);
+
+    if (! same)
+    {
+        eqCurveInputs = inputs;
+        const auto path = buildEqCurvePath (c);
+
+        // The layer covers the curve, its fill down or up to the 0 dB line and its glow, which
+        // reaches at most 16 px beyond the curve; the curve is not clipped to the plot.
+        const auto y0 = c.top() + 0.5f * c.plot.getHeight();
+        const auto area = path.getBounds().getUnion ({ c.left(), y0, c.plot.getWidth(), 1.0f }).expanded (18.0f);
+        eqCurveLayer.render (area.getSmallestIntegerContainer().getIntersection (getLocalBounds()),
+                             [this, &c, &path] (juce::Graphics& layer) { renderEqCurve (layer, c, path); });
+    }
+
+    eqCurveLayer.draw (g);
+}
+
+juce::Path SpectralAnalyzerView::buildEqCurvePath (const PaintContext& c) const
+{
     auto v = AnalyzerPaths::eqCurveDb (c.record.nodes);
     AnalyzerPaths::smoothCurve (v, juce::jlimit (0.0f, 1.0f, 0.65f * c.smooth));
 
@@ -306,7 +356,11 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
 
     juce::Path path;
     AnalyzerPaths::buildSmoothPath (path, points, std::max (c.smooth, 0.25f));
+    return path;
+}
 
+void SpectralAnalyzerView::renderEqCurve (juce::Graphics& g, const PaintContext& c, const juce::Path& path)
+{
     if (! c.live)
     {
         g.setColour (juce::Colour (0x61475060));

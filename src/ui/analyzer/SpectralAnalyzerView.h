@@ -149,5 +149,24 @@ private:
     bool handleHitInClick = false;
     AnalyzerLayerCache layerCache;
 
+    // The EQ curve changes only with the nodes and a few looks: it is kept as a layer and drawn
+    // again only when one of these changed.
+    struct EqCurveInputs
+    {
+        AnalyzerGeometry::NodeTable nodes {};
+        float smooth = -1.0f, intensity = -1.0f;
+        juce::uint32 accent = 0;
+        bool live = false;
+        int visualLoad = -1;
+        juce::Rectangle<float> plot;
+    };
+
+    EqCurveInputs eqCurveInputs;
+    juce::Rectangle<float> protectedZonePlot { -1.0f, -1.0f, 0.0f, 0.0f };
+    AnalyzerLayerCache::Layer protectedZoneLayer;
+    AnalyzerLayerCache::Layer eqCurveLayer;
+    juce::Path buildEqCurvePath (const PaintContext&) const;
+    void renderEqCurve (juce::Graphics&, const PaintContext&, const juce::Path&);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };
