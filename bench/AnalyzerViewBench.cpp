@@ -42,18 +42,9 @@ namespace
             auto settings = processor.userSettings;
             settings.visualLoad = visualLoad;
             settings.sub500AdaptiveFocus = false;
-            const juce::String off (std::getenv ("ABL") != nullptr ? std::getenv ("ABL") : "");
-            if (off.contains ("c")) settings.suppressionCurtain = false;
-            if (off.contains ("i")) settings.liveInputSpectrum = false;
-            if (off.contains ("o")) settings.processedOutputSpectrum = false;
-            if (off.contains ("p")) settings.outputPeakTrace = false;
-            if (off.contains ("z")) settings.sub500AdaptiveFocus = true;
-            if (off.contains ("e")) settings.visualLoad = 0;
-            ablateNodes = off.contains ("n");
-            ablateMarkers = off.contains ("m");
             processor.applySettings (settings);
 
-            for (int i = 0; i < numEqNodes && ! ablateNodes; ++i)
+            for (int i = 0; i < numEqNodes; ++i)
             {
                 const auto type = i == 0 ? EqNodeType::lowCut : (i == 3 ? EqNodeType::highShelf : EqNodeType::bell);
                 const auto freq = 40.0f * std::pow (2.0f, 0.8f * (float) i);
@@ -72,7 +63,7 @@ namespace
                 view.displayFrame.reductionDb[j] = std::max (0.0f, 5.0f * std::sin (0.07f * (float) j) + 3.0f * random.nextFloat());
             }
 
-            for (int m = 0; m < 8 && ! ablateMarkers; ++m)
+            for (int m = 0; m < 8; ++m)
                 view.detectionSlots[m] = { true, 150.0f * std::pow (2.0f, 0.85f * (float) m), -20.0f - 4.0f * (float) m,
                                            0.2f + 0.1f * (float) m, 0.6f + 0.2f * (float) m };
 
@@ -85,7 +76,6 @@ namespace
 
         ~Scene() { view.setLookAndFeel (nullptr); }
 
-        bool ablateNodes = false, ablateMarkers = false;
         TulmaraAudioProcessor processor;
         HardwareLookAndFeel lookAndFeel;
         SpectralAnalyzerView view { processor };
@@ -110,6 +100,10 @@ namespace
         Scene scene ((int) state.range (0), size, (int) state.range (2));
         juce::Image image (juce::Image::ARGB, size.x, size.y, true);
         juce::Graphics g (image);
+
+        // The first paint after a resize or a change of theme builds the kept layers; the figure
+        // is that of the frames after it.
+        scene.view.paintEntireComponent (g, false);
 
         for (auto _ : state)
         {

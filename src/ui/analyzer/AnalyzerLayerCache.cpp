@@ -96,9 +96,10 @@ void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float 
         return;
 
     // Kept at full strength per radius and colour; the strength is applied as the opacity of the
-    // drawing, so fading glows reuse one picture. A soft glow moved by under half a pixel, or
-    // sized by under a quarter pixel or 1/256 of its radius, looks the same.
-    const auto step = std::max (0.25f, radius / 256.0f);
+    // drawing, so fading glows reuse one picture. Radii are kept in steps of a quarter pixel or
+    // 2 % of the radius: a soft glow resized by that differs from an exact one by under one step
+    // of 8-bit alpha.
+    const auto step = std::max (0.25f, 0.02f * radius);
     const GlowKey key { (int) std::lround (4.0f * step * std::round (radius / step)), colour.getARGB() };
     auto found = glows.find (key);
 

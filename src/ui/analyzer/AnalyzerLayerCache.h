@@ -12,8 +12,10 @@
     The background (panel, title strip, glow wash, grid labels and, where nothing animates under
     it, the grid lines) is kept as an opaque RGB image of the rows that the rounded panel covers
     edge to edge, with two small transparent strips for the rounded top and bottom: drawing an
-    opaque image is a plain copy. Node glows are kept as small pictures per radius, colour and
-    intensity. Message thread only.
+    opaque image is a plain copy. Node and marker glows are kept as small pictures per radius and
+    colour, drawn with their strength as opacity. Translucent layers that change only with their
+    own inputs (the EQ curve, the protected zone) are kept as images of the area they cover.
+    Message thread only.
 */
 class AnalyzerLayerCache
 {
