@@ -4,4 +4,7 @@ set(TULMARA_OVERLAYS_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/SettingsLayout.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/DiagnosticsActions.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/SettingsOverlay.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/SettingsDrawing.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/SettingsDrawing.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SavePresetPopup.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/GlowPickerPopup.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/OverlayPopups.cpp")
