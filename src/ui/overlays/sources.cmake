@@ -7,4 +7,9 @@ set(TULMARA_OVERLAYS_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/SettingsDrawing.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/SavePresetPopup.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/GlowPickerPopup.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/OverlayPopups.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/OverlayPopups.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/PageTexts.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ManualToolkit.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ManualPage.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AboutPages.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ManualAboutOverlay.cpp")
