@@ -136,6 +136,7 @@ TEST (EditorHelpTable, FirstRegionWinsAndTheAnalyserDecidesAlone)
         { { depth.getX() - 4, 600 }, "DEPTH (0-200% SUPPRESSION & OVERDRIVE)" },
         { { depth.getX() - 5, 600 }, "" },
         { { depth.getRight() + 3, 600 }, "DEPTH (0-200% SUPPRESSION & OVERDRIVE)" },
+        { { depth.getRight() + 4, 600 }, "" },
         { { sharp.getX() - 4, 600 }, "SHARPNESS (NOTCH Q)" },
         { { depth.getCentreX(), 645 }, "DEPTH (0-200% SUPPRESSION & OVERDRIVE)" },  // below the knob, in its column
         { { depth.getCentreX(), 646 }, "" },                    // the bottom 14 px have no knob help

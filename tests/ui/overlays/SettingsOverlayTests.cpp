@@ -70,6 +70,12 @@ TEST (SettingsPanelGeometry, ControlsOfEveryRowStayInsideThePanelAndInTheirRow)
             }
         }
 
+        const int rowEdges[][2] = { { p.rowTop (0) - 1, -1 }, { p.rowTop (0), 0 }, { p.rowTop (1) - 1, 0 }, { p.rowTop (1), 1 },
+                                    { p.rowTop (13) + p.rowHeight - 1, 13 }, { p.rowTop (14), -1 }, { p.bounds.getY(), -1 } };
+
+        for (const auto& edge : rowEdges)
+            EXPECT_EQ (SettingsLayout::rowAt (p, edge[0]), edge[1]) << "y " << edge[0];
+
         EXPECT_FALSE (SettingsLayout::copyReportButtonBounds (p).intersects (SettingsLayout::openLogsButtonBounds (p)));
         EXPECT_TRUE (p.bounds.contains (SettingsLayout::copyReportButtonBounds (p)));
     }
