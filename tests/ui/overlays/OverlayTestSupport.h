@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 
 // Shared fixtures of the overlay tests: a look and feel set on the component under test, one
@@ -43,6 +45,50 @@ namespace OverlayTest
         c.paintEntireComponent (g, false);
         return image;
     }
+
+    /** Points HOME (and with it the preset folder under ~/Music and the diagnostics folder under
+        ~/.config) at a fresh folder of its own for the object's life. mkdtemp makes the name
+        unique also among test processes that ctest starts at the same moment. */
+    class UniqueHome
+    {
+    public:
+        UniqueHome()
+        {
+            if (const auto* previous = std::getenv ("HOME"))
+                previousHome = previous;
+
+            const auto* tmp = std::getenv ("TMPDIR");
+            std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/tulmara-overlay-home-XXXXXX";
+
+            if (mkdtemp (pattern.data()) != nullptr)
+            {
+                folder = juce::File (pattern);
+                setenv ("HOME", pattern.c_str(), 1);
+            }
+        }
+
+        ~UniqueHome()
+        {
+            if (previousHome.empty())
+                unsetenv ("HOME");
+            else
+                setenv ("HOME", previousHome.c_str(), 1);
+
+            if (folder.isDirectory())
+            {
+                folder.setReadOnly (false, true);
+                folder.deleteRecursively();
+            }
+        }
+
+        const juce::File& getFolder() const { return folder; }
+
+        juce::File getDiagnosticsFolder() const { return folder.getChildFile (".config/ViridireDozor/Tulmara/Diagnostics"); }
+
+    private:
+        juce::File folder;
+        std::string previousHome;
+    };
 
     struct ScopedFileSizeLimit
     {

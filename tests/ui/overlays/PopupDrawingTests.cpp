@@ -1,6 +1,5 @@
 #include "OverlayTestSupport.h"
 
-#include "diagnostics/TemporaryHome.h"
 #include "ui/overlays/GlowPickerPopup.h"
 #include "ui/overlays/SavePresetPopup.h"
 
@@ -12,7 +11,7 @@ using namespace OverlayTest;
 
 TEST (PopupDrawing, BackgroundFollowsTheThemeAndLayoutIsFixed)
 {
-    TemporaryHome home; // the caption names the preset folder, which is created on the way
+    UniqueHome home; // the caption names the preset folder, which is created on the way
 
     for (const auto theme : themeOfEachStyle)
     {
@@ -45,7 +44,7 @@ TEST (PopupDrawing, BackgroundFollowsTheThemeAndLayoutIsFixed)
 
 TEST (PopupDrawing, CaptionNamesTheRealPresetFolder)
 {
-    TemporaryHome home;
+    UniqueHome home;
     EXPECT_EQ (SavePresetPopup::folderCaption(), juce::String ("SAVED IN ~/MUSIC/VIRIDIREDOZOR/TULMARA/USERPRESETS"));
 }
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "OverlayTestSupport.h"
 
-#include "diagnostics/TemporaryHome.h"
 #include "processor/TulmaraAudioProcessor.h"
 #include "processor/UserPresets.h"
 #include "ui/overlays/OverlayPopups.h"
@@ -72,7 +71,7 @@ struct Window : public juce::Component
 class SavePopupOnPresetFolder : public testing::Test
 {
 protected:
-    TemporaryHome home;
+    UniqueHome home;
     TulmaraAudioProcessor processor;
     std::unique_ptr<Window> window = std::make_unique<Window>();
     juce::File folder;

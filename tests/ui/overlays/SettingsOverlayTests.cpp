@@ -2,7 +2,6 @@
 
 #include "diagnostics/CrashHandler.h"
 #include "diagnostics/Diagnostics.h"
-#include "diagnostics/TemporaryHome.h"
 #include "processor/TulmaraAudioProcessor.h"
 #include "ui/overlays/SettingsOverlay.h"
 
@@ -332,7 +331,7 @@ TEST (SettingsHealthLine, ShowsStatusWarningOrSummary)
 
 TEST (SettingsHealthLine, OverlayReadsTheCrashLogAndCounters)
 {
-    TemporaryHome home;
+    UniqueHome home;
     auto& record = Tulmara::getDiagnosticsState();
     const auto savedPeak = record.peakDspTimeUs.load();
     const auto savedNan = record.nanInfFixes.load();
@@ -356,7 +355,7 @@ TEST (SettingsHealthLine, OverlayReadsTheCrashLogAndCounters)
 class SettingsDiagnostics : public testing::Test
 {
 protected:
-    TemporaryHome home;
+    UniqueHome home;
     TulmaraAudioProcessor processor;
     SettingsOverlay overlay;
 
@@ -507,7 +506,7 @@ TEST (SettingsOverlayMouse, ClickOutsideThePanelHidesIt)
 //==============================================================================
 TEST (SettingsOverlayDrawing, VeilPanelAndLitToggleInEveryThemeStyle)
 {
-    TemporaryHome home; // the health line looks for a crash log
+    UniqueHome home; // the health line looks for a crash log
     for (const auto theme : themeOfEachStyle)
     {
         for (const auto live : { true, false })
