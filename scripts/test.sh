@@ -2,7 +2,8 @@
 # Installs what is needed, configures, builds and runs every test with ctest:
 #   1. the main build (unit tests, host tests, benchmarks compiled);
 #   2. the ThreadSanitizer build of the threaded tests;
-#   3. the state fuzzer (clang, AddressSanitizer, libFuzzer) for about a minute on a seed corpus
+#   3. the AddressSanitizer + UndefinedBehaviorSanitizer build of the whole unit and host suite;
+#   4. the state fuzzer (clang, AddressSanitizer, libFuzzer) for about a minute on a seed corpus
 #      of real saved states.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,18 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-tsan --parallel "$jobs" --target tulmara_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure --no-tests=error -L concurrency
+
+# Every test program and both deliverables, built with GCC's AddressSanitizer (leak checking on)
+# and UndefinedBehaviorSanitizer; the first report fails its test. The allocation-counting program
+# replaces the C allocator as the sanitizer does, so it runs in the main build only.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_BENCHMARKS=OFF
+cmake --build build-asan --parallel "$jobs"
+ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
+UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    ctest --test-dir build-asan --output-on-failure --no-tests=error --parallel "$jobs"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined \

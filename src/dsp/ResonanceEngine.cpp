@@ -74,6 +74,59 @@ bool sameSteering (const EqNode& a, const EqNode& b) noexcept
            && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
 }
 
+/** Levels in dB of bins 1..1023 from their powers (the two rows may be the same). */
+TULMARA_AVX2_CLONES
+void levelsFromPowers (const float* powers, float* levels) noexcept
+{
+    for (int k = 1; k < numBins; ++k)
+        levels[k] = levelFromPower (powers[k]);
+}
+
+/** One step of attack and release of the applied gains (dB) of bins 1..1023 towards their targets:
+    a deepening cut follows with the attack coefficient, a recovering one with the release. Returns
+    the deepest cut after the step, in dB (positive), 0 when nothing is cut. */
+TULMARA_AVX2_CLONES
+float followTargets (const float* __restrict target, float* __restrict applied, float attack, float release) noexcept
+{
+    for (int k = 1; k < numBins; ++k)
+    {
+        const auto coef = target[k] < applied[k] ? attack : release;
+        applied[k] = coef * applied[k] + (1.0f - coef) * target[k];
+    }
+
+    // Eight running maxima side by side, then the largest of them: a maximum does not depend on the
+    // order it is taken in.
+    using Float8 = float __attribute__ ((vector_size (32)));
+    Float8 lanes {};
+    int k = 1;
+
+    for (; k + 7 < numBins; k += 8)
+    {
+        Float8 cut;
+        std::memcpy (&cut, applied + k, sizeof (cut));
+        cut = -cut;
+        lanes = lanes < cut ? cut : lanes; // as std::max
+    }
+
+    auto deepest = 0.0f;
+
+    for (; k < numBins; ++k)
+        deepest = std::max (deepest, -applied[k]);
+
+    for (int lane = 0; lane < 8; ++lane)
+        deepest = std::max (deepest, lanes[lane]);
+
+    return deepest;
+}
+
+/** Linear gains 10^(dB / 20) of bins 1..1023. */
+TULMARA_AVX2_CLONES
+void gainsFromDb (const float* __restrict db, float* __restrict gains) noexcept
+{
+    for (int k = 1; k < numBins; ++k)
+        gains[k] = naturalExp (db[k] * 0.115129255f);
+}
+
 /** The per-bin rows one detection decision reads. */
 struct BinRows
 {
@@ -148,6 +201,7 @@ void ResonanceEngine::prepare (double newSampleRate) noexcept
     {
         const auto f = std::max (1.0f, (float) k * bw);
         binFrequency[k] = f;
+        binLog2[k] = std::log2 (f);
         earWeight[k] = ResonanceFormulas::earWeight (f);
 
         const auto setRange = [k] (int halfWidth, int& lo, int& hi)
@@ -416,6 +470,8 @@ void ResonanceEngine::runHop (const DspParameters& params) noexcept
     analyseChannel (0, hop.midSide);
     analyseChannel (1, hop.midSide);
 
+    sumRows();
+
     // 3. Transient measure and its effect.
     const auto env = measureTransient();
     const auto guard = applyTransientGuard (hop.attack, hop.release, params.transientGuard, env);
@@ -493,8 +549,26 @@ void ResonanceEngine::analyseChannel (int channel, bool midSide) noexcept
         pw[k] = 4.0f * (re[k] * re[k] + im[k] * im[k]);
     }
 
-    for (int k = 1; k < numBins; ++k)
-        level[k] = levelFromPower (pw[k]);
+    levelsFromPowers (pw, level);
+}
+
+void ResonanceEngine::sumRows() noexcept
+{
+    // Running sums of both channels' powers (for the reference windows) and of the mean level (for
+    // the markers), in double: strong bass tens of dB above the treble floor would otherwise cancel
+    // away the small sums of the quiet windows. The three are independent, so one loop lets the
+    // processor add them side by side.
+    powerPrefix[0][0] = 0.0;
+    powerPrefix[1][0] = 0.0;
+    meanLevelPrefix[0] = 0.0;
+
+    for (int i = 0; i < numBins; ++i)
+    {
+        meanLevelDb[i] = 0.5f * (levelDb[0][i] + levelDb[1][i]);
+        powerPrefix[0][i + 1] = powerPrefix[0][i] + (double) power[0][i];
+        powerPrefix[1][i + 1] = powerPrefix[1][i] + (double) power[1][i];
+        meanLevelPrefix[i + 1] = meanLevelPrefix[i] + (double) meanLevelDb[i];
+    }
 }
 
 float ResonanceEngine::measureTransient() noexcept
@@ -569,8 +643,7 @@ void ResonanceEngine::updateNodeCurve (const DspParameters& params) noexcept
         changed = true;
 
         if (nodeRole (node) != NodeRole::none)
-            for (int k = 1; k < numBins; ++k)
-                nodeRows[i][(size_t) k] = nodeCurveValue (binFrequency[k], node);
+            nodeCurveRow (binFrequency, 1, lastBin, node, nodeRows[i].data());
     }
 
     nodeCurveValid = true;
@@ -623,16 +696,10 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
         return;
     }
 
-    const auto* pw = power[channel];
     const auto* level = levelDb[channel];
     auto* persist = persistence[channel];
 
-    // Window sums are taken in double: strong bass tens of dB above the treble floor would
-    // otherwise cancel away the small sums of the quiet windows.
-    prefixSum[0] = 0.0;
-
-    for (int i = 0; i < numBins; ++i)
-        prefixSum[i + 1] = prefixSum[i] + (double) pw[i];
+    const auto* prefixSum = powerPrefix[channel];
 
     // Reference levels of every bin first (window means, then their levels in one vectorised row),
     // then the per-bin decisions, also a whole row at a time.
@@ -645,11 +712,8 @@ void ResonanceEngine::computeTargets (int channel, float weight, const HopShape&
         wideRefDb[k] = (float) (std::max (0.0, wideSum) * wideScale[k]);
     }
 
-    for (int k = 1; k < numBins; ++k)
-    {
-        narrowRefDb[k] = levelFromPower (narrowRefDb[k]);
-        wideRefDb[k] = levelFromPower (wideRefDb[k]);
-    }
+    levelsFromPowers (narrowRefDb, narrowRefDb);
+    levelsFromPowers (wideRefDb, wideRefDb);
 
     const BinRows rows { level, wideRefDb, narrowRefDb, nodeCutDb, nodeBoostDb, nodeBoostKeep, nodeProtectLow, earWeight };
     decideRow (rows, 1, lastBin - 1, level + 2, target, persist, weight, shape);
@@ -665,14 +729,7 @@ float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, 
     GainCurveSmoothing::threeTapPasses (t, hop.curveSmooth, smoothing);
 
     auto* s = smoothGainDb[channel];
-    auto maxReduction = 0.0f;
-
-    for (int k = 1; k < numBins; ++k)
-    {
-        const auto coef = t[k] < s[k] ? hop.attack : hop.release;
-        s[k] = coef * s[k] + (1.0f - coef) * t[k];
-        maxReduction = std::max (maxReduction, -s[k]);
-    }
+    const auto maxReduction = followTargets (t, s, hop.attack, hop.release);
 
     binGain[0] = 1.0f;
 
@@ -680,13 +737,11 @@ float ResonanceEngine::shapeAndApplyGains (int channel, const HopControls& hop, 
     {
         const auto& node = params.nodes[(size_t) hop.soloIndex];
 
-        for (int k = 1; k < numBins; ++k)
-            binGain[k] = auditionGain (binFrequency[k], node, params.auditionBlendGain, params.notchAuditionInvert);
+        auditionGainRow (binFrequency, 1, lastBin, node, params.auditionBlendGain, params.notchAuditionInvert, binGain);
     }
     else
     {
-        for (int k = 1; k < numBins; ++k)
-            binGain[k] = naturalExp (s[k] * 0.115129255f);
+        gainsFromDb (s, binGain);
     }
 
     auto* re = spectrumRe[channel];
@@ -718,23 +773,28 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
     for (auto& marker : frame.markers)
         marker = DetectedResonance {};
 
-    auto* meanLevel = scratch;
-    prefixSum[0] = 0.0;
+    float markerLog2[AnalyzerFrame::numMarkers] {};
 
-    for (int i = 0; i < numBins; ++i)
-    {
-        meanLevel[i] = 0.5f * (levelDb[0][i] + levelDb[1][i]);
-        prefixSum[i + 1] = prefixSum[i] + (double) meanLevel[i];
-    }
+    // Candidates first, without a branch per bin (on noise the local-peak test goes either way at
+    // random): a bin of 95..16500 Hz at -56 dB or more that no neighbour exceeds.
+    const auto* meanLevel = meanLevelDb;
+    int numCandidates = 0;
 
     for (int k = 4; k <= 1019; ++k)
     {
         const auto f = binFrequency[k];
         const auto m = meanLevel[k];
+        const auto rejected = (f < 95.0f) | (f > 16500.0f) | (m < -56.0f) | (m < meanLevel[k - 1]) | (m < meanLevel[k + 1]);
+        candidateBins[numCandidates] = k;
+        numCandidates += rejected ? 0 : 1;
+    }
 
-        if (f < 95.0f || f > 16500.0f || m < -56.0f || m < meanLevel[k - 1] || m < meanLevel[k + 1])
-            continue;
-
+    for (int c = 0; c < numCandidates; ++c)
+    {
+        const auto k = candidateBins[c];
+        const auto f = binFrequency[k];
+        const auto m = meanLevel[k];
+        const auto* prefixSum = meanLevelPrefix;
         const auto lo = markerLo[k];
         const auto hi = markerHi[k];
         const auto mean = (float) ((prefixSum[hi + 1] - prefixSum[lo]) / std::max (hi - lo + 1, 1));
@@ -751,7 +811,9 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
 
         for (int i = 0; i < AnalyzerFrame::numMarkers && ! merged; ++i)
         {
-            if (markers[i].active && std::abs (std::log2 (f / std::max (markers[i].frequencyHz, 20.0f))) < 0.28f)
+            // Marker frequencies are bin frequencies (95 Hz and up): their distance in octaves is the
+            // difference of the bins' tabled logarithms.
+            if (markers[i].active && std::abs (binLog2[k] - markerLog2[i]) < 0.28f)
             {
                 merged = true;
 
@@ -780,7 +842,10 @@ void ResonanceEngine::publishFrame (float meterFactor) noexcept
         }
 
         if (target >= 0)
+        {
             markers[target] = candidate;
+            markerLog2[target] = binLog2[k];
+        }
     }
 
     std::copy (std::begin (frame.markers), std::end (frame.markers), std::begin (lastMarkers));

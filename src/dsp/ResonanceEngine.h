@@ -106,6 +106,7 @@ private:
     void processBypassed (float* ch0, float* ch1, int numSamples, uint64_t& repaired) noexcept;
     void runHop (const DspParameters& params) noexcept;
     void analyseChannel (int channel, bool midSide) noexcept;
+    void sumRows() noexcept;
     float measureTransient() noexcept;
     void updateNodeCurve (const DspParameters& params) noexcept;
     void computeTargets (int channel, float weight, const ResonanceFormulas::HopShape& shape) noexcept;
@@ -122,6 +123,7 @@ private:
     float synthesisWindow[fftSize] {}; // window x 0.5 / 2048: the overlap gain and the inverse's scale
 
     float binFrequency[numBins] {};
+    float binLog2[numBins] {}; // log2 of the bin frequency, for the markers' octave distances
     float earWeight[numBins] {};
     int markerLo[numBins] {}, markerHi[numBins] {};
     int narrowLo[numBins] {}, narrowHi[numBins] {};
@@ -146,10 +148,12 @@ private:
     float levelDb[2][numBins] {};
     float persistence[2][numBins] {};
     float binGain[numBins] {};
-    double prefixSum[numBins + 1] {};
+    double powerPrefix[2][numBins + 1] {}; // running sums of power, from bin 0
+    float meanLevelDb[numBins] {};           // mean level of the two channels
+    double meanLevelPrefix[numBins + 1] {};
+    int candidateBins[numBins] {};           // marker candidates of the latest hop
     float targetGainDb[2][numBins] {};
     float smoothGainDb[2][numBins] {};
-    float scratch[numBins] {};
     float narrowRefDb[numBins] {};
     float wideRefDb[numBins] {};
     float previousLevelDb[2][numBins] {};

@@ -227,6 +227,84 @@ HopShape makeHopShape (const DspParameters& params, float scoreBoost, float tran
     return h;
 }
 
+namespace
+{
+/** log2 of a positive normal float, through the branch-free logarithm, so that row loops vectorise. */
+inline float binaryLog (float x) noexcept { return naturalLog (x) * 1.44269504f; }
+} // namespace
+
+TULMARA_AVX2_CLONES
+void nodeCurveRow (const float* __restrict frequencies, int first, int last, const EqNode& node, float* __restrict out) noexcept
+{
+    const auto fc = node.freq;
+
+    switch (node.type)
+    {
+        case EqNodeType::lowCut:
+        {
+            const auto width = clampValue (0.75f / std::max (node.q, 0.35f), 0.18f, 1.8f);
+
+            for (int k = first; k <= last; ++k)
+            {
+                const auto f = frequencies[k];
+                const auto rising = smoothstep (clampValue (binaryLog (f / fc) / width, 0.0f, 1.0f));
+                out[k] = fc <= 22.0f ? 1.0f : (f <= fc ? 0.0f : rising);
+            }
+
+            break;
+        }
+
+        case EqNodeType::bell:
+        {
+            const auto centre = std::max (fc, 10.0f);
+            const auto width = clampValue (1.0f / std::max (node.q, 0.25f), 0.1f, 3.5f);
+
+            for (int k = first; k <= last; ++k)
+            {
+                const auto u = binaryLog (std::max (frequencies[k], 10.0f) / centre) / width;
+                out[k] = node.gain * naturalExp (-0.5f * u * u);
+            }
+
+            break;
+        }
+
+        case EqNodeType::highShelf:
+        {
+            const auto corner = std::max (fc, 40.0f);
+            const auto slope = clampValue (2.4f * node.q, 1.0f, 9.0f);
+
+            for (int k = first; k <= last; ++k)
+                out[k] = node.gain / (1.0f + naturalExp (-slope * binaryLog (std::max (frequencies[k], 10.0f) / corner)));
+
+            break;
+        }
+
+        default:
+            for (int k = first; k <= last; ++k)
+                out[k] = 0.0f;
+
+            break;
+    }
+}
+
+TULMARA_AVX2_CLONES
+void auditionGainRow (const float* __restrict frequencies, int first, int last, const EqNode& node, float blendGain,
+                      bool invert, float* __restrict out) noexcept
+{
+    const auto blend = clampValue (blendGain, 0.1f, 1.0f);
+    const auto bw = clampValue (0.85f / std::max (node.q, 0.3f), 0.08f, 1.8f);
+    const auto centre = std::max (node.freq, 10.0f);
+    const auto depth = invert ? -0.94f : 0.96f;
+    const auto floor = invert ? 1.0f : 0.04f;
+
+    for (int k = first; k <= last; ++k)
+    {
+        const auto u = binaryLog (std::max (frequencies[k], 10.0f) / centre) / bw;
+        const auto g = floor + depth * naturalExp (-0.5f * u * u);
+        out[k] = 1.0f + blend * (g - 1.0f);
+    }
+}
+
 //==============================================================================
 float auditionGain (float f, const EqNode& node, float blendGain, bool invert) noexcept
 {

@@ -180,6 +180,10 @@ enum class NodeRole
 NodeRole nodeRole (const EqNode& node) noexcept;
 float nodeCurveValue (float f, const EqNode& node) noexcept;
 
+/** nodeCurveValue for the bins first..last of a row of frequencies, several bins per instruction
+    (logarithms and exponentials within a few units in the last place of the library's). */
+void nodeCurveRow (const float* frequencies, int first, int last, const EqNode& node, float* out) noexcept;
+
 /** Per-hop values that turn a bin's score into its target gain. */
 struct HopShape
 {
@@ -308,4 +312,8 @@ inline BinDecision decideBin (float level, float levelBelow, float levelAbove, f
 /** Linear gain of a bin at f Hz while `node` is auditioned: its band passes (or, inverted, is
     notched) and the rest is attenuated, blended by `blendGain`. */
 float auditionGain (float f, const EqNode& node, float blendGain, bool invert) noexcept;
+
+/** auditionGain for the bins first..last of a row of frequencies, several bins per instruction. */
+void auditionGainRow (const float* frequencies, int first, int last, const EqNode& node, float blendGain,
+                      bool invert, float* out) noexcept;
 } // namespace ResonanceFormulas

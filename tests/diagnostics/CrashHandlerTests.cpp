@@ -16,6 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Read by AddressSanitizer when the program is built with it. The death tests start like a host
+// that installed no handler of its own, so the sanitizer must leave SIGSEGV and SIGFPE alone:
+// its handlers would otherwise be the ones the crash handler finds, chains to and puts back.
+extern "C" const char* __asan_default_options()
+{
+    return "handle_segv=0:handle_sigfpe=0";
+}
+
 namespace
 {
 using namespace Tulmara;
@@ -67,7 +75,9 @@ struct FatalCase
     void (*crash)();
 };
 
-void writeThroughNull()
+// The undefined-behaviour sanitizer would stop the program at this store, before the signal
+// that the tests are about. Out of line, because inlined it would take on its caller's checks.
+__attribute__ ((noinline, no_sanitize ("null"))) void writeThroughNull()
 {
     volatile int* volatile pointer = nullptr;
     *pointer = 1;

@@ -304,7 +304,7 @@ TEST (PluginStateText, ReadsTheProcessor)
 juce::String withoutTimestamp (const juce::String& report)
 {
     auto lines = juce::StringArray::fromLines (report);
-    lines.removeString (lines[3]);
+    lines.remove (3);
     return lines.joinIntoString ("\n");
 }
 

@@ -28,6 +28,13 @@ add_test(NAME StandaloneStartsAndClosesCleanly
             "$<TARGET_FILE:tulmara_x11_close_window>")
 set_tests_properties(StandaloneStartsAndClosesCleanly PROPERTIES LABELS "host" TIMEOUT 120)
 
+# The standalone's leak report needs full call chains: libX11, built without frame pointers, hides
+# its callers from the fast unwinder, and the suppressions in tests/sanitizers name those callers.
+if(TULMARA_SANITIZER MATCHES "address")
+    set_property(TEST StandaloneStartsAndClosesCleanly APPEND PROPERTY
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+endif()
+
 juce_add_console_app(tulmara_state_probe PRODUCT_NAME "TulmaraStateProbe")
 target_sources(tulmara_state_probe PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")
 target_compile_definitions(tulmara_state_probe PRIVATE ${TULMARA_JUCE_DEFINITIONS})

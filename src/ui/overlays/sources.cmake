@@ -1,1 +1,15 @@
-set(TULMARA_OVERLAYS_SOURCES)
+set(TULMARA_OVERLAYS_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/HelpTexts.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/FloatingInfoPopover.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SettingsLayout.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/DiagnosticsActions.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SettingsOverlay.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SettingsDrawing.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SavePresetPopup.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/GlowPickerPopup.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/OverlayPopups.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/PageTexts.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ManualToolkit.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ManualPage.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AboutPages.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ManualAboutOverlay.cpp")

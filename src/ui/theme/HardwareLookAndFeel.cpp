@@ -75,6 +75,35 @@ namespace TulmaraTheme
         return hasFlag (button, PropertyKeys::isMomentaryGlow) ? shouldDrawButtonAsDown : button.getToggleState();
     }
 
+    float HardwareLookAndFeel::getSafeGlowIntensity() const noexcept
+    {
+        return std::isfinite (glowIntensity) ? juce::jlimit (0.0f, 2.0f, glowIntensity) : 1.0f;
+    }
+
+    float HardwareLookAndFeel::getDeltaGlyphSize (int height)
+    {
+        return juce::jlimit (7.0f, 11.5f, 0.42f * (float) std::max (0, height - 1));
+    }
+
+    juce::Rectangle<int> HardwareLookAndFeel::getButtonTextArea (int width, int height, bool pressed, bool withDeltaGlyph)
+    {
+        // The face spans x 1 to width - 1; the text keeps 2 px from it on either side, and the
+        // fitted font leaves another pixel inside that, so no letter reaches the rim.
+        constexpr int inset = 3;
+        const auto h = std::max (0, height - 2);
+        const auto y = 1 + (pressed ? 1 : 0);
+        const auto right = width - inset;
+
+        if (withDeltaGlyph)
+        {
+            // The glyph ends at 7.5 + 1.1 s plus half its 1.35 px stroke; the text starts 2 px after it.
+            const auto left = (int) std::ceil (7.5f + 1.1f * getDeltaGlyphSize (height) + 0.7f) + 2;
+            return { left, y, std::max (0, right - left), h };
+        }
+
+        return { inset, y, std::max (0, right - inset), h };
+    }
+
     //==============================================================================
     void HardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                                     bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
@@ -83,12 +112,18 @@ namespace TulmaraTheme
         const auto momentary = hasFlag (button, PropertyKeys::isMomentaryGlow);
         const auto lit = isButtonLit (button, shouldDrawButtonAsDown);
         const auto pressed = shouldDrawButtonAsDown;
-        const auto gi = glowIntensity;
+        const auto gi = getSafeGlowIntensity();
 
         const auto w = (float) std::max (0, button.getWidth() - 2);
         const auto h = (float) std::max (0, button.getHeight() - 2);
         const auto corner = std::min (0.28f * h, 6.0f);
-        const auto base = lit ? button.findColour (juce::TextButton::buttonOnColourId) : backgroundColour;
+        const auto onColour = button.findColour (juce::TextButton::buttonOnColourId);
+        auto base = lit ? onColour : backgroundColour;
+
+        // A toggled-on button is handed its on-colour as the background even while nothing is
+        // lit (bypassed); it then draws on its off face, so that idle on and off look the same.
+        if (! lit && button.getToggleState() && backgroundColour == onColour)
+            base = button.findColour (juce::TextButton::buttonColourId);
 
         const auto shadowAlpha = theme.isLight ? (pressed ? 0.14f : 0.26f) : (pressed ? 0.35f : 0.65f);
         g.setColour (juce::Colours::black.withAlpha (shadowAlpha));
@@ -165,16 +200,16 @@ namespace TulmaraTheme
             colour = colour.withAlpha ((juce::uint8) 0x6B);
 
         const auto upper = button.getButtonText().toUpperCase();
-        const auto w = std::max (0, button.getWidth() - 1);
-        const auto h = std::max (0, button.getHeight() - 1);
-        const auto d = shouldDrawButtonAsDown ? 1 : 0;
+        const auto isDelta = hasFlag (button, PropertyKeys::isDeltaBtn);
+        const auto area = getButtonTextArea (button.getWidth(), button.getHeight(), shouldDrawButtonAsDown, isDelta);
 
         g.setColour (colour);
 
-        if (hasFlag (button, PropertyKeys::isDeltaBtn))
+        if (isDelta)
         {
-            const auto s = juce::jlimit (7.0f, 11.5f, 0.42f * (float) h);
-            const auto yc = std::floor ((float) h / 2.0f) + 1.0f + (float) d + 0.3f;
+            const auto h = std::max (0, button.getHeight() - 1);
+            const auto s = getDeltaGlyphSize (button.getHeight());
+            const auto yc = std::floor ((float) h / 2.0f) + 1.0f + (shouldDrawButtonAsDown ? 1.0f : 0.0f) + 0.3f;
 
             juce::Path triangle;
             triangle.startNewSubPath (7.5f + 0.55f * s, yc - 0.5f * s);
@@ -182,17 +217,10 @@ namespace TulmaraTheme
             triangle.lineTo (7.5f, yc + 0.46f * s);
             triangle.closeSubPath();
             g.strokePath (triangle, juce::PathStrokeType (1.35f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
-
-            const auto glyphWidth = (int) (1.1f * s);
-            const auto textWidth = std::max (0, w - glyphWidth - 6);
-            g.setFont (makeFittedFont (upper, (float) textWidth, (float) h, 9.2f));
-            g.drawText (upper, juce::Rectangle<int> (glyphWidth + 9, 1 + d, textWidth, h).toFloat(),
-                        juce::Justification::centredLeft, false);
-            return;
         }
 
-        g.setFont (makeFittedFont (upper, (float) w, (float) h, 9.2f));
-        g.drawText (upper, juce::Rectangle<int> (3, 1 + d, w, h).toFloat(), juce::Justification::centred, false);
+        g.setFont (makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), 9.2f));
+        g.drawText (upper, area.toFloat(), isDelta ? juce::Justification::centredLeft : juce::Justification::centred, false);
     }
 
     //==============================================================================

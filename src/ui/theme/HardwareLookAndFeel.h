@@ -71,6 +71,19 @@ namespace TulmaraTheme
         /** Whether a button draws lit: live, and pressed (momentary buttons) or toggled on. */
         bool isButtonLit (const juce::Button&, bool shouldDrawButtonAsDown) const;
 
+        /** glowIntensity as the painting routines use it: limited to 0..2, and 1 when it is not a
+            number, so that no stray value can make a glow (and a paint) grow without bound.
+        */
+        float getSafeGlowIntensity() const noexcept;
+
+        /** Where a text button's label goes: centred in the face with the same inset on both
+            sides (after the triangle glyph on a DELTA button), one pixel lower while pressed.
+        */
+        static juce::Rectangle<int> getButtonTextArea (int width, int height, bool pressed, bool withDeltaGlyph);
+
+        /** Size of the DELTA button's triangle glyph for a button height. */
+        static float getDeltaGlyphSize (int height);
+
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareLookAndFeel)
     };

@@ -2,6 +2,7 @@
 
 #include "ui/theme/BrandColours.h"
 #include "ui/theme/ColourRules.h"
+#include "ui/theme/GlowSpill.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 
 namespace CorvanthBrand
@@ -59,6 +60,91 @@ namespace CorvanthBrand
     LogoButton::LogoButton()
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        GlowSpill::attach (*this, [this] { return getPaintedArea(); });
+    }
+
+    bool LogoButton::CacheKey::operator== (const CacheKey& o) const
+    {
+        return width == o.width && height == o.height && themeIndex == o.themeIndex && fontIndex == o.fontIndex
+            && style == o.style && fontScale == o.fontScale && gi == o.gi && colour == o.colour && live == o.live;
+    }
+
+    juce::Rectangle<int> LogoButton::getPaintedArea() const
+    {
+        // The icon's glow at the largest intensity (2): radius 3.2 icon radii around the icon.
+        const auto e = std::min (26.0f, 0.88f * (float) getHeight());
+        const auto radius = 3.2f * 0.44f * e + 1.0f;
+        return getLocalBounds().getUnion (juce::Rectangle<float> (2.0f * radius, 2.0f * radius)
+                                              .withCentre ({ 4.0f + e / 2.0f, (float) getHeight() / 2.0f })
+                                              .getSmallestIntegerContainer());
+    }
+
+    size_t LogoButton::getCacheMemoryBytes() const
+    {
+        size_t total = 0;
+
+        for (auto& image : pulseImages)
+            total += image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * 4u : 0u;
+
+        return total;
+    }
+
+    float LogoButton::pulse() const
+    {
+        return 0.5f * std::sin (std::isfinite (logoPhase) ? logoPhase : 0.0f) + 0.5f;
+    }
+
+    void LogoButton::paintWithoutCache (juce::Graphics& g)
+    {
+        paintLayers (g, pulse(), true, true);
+    }
+
+    void LogoButton::paint (juce::Graphics& g)
+    {
+        if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-4f)
+        {
+            paintLayers (g, pulse(), true, true);
+            return;
+        }
+
+        const auto& lf = hardwareLookAndFeelOf (*this);
+        CacheKey key;
+        key.width = getWidth();
+        key.height = getHeight();
+        key.themeIndex = lf.themeIndex;
+        key.fontIndex = lf.fontIndex;
+        key.fontScale = lf.fontScale;
+        key.style = style;
+        key.gi = lf.getSafeGlowIntensity();
+        key.colour = color.getARGB();
+        key.live = lf.isLive;
+
+        if (! (key == cacheKey))
+        {
+            cacheKey = key;
+
+            for (auto& image : pulseImages)
+                image = {};
+        }
+
+        // The pulse moves in numPulseLevels steps (idle: one picture); each is drawn once.
+        const auto level = key.live ? juce::roundToInt (pulse() * (float) (numPulseLevels - 1)) : 0;
+        const auto p = (float) level / (float) (numPulseLevels - 1);
+
+        paintLayers (g, p, true, false);
+
+        auto& image = pulseImages[level];
+        const auto area = getLocalBounds().expanded (8);
+
+        if (! image.isValid())
+        {
+            image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+            juce::Graphics c (image);
+            c.setOrigin (-area.getPosition());
+            paintLayers (c, p, false, true);
+        }
+
+        g.drawImageAt (image, area.getX(), area.getY());
     }
 
     void LogoButton::mouseUp (const juce::MouseEvent& e)
@@ -82,7 +168,7 @@ namespace CorvanthBrand
         repaint();
     }
 
-    void LogoButton::paint (juce::Graphics& g)
+    void LogoButton::paintLayers (juce::Graphics& g, float pulseLevel, bool drawGlow, bool drawRest)
     {
         const auto& lf = hardwareLookAndFeelOf (*this);
         const auto& theme = lf.getCurrentTheme();
@@ -98,8 +184,8 @@ namespace CorvanthBrand
         SigilColours s;
         s.live = lf.isLive;
         s.light = theme.isLight;
-        s.pulse = 0.5f * std::sin (logoPhase) + 0.5f;
-        s.gi = juce::jlimit (0.0f, 2.0f, lf.glowIntensity);
+        s.pulse = pulseLevel;
+        s.gi = lf.getSafeGlowIntensity();
         s.level = (0.35f * s.pulse + 0.65f) * s.gi;
         s.c0 = ensureContrast (color, bg, 0.48f);
         const auto c1 = s.light ? dividedBy (s.c0, 1.18f - 0.08f * s.pulse)
@@ -107,8 +193,11 @@ namespace CorvanthBrand
         s.c2 = ensureContrast (c1, bg, 0.52f);
         s.c3 = ensureContrast (juce::Colour (s.light ? 0xFF5B6472 : 0xFF4C5361), bg, 0.28f);
 
-        if (s.live && s.gi > 0.01f)
+        if (drawGlow && s.live && s.gi > 0.01f)
             fillRadialGlow (g, cx, cy, (0.75f * s.gi + 1.7f) * sz, s.c0, std::min (s.level * (s.light ? 0.22f : 0.28f), 0.68f));
+
+        if (! drawRest)
+            return;
 
         if (style == 0)
         {

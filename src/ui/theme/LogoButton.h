@@ -28,11 +28,40 @@ namespace CorvanthBrand
         float logoPhase = 0.0f;
         bool logoIsLive = true;
 
+        /** Everything the logo draws on, its glow included, in its own coordinates. The glow
+            reaches past the bounds; a repaint covers all of it.
+        */
+        juce::Rectangle<int> getPaintedArea() const;
+
+        /** The same picture drawn layer by layer without the cached images. */
+        void paintWithoutCache (juce::Graphics&);
+
+        /** Bytes held by the drawing cache. */
+        size_t getCacheMemoryBytes() const;
+
+        /** Pulse levels kept as images; the pulse is drawn at the nearest of them. */
+        static constexpr int numPulseLevels = 32;
+
         //==============================================================================
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
 
     private:
+        struct CacheKey
+        {
+            int width = -1, height = -1, themeIndex = -1, fontIndex = -1, style = -1;
+            float fontScale = 0.0f, gi = -1.0f;
+            juce::uint32 colour = 0;
+            bool live = false;
+            bool operator== (const CacheKey&) const;
+        };
+
+        float pulse() const;
+        void paintLayers (juce::Graphics&, float pulse, bool drawGlow, bool drawRest);
+
+        CacheKey cacheKey;
+        juce::Image pulseImages[numPulseLevels]; // icon, name, underline and status line per level
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogoButton)
     };
 } // namespace CorvanthBrand

@@ -408,6 +408,10 @@ namespace TulmaraTheme
         k.glowDimmer = hasFlag (slider, PropertyKeys::isGlowDimmer);
         k.mixKnob = hasFlag (slider, PropertyKeys::isMixKnob);
         k.depthKnob = hasFlag (slider, PropertyKeys::isDepthKnob);
+        // A position that is not a number, or lies outside 0..1, would send the arc builder
+        // round the dial without end; the knob shows the nearest end instead.
+        position = std::isnan (position) ? 0.0f : juce::jlimit (0.0f, 1.0f, position);
+
         k.position = position;
         k.startAngle = startAngle;
         k.endAngle = endAngle;
@@ -423,7 +427,7 @@ namespace TulmaraTheme
         const auto hoverFactor = k.pressed ? 1.2f : (hovered ? 1.09f : 1.0f);
         k.pointerDivisor = k.pressed ? 1.32f : (hovered ? 1.18f : 1.08f);
         k.boost = (1.0f + 0.38f * k.overdrive) * hoverFactor;
-        k.gi = lookAndFeel.glowIntensity;
+        k.gi = lookAndFeel.getSafeGlowIntensity();
         k.live = lookAndFeel.isLive;
 
         const auto x = (float) bounds.getX();

@@ -28,16 +28,9 @@ namespace TulmaraTheme
         return colour;
     }
 
-    void fillRadialGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)
+    juce::ColourGradient radialGlowGradient (float cx, float cy, float radius, juce::Colour colour, float intensity)
     {
-        if (radius <= 0.5f)
-            return;
-
         const auto a = juce::jlimit (0.0f, 0.92f, intensity);
-
-        if (a <= 0.004f)
-            return;
-
         const auto withFraction = [colour, a] (float f)
         { return colour.withAlpha ((juce::uint8) juce::roundToInt (f * a * 255.0f)); };
 
@@ -46,8 +39,18 @@ namespace TulmaraTheme
         gradient.addColour (0.46, withFraction (0.30f));
         gradient.addColour (0.72, withFraction (0.09f));
         gradient.addColour (0.88, withFraction (0.02f));
+        return gradient;
+    }
 
-        g.setGradientFill (gradient);
+    void fillRadialGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)
+    {
+        if (radius <= 0.5f)
+            return;
+
+        if (juce::jlimit (0.0f, 0.92f, intensity) <= 0.004f)
+            return;
+
+        g.setGradientFill (radialGlowGradient (cx, cy, radius, colour, intensity));
         g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
     }
 

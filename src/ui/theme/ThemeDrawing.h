@@ -15,6 +15,9 @@ namespace TulmaraTheme
     */
     void fillRadialGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity);
 
+    /** The gradient that fillRadialGlow fills its circle with (clear at and beyond radius). */
+    juce::ColourGradient radialGlowGradient (float cx, float cy, float radius, juce::Colour colour, float intensity);
+
     /** The dark glass screen behind meters and the analyser: theme colours 3 to 4 top to
         bottom, a dark outline and a faint light line along the bottom edge.
     */

@@ -2,6 +2,7 @@
 
 #include "ui/theme/BrandColours.h"
 #include "ui/theme/ColourRules.h"
+#include "ui/theme/GlowSpill.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 
 namespace CorvanthBrand
@@ -11,6 +12,42 @@ namespace CorvanthBrand
     TulmaraWordmark::TulmaraWordmark()
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        GlowSpill::attach (*this, [this] { return getPaintedArea(); });
+    }
+
+    bool TulmaraWordmark::CacheKey::operator== (const CacheKey& o) const
+    {
+        return width == o.width && height == o.height && themeIndex == o.themeIndex && fontIndex == o.fontIndex
+            && fontScale == o.fontScale && colour == o.colour && live == o.live && hovered == o.hovered && alt == o.alt;
+    }
+
+    juce::Rectangle<int> TulmaraWordmark::getPaintedArea()
+    {
+        rebuildGlyphPathIfStale();
+        const auto bounds = glyphPath.getBounds();
+        auto area = getLocalBounds();
+
+        if (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
+        {
+            // The wider radial glow reaches 0.78 of the outlines' width from their centre; the
+            // widest glow stroke 5 px past them.
+            const auto radius = 0.78f * bounds.getWidth() + 1.0f;
+            area = area.getUnion (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (bounds.getCentre()).getSmallestIntegerContainer())
+                       .getUnion (bounds.expanded (6.0f).getSmallestIntegerContainer());
+        }
+
+        return area;
+    }
+
+    size_t TulmaraWordmark::getCacheMemoryBytes() const
+    {
+        const auto bytes = [] (const juce::Image& i) { return i.isValid() ? (size_t) i.getWidth() * (size_t) i.getHeight() * 4u : 0u; };
+        auto total = bytes (subtitleImage);
+
+        for (auto& image : breathImages)
+            total += bytes (image);
+
+        return total;
     }
 
     void TulmaraWordmark::mouseEnter (const juce::MouseEvent&)
@@ -60,13 +97,102 @@ namespace CorvanthBrand
         glyphs.createPath (glyphPath);
     }
 
-    void TulmaraWordmark::paint (juce::Graphics& g)
+    void TulmaraWordmark::rebuildGlyphPathIfStale()
     {
         const auto& lf = hardwareLookAndFeelOf (*this);
 
         if (glyphPath.isEmpty() || cachedFontIndex != lf.fontIndex || std::abs (cachedFontScale - lf.fontScale) > 0.01f)
             rebuildGlyphPath();
+    }
 
+    float TulmaraWordmark::breathLevel() const
+    {
+        const auto phase = std::isfinite (wordmarkPhase) ? wordmarkPhase : 0.0f;
+        return 0.5f * std::sin (0.85f * phase) + 0.5f;
+    }
+
+    juce::Image TulmaraWordmark::renderLayer (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& draw) const
+    {
+        juce::Image image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
+        juce::Graphics g (image);
+        g.setOrigin (-area.getPosition());
+        draw (g);
+        return image;
+    }
+
+    void TulmaraWordmark::paintWithoutCache (juce::Graphics& g)
+    {
+        rebuildGlyphPathIfStale();
+        paintLayers (g, breathLevel(), true, true, true);
+    }
+
+    void TulmaraWordmark::paint (juce::Graphics& g)
+    {
+        rebuildGlyphPathIfStale();
+
+        // The images hold whole device pixels; a scaled context (a dense display) draws plainly.
+        if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-4f)
+        {
+            paintLayers (g, breathLevel(), true, true, true);
+            return;
+        }
+
+        const auto& lf = hardwareLookAndFeelOf (*this);
+        CacheKey key;
+        key.width = getWidth();
+        key.height = getHeight();
+        key.themeIndex = lf.themeIndex;
+        key.fontIndex = lf.fontIndex;
+        key.fontScale = lf.fontScale;
+        key.colour = textColor.getARGB();
+        key.live = lf.isLive;
+        key.hovered = isHovered;
+        key.alt = altStyle;
+
+        if (! (key == cacheKey))
+        {
+            cacheKey = key;
+            subtitleImage = {};
+
+            for (auto& image : breathImages)
+                image = {};
+
+            glyphArea = glyphPath.getBounds().expanded (6.0f).getSmallestIntegerContainer();
+        }
+
+        const auto local = getLocalBounds().withHeight (std::max (getHeight(), 17 + 2 * std::max ((getHeight() - 17) / 2, 8)));
+
+        if (! key.live)
+        {
+            if (! subtitleImage.isValid())
+                subtitleImage = renderLayer (local.getUnion (glyphArea), [this] (juce::Graphics& c) { paintLayers (c, 0.0f, true, true, true); });
+
+            g.drawImageAt (subtitleImage, std::min (local.getX(), glyphArea.getX()), std::min (local.getY(), glyphArea.getY()));
+            return;
+        }
+
+        // The breathing moves in numBreathLevels steps; each level's strokes are drawn once.
+        const auto level = juce::roundToInt (breathLevel() * (float) (numBreathLevels - 1));
+        const auto l = (float) level / (float) (numBreathLevels - 1);
+
+        paintLayers (g, l, true, false, false);
+
+        auto& strokes = breathImages[level];
+
+        if (! strokes.isValid())
+            strokes = renderLayer (glyphArea, [this, l] (juce::Graphics& c) { paintLayers (c, l, false, true, false); });
+
+        g.drawImageAt (strokes, glyphArea.getX(), glyphArea.getY());
+
+        if (! subtitleImage.isValid())
+            subtitleImage = renderLayer (local, [this] (juce::Graphics& c) { paintLayers (c, 0.0f, false, false, true); });
+
+        g.drawImageAt (subtitleImage, local.getX(), local.getY());
+    }
+
+    void TulmaraWordmark::paintLayers (juce::Graphics& g, float l, bool drawGlows, bool drawGlyphs, bool drawSubtitle)
+    {
+        const auto& lf = hardwareLookAndFeelOf (*this);
         const auto& theme = lf.getCurrentTheme();
         const auto bg = brandBackground (theme);
         const auto light = theme.isLight;
@@ -74,26 +200,29 @@ namespace CorvanthBrand
 
         if (! lf.isLive)
         {
-            g.setColour (ensureContrast (juce::Colour (light ? 0xFF6B7280 : 0xFF424854), bg, 0.28f).withAlpha ((juce::uint8) 0xA6));
-            g.fillPath (glyphPath);
+            if (drawGlyphs)
+            {
+                g.setColour (ensureContrast (juce::Colour (light ? 0xFF6B7280 : 0xFF424854), bg, 0.28f).withAlpha ((juce::uint8) 0xA6));
+                g.fillPath (glyphPath);
+            }
+
             subtitle = theme.colour (secondaryText).withAlpha ((juce::uint8) 0x73);
         }
         else
         {
-            const auto l = 0.5f * std::sin (0.85f * wordmarkPhase) + 0.5f;
             const auto base = altStyle ? juce::Colour (0xFFFF781F) : textColor;
             const auto deep = base.interpolatedWith (juce::Colour (0xFFB81D00), 0.45f);
             const auto m = (isHovered ? 1.16f : 1.0f) * (0.42f * l + 0.72f);
             const auto bounds = glyphPath.getBounds();
 
-            if (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
+            if (drawGlows && bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
             {
                 const auto centre = bounds.getCentre();
                 fillRadialGlow (g, centre.x, centre.y, (0.16f * l + 0.62f) * bounds.getWidth(), deep, std::min ((light ? 0.18f : 0.3f) * m, 0.65f));
                 fillRadialGlow (g, centre.x, centre.y, 0.42f * bounds.getWidth(), base, std::min ((light ? 0.14f : 0.22f) * m, 0.5f));
             }
 
-            for (int n = 8; n >= 0; --n)
+            for (int n = 8; n >= 0 && drawGlyphs; --n)
             {
                 const auto c = (float) n / 8.0f;
                 const auto alpha = std::min (std::exp (-2.6f * c * c) * (light ? 0.068f : 0.11f) * m, 0.32f);
@@ -104,18 +233,25 @@ namespace CorvanthBrand
             const auto fillColour = ensureContrast (light ? dividedBy (base, 1.28f - 0.06f * l)
                                                           : base.interpolatedWith (juce::Colour (0xFFFFB84D), 0.26f * l + 0.22f),
                                                     bg, 0.46f);
-            g.setColour (fillColour);
-            g.fillPath (glyphPath);
+            if (drawGlyphs)
+            {
+                g.setColour (fillColour);
+                g.fillPath (glyphPath);
+            }
 
             const auto outlineColour = light ? dividedBy (fillColour, 1.0f / 0.7407407f).withAlpha ((juce::uint8) 0x8C)
                                              : base.interpolatedWith (juce::Colours::white, 0.58f + 0.2f * l).withAlpha (0.5f + 0.22f * l);
-            g.setColour (outlineColour);
-            g.strokePath (glyphPath, juce::PathStrokeType (0.55f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            if (drawGlyphs)
+            {
+                g.setColour (outlineColour);
+                g.strokePath (glyphPath, juce::PathStrokeType (0.55f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            }
 
             subtitle = theme.colour (secondaryText).withAlpha ((juce::uint8) 0xEB);
         }
 
-        drawWordmarkSubtitle (g, subtitle, bg);
+        if (drawSubtitle)
+            drawWordmarkSubtitle (g, subtitle, bg);
     }
 
     void TulmaraWordmark::drawWordmarkSubtitle (juce::Graphics& g, juce::Colour subtitleColour, juce::Colour background)

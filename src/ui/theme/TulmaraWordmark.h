@@ -26,6 +26,20 @@ namespace CorvanthBrand
         bool isAltStyle() const noexcept { return altStyle; }
         const juce::Path& getGlyphPath() const noexcept { return glyphPath; }
 
+        /** Everything the wordmark draws on, its glow included, in its own coordinates. The glow
+            reaches past the bounds; a repaint covers all of it.
+        */
+        juce::Rectangle<int> getPaintedArea();
+
+        /** The same picture drawn layer by layer without the cached images. */
+        void paintWithoutCache (juce::Graphics&);
+
+        /** Bytes held by the drawing cache. */
+        size_t getCacheMemoryBytes() const;
+
+        /** Breathing levels kept as images; the breathing is drawn at the nearest of them. */
+        static constexpr int numBreathLevels = 32;
+
         //==============================================================================
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
@@ -34,8 +48,26 @@ namespace CorvanthBrand
         void resized() override;
 
     private:
+        struct CacheKey
+        {
+            int width = -1, height = -1, themeIndex = -1, fontIndex = -1;
+            float fontScale = 0.0f;
+            juce::uint32 colour = 0;
+            bool live = false, hovered = false, alt = false;
+            bool operator== (const CacheKey&) const;
+        };
+
         void rebuildGlyphPath();
+        void rebuildGlyphPathIfStale();
+        float breathLevel() const;
+        void paintLayers (juce::Graphics&, float l, bool glows, bool glyphs, bool subtitle);
         void drawWordmarkSubtitle (juce::Graphics&, juce::Colour subtitleColour, juce::Colour background);
+        juce::Image renderLayer (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& draw) const;
+
+        CacheKey cacheKey;
+        juce::Rectangle<int> glyphArea;
+        juce::Image breathImages[numBreathLevels]; // glow strokes, fill and outline per level
+        juce::Image subtitleImage;                 // the subtitle, or the whole idle look
 
         juce::Path glyphPath;
         int cachedFontIndex = -1;

@@ -7,64 +7,6 @@ namespace TulmaraTheme
     namespace
     {
         constexpr float phaseWrap = 6283.185f;
-        const juce::Colour amber { 0xFFF59E0B };
-        const juce::Colour idleSegment { 0x6B232833 };
-
-        void drawSegment (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour c, bool lit, bool isPeak, bool live, float gi)
-        {
-            if (! (live && (lit || isPeak)))
-            {
-                g.setColour (live ? c.withAlpha ((juce::uint8) 0x13) : idleSegment);
-                g.fillRoundedRectangle (r, 0.35f);
-                return;
-            }
-
-            if (gi > 0.01f)
-            {
-                float strength = 0.0f;
-
-                if (isPeak)
-                    strength = 0.42f;
-                else if (((int) std::floor (r.getY())) % 2 == 0)
-                    strength = 0.2f;
-
-                if (strength > 0.0f)
-                    fillRadialGlow (g, r.getCentreX(), r.getCentreY(),
-                                    std::max ((2.2f + gi) * r.getHeight(), (0.28f * gi + 0.55f) * r.getWidth()),
-                                    c, std::min (strength * gi, 0.75f));
-            }
-
-            auto colour = c;
-
-            if (isPeak)
-            {
-                const auto lighten = [] (juce::uint8 v)
-                { return (juce::uint8) (255.0f - (255.0f - (float) v) * 0.70422536f); };
-                colour = juce::Colour (lighten (c.getRed()), lighten (c.getGreen()), lighten (c.getBlue()), c.getAlpha());
-            }
-
-            g.setColour (colour);
-            g.fillRoundedRectangle (r, 0.45f);
-
-            if (r.getHeight() >= 1.35f)
-            {
-                g.setColour (juce::Colour (isPeak ? 0xB2FFFFFF : 0x47FFFFFF));
-                g.fillRect (r.getX() + 0.5f, r.getY() + 0.2f, std::max (r.getWidth() - 1.0f, 0.5f), 0.45f);
-            }
-        }
-
-        int segmentCount (float fraction)
-        {
-            return juce::roundToInt (fraction * (float) VerticalLedMeter::numSegments);
-        }
-
-        int peakSegment (float peak)
-        {
-            if (peak <= 0.01f)
-                return -1;
-
-            return juce::jlimit (0, VerticalLedMeter::numSegments - 1, segmentCount (peak) - 1);
-        }
     } // namespace
 
     VerticalLedMeter::VerticalLedMeter (int meterMode, juce::String meterLabel)
@@ -201,8 +143,7 @@ namespace TulmaraTheme
         moveDisplay (0, target, dt, ballistics);
         movePeak (0, dt);
 
-        displayLevel[1] = displayLevel[0];
-        fallVelocity[1] = fallVelocity[0];
+        mirrorReductionSlot();
 
         const auto moved = std::abs (displayLevel[0] - before) > 5.0e-5f || std::abs (peakLevel[0] - peakBefore) > 5.0e-5f;
 
@@ -212,8 +153,23 @@ namespace TulmaraTheme
         wasLive = live;
     }
 
+    void VerticalLedMeter::mirrorReductionSlot()
+    {
+        // The gain-reduction meter has one column: the second slot follows the first in
+        // everything, so that nothing held in it can keep the meter repainting.
+        displayLevel[1] = displayLevel[0];
+        fallVelocity[1] = fallVelocity[0];
+        peakLevel[1] = peakLevel[0];
+        peakHoldRemaining[1] = peakHoldRemaining[0];
+        peakFallVelocity[1] = peakFallVelocity[0];
+    }
+
     void VerticalLedMeter::tick (float phaseStep)
     {
+        // A step that is not a number, or negative, would leave the phase broken for good.
+        if (! std::isfinite (phaseStep) || phaseStep < 0.0f)
+            phaseStep = 0.0f;
+
         if (flash > 0.01f)
         {
             flash = std::max (flash - 2.4f * phaseStep, 0.0f);
@@ -223,10 +179,7 @@ namespace TulmaraTheme
         if (! currentlyLive())
             return;
 
-        glowPhase += phaseStep;
-
-        if (glowPhase > phaseWrap)
-            glowPhase -= phaseWrap;
+        glowPhase = std::fmod (glowPhase + std::min (phaseStep, phaseWrap), phaseWrap);
 
         if (std::max ({ displayLevel[0], displayLevel[1], peakLevel[0], peakLevel[1] }) > 0.002f)
             repaint();
@@ -241,147 +194,42 @@ namespace TulmaraTheme
             peakFallVelocity[ch] = 0.0f;
         }
 
+        if (mode == gainReduction)
+            mirrorReductionSlot();
+
         flash = 0.72f;
         repaint();
     }
 
     //==============================================================================
+    LedMeterState VerticalLedMeter::currentState() const
+    {
+        LedMeterState state;
+        state.mode = mode;
+        state.label = label;
+        state.display[0] = displayLevel[0];
+        state.display[1] = displayLevel[1];
+        state.peak[0] = peakLevel[0];
+        state.peak[1] = peakLevel[1];
+        state.glowPhase = glowPhase;
+        state.flash = flash;
+        state.hasCeiling = hasCeiling;
+        state.ceilingDb = ceilingDb;
+        return state;
+    }
+
     void VerticalLedMeter::paint (juce::Graphics& g)
     {
-        const auto& lf = hardwareLookAndFeelOf (*this);
-        const auto& theme = lf.getCurrentTheme();
-        const auto live = lf.isLive;
-        const auto gi = lf.glowIntensity;
-        const auto isReduction = mode == gainReduction;
-        const auto accentColour = secondaryAccent (lf.glowColor, theme);
+        cache.paint (g, getWidth(), getHeight(), currentState(), hardwareLookAndFeelOf (*this));
+    }
 
-        const auto W = (float) getWidth();
-        const auto H = (float) getHeight();
-        const auto lh = std::min (H, 16.0f);
-        const auto pw = std::max (0.0f, W - 2.0f);
-        const auto ph = std::max (0.0f, H - lh - 2.0f);
-        const auto iH = std::max (0.0f, ph - 5.0f);
-        const auto iW = std::max (0.0f, pw - 5.0f);
-        const auto gap = iH >= 240.0f ? 0.72f : 0.5f;
-        const auto sH = std::max (0.85f, (iH - 119.0f * gap) / 120.0f);
+    void VerticalLedMeter::paintWithoutCache (juce::Graphics& g)
+    {
+        paintLedMeterDirect (g, getWidth(), getHeight(), currentState(), hardwareLookAndFeelOf (*this));
+    }
 
-        drawGlassPanel (g, { 1.0f, 1.0f, pw, ph }, theme, 4.5f);
-
-        if (isReduction)
-        {
-            const auto lit = segmentCount (displayLevel[0]);
-            const auto peak = peakSegment (peakLevel[0]);
-
-            for (int i = 0; i < numSegments; ++i)
-            {
-                const auto colour = (float) (i + 1) / 120.0f > 0.72f ? accentColour.interpolatedWith (juce::Colours::white, 0.25f) : accentColour;
-                drawSegment (g, { 3.5f, 3.5f + (float) i * (sH + gap), iW, sH }, colour, i < lit, i == peak, live, gi);
-            }
-
-            if (hasCeiling)
-            {
-                const auto y = 3.5f + (-ceilingDb / 18.0f) * (120.0f * (sH + gap) - gap);
-                g.setColour (accentColour.interpolatedWith (juce::Colours::white, 0.5f).withAlpha ((juce::uint8) (live ? 0xB0 : 0x40)));
-                g.fillRect (2.5f, y - 0.5f, iW + 2.0f, 1.0f);
-            }
-        }
-        else
-        {
-            const auto cW = (iW - 2.0f) / 2.0f;
-
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto x = 3.5f + (float) ch * (cW + 2.0f);
-                const auto lit = segmentCount (displayLevel[ch]);
-                const auto peak = peakSegment (peakLevel[ch]);
-
-                for (int i = 0; i < numSegments; ++i)
-                {
-                    const auto fraction = (float) (i + 1) / 120.0f;
-                    const auto colour = fraction > 0.94f ? statusRose : (fraction > 0.78f ? amber : statusGreen);
-                    const auto y = 3.5f + iH - (float) (i + 1) * sH - (float) i * gap;
-                    drawSegment (g, { x, y, cW, sH }, colour, i < lit, i == peak, live, gi);
-                }
-            }
-        }
-
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            juce::Path clip;
-            clip.addRoundedRectangle (1.8f, 1.8f, std::max (0.0f, pw - 1.6f), std::max (0.0f, ph - 1.6f), 4.0f);
-            g.reduceClipRegion (clip);
-
-            const juce::Rectangle<float> panel (1.0f, 1.0f, pw, ph);
-            const auto horizontal = [pw] (std::initializer_list<std::pair<double, juce::uint32>> stops)
-            {
-                juce::ColourGradient gradient;
-                gradient.point1 = { 1.0f, 1.0f };
-                gradient.point2 = { 1.0f + pw, 1.0f };
-                gradient.isRadial = false;
-
-                for (const auto& [position, colour] : stops)
-                    gradient.addColour (position, juce::Colour (colour));
-
-                return gradient;
-            };
-
-            g.setGradientFill (horizontal ({ { 0.0, 0x42000000 }, { 0.18, 0x00000000 }, { 0.82, 0x00000000 }, { 1.0, 0x47000000 } }));
-            g.fillRect (panel);
-
-            const auto s = std::sin (0.55f * glowPhase);
-            g.setGradientFill (horizontal ({ { 0.0, 0x00FFFFFF },
-                                             { juce::jlimit (0.08f, 0.3f, 0.16f + 0.04f * s), live ? 0x30FFFFFFu : 0x17FFFFFFu },
-                                             { juce::jlimit (0.18f, 0.42f, 0.28f + 0.04f * s), live ? 0x14FFFFFFu : 0x0AFFFFFFu },
-                                             { 0.5, 0x00FFFFFF },
-                                             { 0.86, live ? 0x12FFFFFFu : 0x08FFFFFFu },
-                                             { 1.0, 0x00FFFFFF } }));
-            g.fillRect (panel);
-
-            if (live)
-            {
-                const auto s2 = std::sin (0.42f * glowPhase);
-                const auto c = (0.5f * s2 + 0.5f) * ph + 1.0f;
-                const auto b = 0.28f * ph;
-                juce::ColourGradient band (juce::Colour (0x00FFFFFF), 1.0f, c - b, juce::Colour (0x00FFFFFF), 1.0f + pw, c + b, false);
-                band.addColour (0.5, juce::Colour (0x1CFFFFFF));
-                g.setGradientFill (band);
-                g.fillRect (panel);
-
-                const auto levelNow = std::max (displayLevel[0], displayLevel[1]);
-
-                if (levelNow > 0.015f && gi > 0.01f)
-                {
-                    const auto cy = isReduction ? iH * levelNow + 3.5f : iH + 3.5f - levelNow * iH;
-                    auto colour = levelNow > 0.92f ? statusRose : (levelNow > 0.78f ? amber : statusGreen);
-
-                    if (isReduction)
-                        colour = accentColour;
-
-                    fillRadialGlow (g, 0.5f * pw + 1.0f, cy, 0.95f * pw, colour.interpolatedWith (juce::Colours::white, 0.45f),
-                                    std::min (std::max (gi, 0.4f) * 0.16f, 0.32f));
-                }
-            }
-
-            g.setGradientFill (juce::ColourGradient (juce::Colour (live ? 0x57FFFFFF : 0x24FFFFFF), 1.0f, 1.0f,
-                                                     juce::Colour (0x00FFFFFF), 1.0f, 15.0f, false));
-            g.fillRect (1.0f, 1.0f, pw, 14.0f);
-        }
-
-        g.setColour (juce::Colours::white.withAlpha (std::min (flash * 0.65f + (live ? 0.24f : 0.10f), 0.95f)));
-        g.drawRoundedRectangle (1.6f, 1.6f, std::max (0.0f, pw - 1.2f), std::max (0.0f, ph - 1.2f), 4.2f, flash > 0.05f ? 1.6f : 0.85f);
-
-        const auto secondary = theme.colour (secondaryText);
-        const auto labelBackground = theme.colour (panelBottom);
-        juce::Colour labelColour;
-
-        if (! live)
-            labelColour = ensureContrast (secondary, labelBackground, 0.4f).withAlpha ((juce::uint8) 0x73);
-        else if (isReduction)
-            labelColour = ensureContrast (accentColour, labelBackground, 0.42f);
-        else
-            labelColour = ensureContrast (secondary, labelBackground, 0.4f).withAlpha (1.0f);
-
-        g.setColour (labelColour);
-        drawFittedThemeText (g, label, juce::Rectangle<float> (0.0f, H - lh, W, lh).toNearestInt(), 8.8f, juce::Justification::centred, lf);
+    size_t VerticalLedMeter::getCacheMemoryBytes() const
+    {
+        return cache.memoryBytes();
     }
 } // namespace TulmaraTheme

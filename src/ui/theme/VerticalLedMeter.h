@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/LedMeterPainter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -57,6 +59,12 @@ namespace TulmaraTheme
         void mouseDown (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
 
+        /** The same picture drawn layer by layer without the cached images. */
+        void paintWithoutCache (juce::Graphics&);
+
+        /** Bytes held by the meter's drawing cache. */
+        size_t getCacheMemoryBytes() const;
+
     private:
         struct Ballistics
         {
@@ -67,6 +75,8 @@ namespace TulmaraTheme
         void moveDisplay (int channel, float target, float dt, const Ballistics& ballistics);
         void movePeak (int channel, float dt);
         bool currentlyLive();
+        void mirrorReductionSlot();
+        LedMeterState currentState() const;
 
         int mode;
         juce::String label;
@@ -83,6 +93,7 @@ namespace TulmaraTheme
         bool hasCeiling = false;
         float ceilingDb = -18.0f;
         std::function<double()> clock;
+        LedMeterCache cache;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalLedMeter)
     };

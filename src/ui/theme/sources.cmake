@@ -4,6 +4,7 @@ set(TULMARA_THEME_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/ThemeDrawing.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/HardwareLookAndFeel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/RotaryKnobPainter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/LedMeterPainter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/VerticalLedMeter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/TulmaraWordmark.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/LogoButton.cpp")

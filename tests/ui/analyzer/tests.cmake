@@ -1,1 +1,17 @@
-# Tests of src/ui/analyzer.
+# Tests of src/ui/analyzer: the display model, geometry, gestures, hover help and drawing of the
+# analyser view on a real processor, headless.
+tulmara_add_test_program(tulmara_analyzer_tests
+    SOURCES
+        ui/analyzer/AnalyzerModelTests.cpp
+        ui/analyzer/AnalyzerGeometryTests.cpp
+        ui/analyzer/AnalyzerGestureTests.cpp
+        ui/analyzer/AnalyzerPaintingTests.cpp
+        ui/analyzer/AnalyzerHandOverTests.cpp)
+
+list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES ui/analyzer/AnalyzerHandOverTests.cpp)
+
+# The analyser picture: the view fed by the real engine, analyzer.png in the build folder.
+add_executable(tulmara_analyzer_picture "${CMAKE_CURRENT_SOURCE_DIR}/ui/analyzer/AnalyzerPicture.cpp")
+target_link_libraries(tulmara_analyzer_picture PRIVATE TulmaraShared)
+add_test(NAME analyzer_picture COMMAND tulmara_analyzer_picture "${CMAKE_BINARY_DIR}/analyzer.png")
+set_tests_properties(analyzer_picture PROPERTIES LABELS "gallery" TIMEOUT 120)

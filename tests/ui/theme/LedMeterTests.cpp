@@ -42,19 +42,15 @@ namespace
         double nowMs = 5000.0;
     };
 
-    // Geometry of a 28 x 364 meter: panel height 346, inner 341 x 21, gap 0.72.
-    constexpr float innerHeight = 341.0f;
-    constexpr float gap = 0.72f;
-    constexpr float segmentHeight = (innerHeight - 119.0f * gap) / 120.0f;
-
+    // Segment centres of a 28 x 364 meter, from the meter's own whole-pixel layout.
     float levelSegmentCentreY (int i)
     {
-        return 3.5f + innerHeight - (float) (i + 1) * segmentHeight - (float) i * gap + segmentHeight / 2.0f;
+        return LedMeterGeometry (28, 364, VerticalLedMeter::level).segment (0, i).getCentreY();
     }
 
     float reductionSegmentCentreY (int i)
     {
-        return 3.5f + (float) i * (segmentHeight + gap) + segmentHeight / 2.0f;
+        return LedMeterGeometry (28, 364, VerticalLedMeter::gainReduction).segment (0, i).getCentreY();
     }
 
     float riseAfter (float from, float to, float dt, float tau)

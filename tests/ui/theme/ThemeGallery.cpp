@@ -1,5 +1,6 @@
-// Renders every theme's knobs, buttons, meters, logo and wordmark into one PNG, so that all 16
-// themes can be looked at side by side. Usage: tulmara_theme_gallery [output.png]
+// Renders every theme's knobs, buttons, combo box, meters, logo and wordmark into one PNG at the
+// sizes the editor window gives them at its default size (1140 x 660), lit and bypassed, so that
+// all 16 themes can be looked at side by side. Usage: tulmara_theme_gallery [output.png]
 
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/LogoButton.h"
@@ -14,8 +15,8 @@ namespace
 {
     using namespace TulmaraTheme;
 
-    constexpr int tileWidth = 400;
-    constexpr int tileHeight = 290;
+    constexpr int tileWidth = 430;
+    constexpr int tileHeight = 420;
     constexpr int columns = 4;
 
     // One theme's widgets on a panel, drawing with their own look and feel.
@@ -30,26 +31,30 @@ namespace
             setSize (tileWidth, tileHeight);
 
             const auto glow = lookAndFeel.glowColor;
-            setUpKnob (knob, 0.62f, glow, nullptr, { 10, 28, 78, 78 });
             setUpKnob (depthKnob, 0.8f, theme.style == ThemeStyle::mandala ? juce::Colour (0xFF1EFF6E) : secondaryAccent (glow, theme),
-                       PropertyKeys::isDepthKnob, { 92, 28, 78, 78 });
-            setUpKnob (mixKnob, 0.5f, glow, PropertyKeys::isMixKnob, { 174, 28, 78, 78 });
-            setUpKnob (dimmer, 0.5f, glow, PropertyKeys::isGlowDimmer, { 252, 56, 44, 42 });
+                       PropertyKeys::isDepthKnob, { 10, 196, 94, 94 });
+            setUpKnob (knob, 0.62f, glow, nullptr, { 112, 204, 78, 78 });
+            setUpKnob (mixKnob, 0.5f, glow, PropertyKeys::isMixKnob, { 198, 204, 78, 78 });
+            setUpKnob (dimmer, 0.5f, glow, PropertyKeys::isGlowDimmer, { 230, 70, 70, 35 });
 
+            // Header buttons at their window sizes: row 1 is 26 px high, row 2 23 px.
             const struct
             {
                 juce::TextButton& button;
                 bool on;
                 juce::Colour onColour;
                 const char* flag;
+                juce::Rectangle<int> bounds;
             } buttons[] = {
-                { autoButton, true, statusGreen, nullptr },
-                { deltaButton, true, statusRose, PropertyKeys::isDeltaBtn },
-                { hardButton, true, glow, nullptr },
-                { initButton, false, glow, PropertyKeys::isMomentaryGlow },
+                { hardButton, true, glow, nullptr, { 10, 74, 40, 26 } },
+                { deltaButton, true, statusRose, PropertyKeys::isDeltaBtn, { 54, 74, 58, 26 } },
+                { autoButton, true, statusGreen, nullptr, { 116, 74, 42, 26 } },
+                { undoButton, false, glow, nullptr, { 162, 74, 42, 26 } },
+                { initButton, false, glow, PropertyKeys::isMomentaryGlow, { 10, 108, 50, 23 } },
+                { manualButton, false, glow, nullptr, { 64, 108, 66, 23 } },
+                { tipsButton, true, glow, nullptr, { 134, 108, 48, 23 } },
+                { settingsButton, false, glow, nullptr, { 186, 108, 74, 23 } },
             };
-
-            int x = 10;
 
             for (const auto& b : buttons)
             {
@@ -60,18 +65,22 @@ namespace
                 if (b.flag != nullptr)
                     b.button.getProperties().set (b.flag, true);
 
-                b.button.setBounds (x, 118, 66, 24);
+                b.button.setBounds (b.bounds);
                 addAndMakeVisible (b.button);
-                x += 72;
             }
 
-            logo.color = glow;
-            logo.setBounds (10, 160, 138, 28);
-            addAndMakeVisible (logo);
-            wordmark.setBounds (160, 156, 122, 35);
-            addAndMakeVisible (wordmark);
+            themeBox.addItem (theme.name, 1);
+            themeBox.setSelectedId (1, juce::dontSendNotification);
+            themeBox.setBounds (10, 140, 152, 26);
+            addAndMakeVisible (themeBox);
 
-            const juce::Rectangle<int> meterBounds[] = { { 300, 28, 28, 254 }, { 334, 28, 28, 254 }, { 368, 28, 28, 254 } };
+            wordmark.setBounds (38, 30, 122, 35);
+            addAndMakeVisible (wordmark);
+            logo.color = glow;
+            logo.setBounds (166, 33, 138, 28);
+            addAndMakeVisible (logo);
+
+            const juce::Rectangle<int> meterBounds[] = { { 316, 40, 28, 364 }, { 349, 40, 26, 364 }, { 379, 40, 28, 364 } };
 
             for (int i = 0; i < 3; ++i)
             {
@@ -107,10 +116,18 @@ namespace
             drawFittedThemeText (g, juce::String (lookAndFeel.themeIndex) + "  " + theme.name, { 12, 6, 280, 18 }, 9.0f,
                                  juce::Justification::centredLeft, lookAndFeel);
 
-            // The same knob as the first one, drawn as it looks while bypassed.
+            // Below the line: the same knob and switches as they look while bypassed.
             lookAndFeel.isLive = false;
-            lookAndFeel.drawRotarySlider (g, 100, 200, 78, 78, 0.62f, juce::MathConstants<float>::pi * 1.2f,
+            lookAndFeel.drawRotarySlider (g, 170, 300, 78, 78, 0.62f, juce::MathConstants<float>::pi * 1.2f,
                                           juce::MathConstants<float>::pi * 2.8f, knob);
+
+            for (auto* b : { &hardButton, &deltaButton, &autoButton })
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.setOrigin (b->getX(), b->getY() + 226);
+                b->paintEntireComponent (g, false);
+            }
+
             lookAndFeel.isLive = true;
         }
 
@@ -132,7 +149,9 @@ namespace
 
         HardwareLookAndFeel lookAndFeel;
         juce::Slider knob, depthKnob, mixKnob, dimmer;
-        juce::TextButton autoButton { "auto" }, deltaButton { "delta" }, hardButton { "hard" }, initButton { "init" };
+        juce::TextButton autoButton { "auto" }, deltaButton { "delta" }, hardButton { "hard" }, undoButton { "undo" },
+            initButton { "init" }, manualButton { "manual" }, tipsButton { "tips" }, settingsButton { "settings" };
+        juce::ComboBox themeBox;
         CorvanthBrand::LogoButton logo;
         CorvanthBrand::TulmaraWordmark wordmark;
         VerticalLedMeter inMeter { VerticalLedMeter::level, "IN" };

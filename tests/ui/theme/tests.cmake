@@ -7,7 +7,8 @@ tulmara_add_test_program(tulmara_theme_tests
         ui/theme/KnobDrawingTests.cpp
         ui/theme/ControlDrawingTests.cpp
         ui/theme/LedMeterTests.cpp
-        ui/theme/BrandWidgetTests.cpp)
+        ui/theme/BrandWidgetTests.cpp
+        ui/theme/LiveFrameTests.cpp)
 
 # The theme gallery: every theme's widgets in one picture, theme-gallery.png in the build folder.
 add_executable(tulmara_theme_gallery "${CMAKE_CURRENT_SOURCE_DIR}/ui/theme/ThemeGallery.cpp")

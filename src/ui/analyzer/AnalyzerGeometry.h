@@ -1,0 +1,104 @@
+#pragma once
+
+#include "dsp/EqNode.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+/** The part of an EQ node under the pointer. */
+enum class NodeHandle
+{
+    none,
+    body,
+    lowWidth,
+    highWidth,
+    soloButton,
+    bypassButton,
+    deleteButton
+};
+
+/** Pixel geometry of the analyser: the plot rectangle, the mappings between frequency, gain,
+    level and reduction and pixels, and where each node's handles and badges sit. Drawing, hit
+    testing and the help lookup all use these functions, so what is drawn is what is hit.
+*/
+namespace AnalyzerGeometry
+{
+    using NodeTable = std::array<EqNode, numEqNodes>;
+
+    constexpr float minFrequency = 20.0f;
+    constexpr float maxFrequency = 20000.0f;
+    constexpr float log10MinFrequency = 1.30103f;
+    constexpr float decades = 3.0f;
+
+    /** Radii of the nearest-node search (strictly inside wins). */
+    constexpr float hoverRadius = 16.0f;
+    constexpr float pressRadius = 17.0f;
+    constexpr float wheelRadius = 18.0f;
+
+    constexpr float badgeRadius = 6.8f;
+    constexpr float badgeHitRadius = 8.0f;
+    constexpr float widthHandleHitRadius = 10.0f;
+
+    /** The plot inside a view of the given size: (46, 32, max(0, W - 56), max(0, H - 60)). */
+    juce::Rectangle<float> plotArea (float viewWidth, float viewHeight) noexcept;
+
+    /** Whether a point lies in the plot (left and top edges inside, right and bottom outside). */
+    bool isInsidePlot (juce::Point<float> p, juce::Rectangle<float> plot) noexcept;
+
+    /** 0 at 20 Hz, 1 at 20 kHz (and above), log-spaced. */
+    float frequencyToNorm (float hz) noexcept;
+    float frequencyToX (float hz, juce::Rectangle<float> plot) noexcept;
+
+    /** The frequency under a pointer x, clamped to 20..20000 Hz. */
+    float xToFrequency (float x, juce::Rectangle<float> plot) noexcept;
+
+    /** +12 dB at the top, -12 dB at the bottom, clamped to the plot. */
+    float gainToY (float gainDb, juce::Rectangle<float> plot) noexcept;
+
+    /** The gain under a pointer y, clamped to -12..12 dB. */
+    float yToGain (float y, juce::Rectangle<float> plot) noexcept;
+
+    /** Spectrum level: 0 dB at the top, -84 dB and below at the bottom. */
+    float levelToY (float levelDb, juce::Rectangle<float> plot) noexcept;
+
+    /** Suppression: none at the top, 18 dB and more at the bottom. */
+    float reductionToY (float reductionDb, juce::Rectangle<float> plot) noexcept;
+
+    /** Frequency of display point j of an analyser frame whose points end at topHz. */
+    float displayPointFrequency (int j, float topHz) noexcept;
+
+    /** Where a node is drawn: at its frequency and gain; a low cut always at mid height. */
+    juce::Point<float> nodePosition (const EqNode& node, juce::Rectangle<float> plot) noexcept;
+
+    /** Width of a node's band in octaves as its width handles show it. */
+    float handleBandwidthOctaves (float q) noexcept;
+
+    /** Centres of a node's badges and width handles. The badges sit below the node, or above it
+        when the node is in the plot's lowest 34 px (direction -1).
+    */
+    struct HandleLayout
+    {
+        juce::Point<float> node, solo, bypass, remove, lowWidth, highWidth;
+        float direction;
+    };
+
+    HandleLayout handleLayout (const EqNode& node, juce::Rectangle<float> plot) noexcept;
+
+    /** The badge or width handle of node `index` under a point, tested in the order solo, bypass,
+        delete, low width, high width; none for an inactive node or an index outside 0..11.
+        Never body.
+    */
+    NodeHandle hitTestHandle (const NodeTable& nodes, juce::Point<float> p, int index, juce::Rectangle<float> plot) noexcept;
+
+    /** The active node strictly within radius of p and nearer than every lower index; -1 when none. */
+    int nearestNode (const NodeTable& nodes, juce::Point<float> p, float radius, juce::Rectangle<float> plot) noexcept;
+
+    /** Frequency as the readouts print it: "12.5K", "3.40K", "480" (halves away from zero). */
+    juce::String frequencyText (float hz);
+} // namespace AnalyzerGeometry
+
+/** The short name drawn on a node: "SUB", "F1", "F2", "AIR" for the four parameter nodes while
+    they keep their slot's type, else "S", "H" or "N" and the one-based slot number.
+*/
+juce::String nodeLabel (int index, int type);

@@ -1,0 +1,142 @@
+#include "ui/analyzer/AnalyzerLayerCache.h"
+
+#include "ui/theme/ThemeDrawing.h"
+
+#include <cmath>
+
+namespace
+{
+    // Rows at the top and bottom that the rounded panel leaves partly transparent.
+    constexpr int cornerRows = 8;
+
+    juce::Image renderInto (juce::Image::PixelFormat format, int width, int height, int originY,
+                            const std::function<void (juce::Graphics&)>& render)
+    {
+        juce::Image image (format, width, height, true);
+        juce::Graphics g (image);
+        g.setOrigin (0, -originY);
+        render (g);
+        return image;
+    }
+} // namespace
+
+void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey& key,
+                                         const std::function<void (juce::Graphics&)>& render)
+{
+    const auto w = key.width, h = key.height;
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    const auto split = h > 2 * cornerRows + 1;
+
+    if (! (key == backgroundKey))
+    {
+        backgroundKey = key;
+
+        if (split)
+        {
+            top = renderInto (juce::Image::ARGB, w, cornerRows, 0, render);
+            middle = renderInto (juce::Image::RGB, w, h - 2 * cornerRows, cornerRows, render);
+            bottom = renderInto (juce::Image::ARGB, w, cornerRows, h - cornerRows, render);
+            whole = {};
+        }
+        else
+        {
+            whole = renderInto (juce::Image::ARGB, w, h, 0, render);
+            top = middle = bottom = {};
+        }
+    }
+
+    // drawImageAt takes the current colour's alpha as the opacity.
+    g.setOpacity (1.0f);
+
+    if (split)
+    {
+        g.drawImageAt (top, 0, 0);
+        g.drawImageAt (middle, 0, cornerRows);
+        g.drawImageAt (bottom, 0, h - cornerRows);
+    }
+    else
+    {
+        g.drawImageAt (whole, 0, 0);
+    }
+}
+
+void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& renderLayer)
+{
+    origin = area.getPosition();
+
+    if (area.isEmpty())
+    {
+        image = {};
+        return;
+    }
+
+    image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (image);
+    g.setOrigin (-origin);
+    renderLayer (g);
+}
+
+void AnalyzerLayerCache::Layer::draw (juce::Graphics& g) const
+{
+    if (! image.isValid())
+        return;
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (image, origin.x, origin.y);
+}
+
+void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)
+{
+    const auto a = juce::jlimit (0.0f, 0.92f, intensity);
+
+    if (radius <= 0.5f || a <= 0.004f)
+        return;
+
+    // Kept at full strength per radius and colour; the strength is applied as the opacity of the
+    // drawing, so fading glows reuse one picture. Radii are kept in steps of a quarter pixel or
+    // 2 % of the radius: a soft glow resized by that differs from an exact one by under one step
+    // of 8-bit alpha.
+    const auto step = std::max (0.25f, 0.02f * radius);
+    const GlowKey key { (int) std::lround (4.0f * step * std::round (radius / step)), colour.getARGB() };
+    auto found = glows.find (key);
+
+    if (found == glows.end())
+    {
+        const auto r = (float) key.first / 4.0f;
+        const auto size = (int) std::ceil (2.0f * r) + 2;
+
+        if (glowPixels + size * size > maxGlowPixels)
+        {
+            glows.clear();
+            glowPixels = 0;
+        }
+
+        juce::Image image (juce::Image::ARGB, size, size, true);
+        {
+            juce::Graphics ig (image);
+            TulmaraTheme::fillRadialGlow (ig, 0.5f * (float) size, 0.5f * (float) size, r, colour, 0.92f);
+        }
+
+        glowPixels += size * size;
+        found = glows.emplace (key, image).first;
+    }
+
+    const auto& image = found->second;
+    const auto half = 0.5f * (float) image.getWidth();
+
+    // An untransformed image at a whole-pixel position is drawn without resampling.
+    g.setOpacity (a / 0.92f);
+    g.drawImageAt (image, (int) std::lround (cx - half), (int) std::lround (cy - half));
+    g.setOpacity (1.0f);
+}
+
+void AnalyzerLayerCache::clear()
+{
+    backgroundKey = {};
+    top = middle = bottom = whole = {};
+    glows.clear();
+    glowPixels = 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <map>
+#include <tuple>
+#include <utility>
+
+/** Pictures the analyser keeps between paints because they rarely change.
+
+    The background (panel, title strip, glow wash, grid labels and, where nothing animates under
+    it, the grid lines) is kept as an opaque RGB image of the rows that the rounded panel covers
+    edge to edge, with two small transparent strips for the rounded top and bottom: drawing an
+    opaque image is a plain copy. Node and marker glows are kept as small pictures per radius and
+    colour, drawn with their strength as opacity. Translucent layers that change only with their
+    own inputs (the EQ curve, the protected zone) are kept as images of the area they cover.
+    Message thread only.
+*/
+class AnalyzerLayerCache
+{
+public:
+    /** Everything the background depends on. */
+    struct BackgroundKey
+    {
+        int width = 0, height = 0, themeIndex = -1, fontIndex = -1;
+        juce::uint32 glowArgb = 0;
+        float intensity = -1.0f, fontScale = 0.0f;
+        bool live = false, withGridLines = false;
+
+        auto tie() const { return std::tie (width, height, themeIndex, fontIndex, glowArgb, intensity, fontScale, live, withGridLines); }
+        bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
+    };
+
+    /** Draws the background at the origin, first rendering it with `render` when the key changed. */
+    void drawBackground (juce::Graphics& g, const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render);
+
+    /** A translucent layer kept as an image of the part of the view it covers, for a layer that
+        is drawn between others but changes only with its own inputs. */
+    class Layer
+    {
+    public:
+        /** Renders the layer anew; `render` draws in view coordinates, clipped to `area`. */
+        void render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& render);
+
+        /** Composites the kept image where it was rendered. */
+        void draw (juce::Graphics& g) const;
+
+    private:
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+
+    /** Draws a radial glow centred at (cx, cy) from a kept picture of it. */
+    void drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity);
+
+    void clear();
+
+private:
+    BackgroundKey backgroundKey;
+    juce::Image top, middle, bottom, whole;
+
+    using GlowKey = std::pair<int, juce::uint32>;
+    std::map<GlowKey, juce::Image> glows;
+    int glowPixels = 0;
+    static constexpr int maxGlowPixels = 4 * 1024 * 1024;
+};

@@ -1,0 +1,105 @@
+// The slowly turning, colour-cycling backdrop of the mandala theme style, behind the grid.
+
+#include "ui/analyzer/AnalyzerPaintContext.h"
+#include "ui/analyzer/AnalyzerPaths.h"
+
+#include <cmath>
+
+namespace
+{
+    juce::Colour cyclingHue (float offset, float rate, float phase)
+    {
+        const auto h = offset + rate * phase;
+        return juce::Colour::fromHSV (h - std::floor (h), 0.92f, 1.0f, 1.0f);
+    }
+
+    juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
+    {
+        return { centre.x + radius * std::cos (angle), centre.y + radius * std::sin (angle) };
+    }
+} // namespace
+
+void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& c)
+{
+    using AnalyzerPaths::atAlpha;
+    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+
+    if (c.plot.isEmpty())
+        return;
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (c.plot.toNearestInt());
+
+    const auto t = mandalaPhase;
+    const auto centre = c.plot.getCentre();
+    const auto R = 0.49f * std::min (c.plot.getWidth(), c.plot.getHeight());
+    const auto pulse = 1.0f + 0.045f * std::sin (0.85f * t);
+    const auto L = juce::jlimit (0.35f, 1.15f, 0.35f * c.intensity + 0.45f);
+    const juce::Colour H[] = { cyclingHue (0.77f, 0.012f, t), cyclingHue (0.88f, 0.018f, t), cyclingHue (0.48f, 0.015f, t),
+                               cyclingHue (0.24f, 0.011f, t), cyclingHue (0.11f, 0.014f, t) };
+    const auto eco = c.visualLoad() == 0;
+    const auto petals = eco ? 10 : 16;
+    const auto circles = eco ? 8 : 12;
+    const auto Rp = R * pulse;
+
+    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 1.45f * Rp, H[0], 0.11f * L);
+    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.92f * Rp, H[1], 0.085f * L);
+    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.48f * Rp, H[2], 0.075f * L);
+
+    const auto ro = 1.04f * Rp, ri = 0.44f * ro;
+    const int petalColour[] = { 1, 2, 0, 3 };
+
+    for (int i = 0; i < petals; ++i)
+    {
+        const auto a = 0.22f * t + twoPi * (float) i / (float) petals;
+        juce::Path petal;
+        petal.startNewSubPath (polar (centre, ri, a));
+        petal.quadraticTo (polar (centre, 0.78f * ro, a - 0.16f), polar (centre, ro, a));
+        petal.quadraticTo (polar (centre, 0.78f * ro, a + 0.16f), polar (centre, ri, a));
+        petal.closeSubPath();
+
+        const auto colour = H[petalColour[i % 4]];
+        g.setColour (atAlpha (colour, 0.032f * L));
+        g.fillPath (petal);
+        g.setColour (atAlpha (colour, 0.115f * L));
+        g.strokePath (petal, juce::PathStrokeType (1.0f));
+    }
+
+    const auto ring = 0.62f * Rp;
+    g.setColour (atAlpha (H[2], 0.1f * L));
+    g.drawEllipse (juce::Rectangle<float> (2.0f * ring, 2.0f * ring).withCentre (centre), 0.9f);
+
+    const int circleColour[] = { 2, 1, 4 };
+
+    for (int i = 0; i < circles; ++i)
+    {
+        const auto b = -0.36f * t + twoPi * (float) i / (float) circles;
+        const auto r = 0.4f * ring;
+        g.setColour (atAlpha (H[circleColour[i % 3]], 0.095f * L));
+        g.drawEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (polar (centre, 0.64f * ring, b)), 0.85f);
+    }
+
+    for (int k = 0; k < 2; ++k)
+    {
+        juce::Path square;
+
+        for (int m = 0; m < 4; ++m)
+        {
+            const auto p = polar (centre, 0.36f * Rp, 0.58f * t + (float) k * juce::MathConstants<float>::pi / 4.0f
+                                                          + (float) m * juce::MathConstants<float>::halfPi);
+            if (m == 0)
+                square.startNewSubPath (p);
+            else
+                square.lineTo (p);
+        }
+
+        square.closeSubPath();
+        g.setColour (atAlpha (k == 0 ? H[4] : H[3], 0.13f * L));
+        g.strokePath (square, juce::PathStrokeType (1.0f));
+    }
+
+    const auto rc = std::max (0.06f * Rp, 4.0f);
+    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 4.5f * rc, H[4], 0.16f * L);
+    g.setColour (atAlpha (H[4], 0.18f * L));
+    g.drawEllipse (juce::Rectangle<float> (2.0f * rc, 2.0f * rc).withCentre (centre), 1.0f);
+}

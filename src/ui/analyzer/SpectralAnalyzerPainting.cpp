@@ -1,0 +1,439 @@
+// The analyser's signal layers: panel, grid, spectra, peak trace, protected zone, ceiling line,
+// suppression curtain, EQ curve, title and status pill, in their painting order.
+
+#include "ui/analyzer/AnalyzerPaintContext.h"
+#include "ui/analyzer/AnalyzerPaths.h"
+
+#include "processor/TulmaraAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    using namespace TulmaraTheme;
+    using AnalyzerPaths::atAlpha;
+
+    const juce::Colour gridColour { 0xFF7D8A9C };
+
+    juce::Path closedTo (const juce::Path& curve, juce::Point<float> a, juce::Point<float> b)
+    {
+        auto closed = curve;
+        closed.lineTo (a);
+        closed.lineTo (b);
+        closed.closeSubPath();
+        return closed;
+    }
+} // namespace
+
+void SpectralAnalyzerView::paint (juce::Graphics& g)
+{
+    auto& lf = hardwareLookAndFeelOf (*this);
+
+    // The display record: nodes from the message thread's table, so that the audio thread's side
+    // of the node hand-over stays untouched.
+    const auto record = processor.makeDisplayParameters();
+    const PaintContext c { lf,
+                           lf.getCurrentTheme(),
+                           lf.isLive,
+                           juce::jlimit (0.0f, 2.0f, lf.glowIntensity),
+                           processor.userSettings,
+                           record,
+                           juce::jlimit (0.0f, 1.0f, record.curveSmooth),
+                           getPlotArea(),
+                           lf.glowColor,
+                           lf.getCurrentTheme().colour (analyserAccent) };
+
+    const auto mandalaLive = c.live && c.theme.style == ThemeStyle::mandala;
+
+    // Layers 1 to 3 and the grid labels (and the grid lines, unless the mandala turns under
+    // them) change only with the size, theme, glow and live state.
+    AnalyzerLayerCache::BackgroundKey key;
+    key.width = getWidth();
+    key.height = getHeight();
+    key.themeIndex = lf.themeIndex;
+    key.fontIndex = lf.fontIndex;
+    key.glowArgb = lf.glowColor.getARGB();
+    key.intensity = c.intensity;
+    key.fontScale = lf.fontScale;
+    key.live = c.live;
+    key.withGridLines = ! mandalaLive;
+
+    layerCache.drawBackground (g, key, [this, &c, mandalaLive] (juce::Graphics& bg)
+                               {
+                                   paintBackground (bg, c);
+                                   paintGrid (bg, c, ! mandalaLive, true);
+                               });
+
+    if (mandalaLive)
+    {
+        paintMandala (g, c);
+        paintGrid (g, c, true, false);
+    }
+
+    if (c.live)
+    {
+        paintSpectra (g, c);
+
+        if (! c.settings.sub500AdaptiveFocus)
+        {
+            // Depends on the plot only.
+            if (c.plot != protectedZonePlot)
+            {
+                protectedZonePlot = c.plot;
+                protectedZoneLayer.render (c.plot.expanded (8.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()),
+                                           [this, &c] (juce::Graphics& layer) { paintProtectedZone (layer, c); });
+            }
+
+            protectedZoneLayer.draw (g);
+        }
+
+        paintCeilingLine (g, c);
+        paintSoloBand (g, c);
+
+        if (c.settings.suppressionCurtain)
+            paintCurtain (g, c);
+
+        paintMarkers (g, c);
+    }
+
+    paintEqCurve (g, c);
+    paintReadouts (g, c);
+    paintNodes (g, c);
+    paintStatus (g, c);
+}
+
+//==============================================================================
+void SpectralAnalyzerView::paintBackground (juce::Graphics& g, const PaintContext& c)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    drawGlassPanel (g, { 0.0f, 0.0f, w, h }, c.theme, 8.0f);
+
+    g.setColour (juce::Colour (0x61000000));
+    g.fillRoundedRectangle (2.0f, 2.0f, w - 4.0f, 24.0f, 6.0f);
+
+    if (w - 8.0f > 8.0f)
+    {
+        g.setColour (c.live ? c.accent.withAlpha ((juce::uint8) 0x33) : juce::Colour (0x1F4B5563));
+        g.fillRect (8.0f, 26.0f, w - 16.0f, 1.0f);
+    }
+
+    if (c.live && c.intensity > 0.01f && ! c.plot.isEmpty())
+    {
+        g.setGradientFill (juce::ColourGradient (atAlpha (c.accent, std::min (0.045f * c.intensity, 0.11f)),
+                                                 c.plot.getCentreX(), c.top(),
+                                                 atAlpha (c.accent, 0.0f), c.plot.getCentreX(), c.bottom(), false));
+        g.fillRect (c.plot);
+    }
+}
+
+void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& c, bool lines, bool labels)
+{
+    static const float frequencies[] = { 50, 100, 200, 500, 1000, 2000, 5000, 10000, 16000 };
+    static const char* frequencyLabels[] = { "50", "100", "200", "500", "1K", "2K", "5K", "10K", "16K" };
+
+    for (int i = 0; i < 9; ++i)
+    {
+        const auto x = AnalyzerGeometry::frequencyToX (frequencies[i], c.plot);
+
+        if (lines && c.plot.getHeight() > 0.0f)
+        {
+            g.setColour (juce::Colour (c.live ? 0x1C7D8A9Cu : 0x0E7D8A9Cu));
+            g.fillRect ((float) (int) x, c.top(), 1.0f, c.plot.getHeight());
+        }
+
+        if (labels)
+        {
+            g.setColour (juce::Colour (c.live ? 0xE09AA3B2u : 0x599AA3B2u));
+            drawFittedThemeText (g, frequencyLabels[i], { (int) (x - 20.0f), (int) (c.bottom() + 2.0f), 40, 16 },
+                                 9.0f, juce::Justification::centred, c.lf);
+        }
+    }
+
+    static const float gains[] = { 12, 6, 0, -6, -12 };
+    static const char* gainLabels[] = { "+12", "+6", "0 DB", "-6", "-12" };
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto zero = gains[i] == 0.0f;
+        const auto y = AnalyzerGeometry::gainToY (gains[i], c.plot);
+
+        if (lines && c.plot.getWidth() > 0.0f)
+        {
+            g.setColour (atAlpha (gridColour, c.live ? (zero ? 0.14f : 0.085f) : (zero ? 0.08f : 0.045f)));
+            g.fillRect (c.left(), (float) (int) y, c.plot.getWidth(), 1.0f);
+        }
+
+        if (labels)
+        {
+            g.setColour (juce::Colour (c.live ? (zero ? 0xD99AA3B2u : 0xB29AA3B2u) : 0x529AA3B2u));
+            drawFittedThemeText (g, gainLabels[i], { 2, (int) (y - 8.0f), 36, 16 }, zero ? 8.6f : 8.2f,
+                                 juce::Justification::centredRight, c.lf);
+        }
+    }
+}
+
+void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& c)
+{
+    const auto top = latestFrame.topFrequencyHz;
+    const auto xEnd = AnalyzerGeometry::frequencyToX (AnalyzerGeometry::displayPointFrequency (127, top), c.plot);
+    juce::Path path;
+
+    const auto fillUnder = [&] (juce::Colour topColour, juce::Colour bottomColour)
+    {
+        g.setGradientFill (juce::ColourGradient (topColour, c.left(), c.top(), bottomColour, c.left(), c.bottom(), false));
+        g.fillPath (closedTo (path, { xEnd, c.bottom() }, { c.left(), c.bottom() }));
+    };
+
+    if (c.settings.liveInputSpectrum)
+    {
+        AnalyzerPaths::buildSpectrumPath (c.smooth, c.plot, displayFrame.inputDb, top, path);
+        fillUnder (atAlpha (c.analyserAccent, std::min (0.13f * c.intensity + 0.17f, 0.48f)),
+                   c.analyserAccent.withAlpha ((juce::uint8) 4));
+        g.setColour (c.analyserAccent.withAlpha ((juce::uint8) 0x9E));
+        g.strokePath (path, juce::PathStrokeType (1.25f));
+    }
+
+    if (c.settings.processedOutputSpectrum)
+    {
+        AnalyzerPaths::buildSpectrumPath (c.smooth, c.plot, displayFrame.outputDb, top, path);
+        fillUnder (juce::Colours::white.withAlpha ((juce::uint8) 0x1C), juce::Colours::white.withAlpha ((juce::uint8) 0));
+        g.setColour (juce::Colour (0xDBFFFFFF));
+        g.strokePath (path, juce::PathStrokeType (1.45f));
+    }
+
+    if (c.settings.outputPeakTrace)
+    {
+        AnalyzerPaths::buildSpectrumPath (c.smooth, c.plot, peakTraceDb, top, path);
+        const float dashes[] = { 4.5f, 3.0f };
+        juce::Path dashed;
+        juce::PathStrokeType (1.35f).createDashedStroke (dashed, path, dashes, 2);
+        g.setColour (c.analyserAccent.interpolatedWith (juce::Colours::white, 0.62f).withAlpha ((juce::uint8) 0xC2));
+        g.fillPath (dashed);
+    }
+}
+
+void SpectralAnalyzerView::paintProtectedZone (juce::Graphics& g, const PaintContext& c)
+{
+    const auto x500 = c.left() + 0.46598f * c.plot.getWidth();
+    const auto w = std::max (x500 - c.left(), 1.0f);
+    const auto h = c.plot.getHeight();
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<float> (c.left(), c.top(), w, h).toNearestInt());
+        g.setGradientFill (juce::ColourGradient (statusGreen.withAlpha ((juce::uint8) 0x24), c.left(), c.top(),
+                                                 statusGreen.withAlpha ((juce::uint8) 0x0D), x500, c.top(), false));
+        g.fillRect (c.left(), c.top(), w, h);
+
+        // The hatch lines never overlap: one path of all of them covers exactly what drawing
+        // them one by one covers, with one edge table instead of one per line.
+        juce::Path hatch;
+
+        for (auto x = c.left() - h; x < c.left() + w; x += 12.0f)
+        {
+            hatch.startNewSubPath (x, c.bottom());
+            hatch.lineTo (x + h, c.top());
+        }
+
+        g.setColour (statusGreen.withAlpha ((juce::uint8) 0x18));
+        g.strokePath (hatch, juce::PathStrokeType (0.9f));
+    }
+
+    g.setColour (statusGreen.withAlpha ((juce::uint8) 0xC7));
+    g.drawLine (x500, c.top(), x500, c.bottom(), 1.5f);
+
+    const auto t = c.top();
+    juce::Path flag;
+    flag.startNewSubPath (x500, t + 3.0f);
+    flag.lineTo (x500 + 6.0f, t + 6.0f);
+    flag.lineTo (x500 + 4.8f, t + 13.0f);
+    flag.lineTo (x500, t + 16.5f);
+    flag.lineTo (x500 - 4.8f, t + 13.0f);
+    flag.lineTo (x500 - 6.0f, t + 6.0f);
+    flag.closeSubPath();
+    g.setColour (juce::Colour (0xDC091311));
+    g.fillPath (flag);
+    g.setColour (statusGreen.brighter (0.25f));
+    g.strokePath (flag, juce::PathStrokeType (1.2f));
+}
+
+void SpectralAnalyzerView::paintCeilingLine (juce::Graphics& g, const PaintContext& c)
+{
+    const auto ceiling = c.settings.adaptiveCeilingDb;
+    const auto f = ceiling < -18.0f ? 1.0f : (ceiling > -3.0f ? 1.0f / 6.0f : ceiling / -18.0f);
+    const auto y = juce::jlimit (c.top() + 3.0f, std::max (c.top() + 3.0f, c.bottom() - 3.0f), c.top() + f * c.plot.getHeight());
+    const auto k = secondaryAccent (c.accent, c.theme).interpolatedWith (juce::Colours::white, 0.35f);
+
+    juce::Path line, dashed;
+    line.startNewSubPath (c.left(), y);
+    line.lineTo (c.right(), y);
+    const float dashes[] = { 6.0f, 5.0f };
+    juce::PathStrokeType (1.25f).createDashedStroke (dashed, line, dashes, 2);
+    g.setColour (k.withAlpha ((juce::uint8) 0x8F));
+    g.fillPath (dashed);
+
+    juce::Path marks;
+    marks.addTriangle (c.left(), y - 4.0f, c.left() + 5.5f, y, c.left(), y + 4.0f);
+    marks.addTriangle (c.right(), y - 4.0f, c.right() - 5.5f, y, c.right(), y + 4.0f);
+    g.setColour (k.withAlpha ((juce::uint8) 0xE0));
+    g.fillPath (marks);
+}
+
+void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& c)
+{
+    AnalyzerPaths::Curve r;
+    std::copy (std::begin (displayFrame.reductionDb), std::end (displayFrame.reductionDb), r.begin());
+    AnalyzerPaths::smoothCurve (r, c.smooth);
+
+    const auto m = std::max (0.0f, *std::max_element (r.begin(), r.end()));
+
+    if (m <= 0.08f)
+        return;
+
+    juce::Point<float> points[AnalyzerFrame::numPoints];
+
+    for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
+        points[j] = { AnalyzerGeometry::frequencyToX (AnalyzerGeometry::displayPointFrequency (j, latestFrame.topFrequencyHz), c.plot),
+                      AnalyzerGeometry::reductionToY (r[(size_t) j], c.plot) };
+
+    juce::Path path;
+    AnalyzerPaths::buildSmoothPath (path, points, c.smooth);
+
+    const auto k = juce::jlimit (0.0f, 1.0f, 2.0f * (m - 0.08f));
+    const auto colour = c.record.deltaListen ? statusRose : c.accent;
+
+    g.setGradientFill (juce::ColourGradient (atAlpha (colour, std::min (0.2f * c.intensity + 0.2f, 0.66f) * k), c.left(), c.top(),
+                                             atAlpha (colour, 0.03f * k), c.left(), c.bottom(), false));
+    g.fillPath (closedTo (path, { points[AnalyzerFrame::numPoints - 1].x, c.top() }, { c.left(), c.top() }));
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (juce::Rectangle<float> (c.left(), c.top() + 1.0f, c.plot.getWidth(),
+                                                std::max (0.0f, c.bottom() - c.top() - 1.0f)).toNearestInt());
+    AnalyzerPaths::strokeGlowPath (g, path, colour, k * c.intensity, c.visualLoad(), 1.85f);
+}
+
+void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& c)
+{
+    const auto sameNode = [] (const EqNode& a, const EqNode& b)
+    {
+        return a.active == b.active && a.bypassed == b.bypassed && a.type == b.type && a.freq == b.freq
+            && a.gain == b.gain && a.q == b.q;
+    };
+
+    EqCurveInputs inputs { c.record.nodes, c.smooth, c.intensity, c.accent.getARGB(), c.live, c.visualLoad(), c.plot };
+    auto same = inputs.smooth == eqCurveInputs.smooth && inputs.intensity == eqCurveInputs.intensity
+             && inputs.accent == eqCurveInputs.accent && inputs.live == eqCurveInputs.live
+             && inputs.visualLoad == eqCurveInputs.visualLoad && inputs.plot == eqCurveInputs.plot;
+
+    for (size_t i = 0; i < inputs.nodes.size() && same; ++i)
+        same = sameNode (inputs.nodes[i], eqCurveInputs.nodes[i]);
+
+    if (! same)
+    {
+        eqCurveInputs = inputs;
+        const auto path = buildEqCurvePath (c);
+
+        // The layer covers the curve, its fill down or up to the 0 dB line and its glow, which
+        // reaches at most 16 px beyond the curve; the curve is not clipped to the plot.
+        const auto y0 = c.top() + 0.5f * c.plot.getHeight();
+        const auto area = path.getBounds().getUnion ({ c.left(), y0, c.plot.getWidth(), 1.0f }).expanded (18.0f);
+        eqCurveLayer.render (area.getSmallestIntegerContainer().getIntersection (getLocalBounds()),
+                             [this, &c, &path] (juce::Graphics& layer) { renderEqCurve (layer, c, path); });
+    }
+
+    eqCurveLayer.draw (g);
+}
+
+juce::Path SpectralAnalyzerView::buildEqCurvePath (const PaintContext& c) const
+{
+    auto v = AnalyzerPaths::eqCurveDb (c.record.nodes);
+    AnalyzerPaths::smoothCurve (v, juce::jlimit (0.0f, 1.0f, 0.65f * c.smooth));
+
+    juce::Point<float> points[AnalyzerFrame::numPoints];
+
+    for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
+        points[j] = { c.left() + c.plot.getWidth() * (float) j / 127.0f, AnalyzerGeometry::gainToY (v[(size_t) j], c.plot) };
+
+    juce::Path path;
+    AnalyzerPaths::buildSmoothPath (path, points, std::max (c.smooth, 0.25f));
+    return path;
+}
+
+void SpectralAnalyzerView::renderEqCurve (juce::Graphics& g, const PaintContext& c, const juce::Path& path)
+{
+    if (! c.live)
+    {
+        g.setColour (juce::Colour (0x61475060));
+        g.strokePath (path, juce::PathStrokeType (1.4f));
+        return;
+    }
+
+    const auto y0 = c.top() + 0.5f * c.plot.getHeight();
+    const auto a = std::min (0.15f * c.intensity + 0.13f, 0.5f);
+    juce::ColourGradient gradient (atAlpha (c.accent, a), c.left(), c.top(), atAlpha (c.accent, 0.72f * a), c.left(), c.bottom(), false);
+    gradient.addColour (0.5, c.accent.withAlpha ((juce::uint8) 5));
+    g.setGradientFill (gradient);
+    g.fillPath (closedTo (path, { c.right(), y0 }, { c.left(), y0 }));
+
+    AnalyzerPaths::strokeGlowPath (g, path, c.accent, c.intensity, c.visualLoad(), 2.0f);
+}
+
+void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c)
+{
+    g.setColour (juce::Colour (c.live ? 0xCCCBD5E1u : 0x59CBD5E1u));
+    drawFittedThemeText (g, "SPECTRAL EQ  //  20 HZ - 20 KHZ", { 12, 2, 192, 24 }, 8.8f, juce::Justification::centredLeft, c.lf);
+
+    const auto n = dragNode >= 0 ? dragNode : (hoverNode >= 0 ? hoverNode : selectedNode);
+    juce::String text;
+    juce::Colour colour;
+
+    if (! c.live)
+    {
+        const auto powerOff = processor.hostBypassValue != nullptr && processor.hostBypassValue->load() > 0.5f;
+        text = powerOff ? "POWER OFF  //  AUDIO PASSTHROUGH" : "BYPASSED  //  STANDBY MODE";
+        colour = juce::Colour (0xFF6B7280);
+    }
+    else if (n >= 0 && n < numEqNodes && c.record.nodes[(size_t) n].active)
+    {
+        const auto& node = c.record.nodes[(size_t) n];
+        text = nodeLabel (n, (int) node.type) + ":  " + AnalyzerGeometry::frequencyText (node.freq) + " HZ"
+             + (node.type == EqNodeType::lowCut ? juce::String ("  (SUB)") : "  " + juce::String (node.gain, 1) + " DB")
+             + "  |  Q " + juce::String (node.q, 2);
+
+        if (node.solo)
+            text << (c.settings.notchAuditionInvert ? "  [INVERT AUDITION]" : "  [SOLO AUDITION]");
+
+        colour = c.accent;
+    }
+    else if (c.record.deltaListen)
+    {
+        text = "DELTA SOLO  //  REMOVED RESONANCES ONLY";
+        colour = statusRose;
+    }
+    else if (! freezeButton.getToggleState())
+    {
+        text = "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE";
+        colour = c.accent;
+    }
+    else
+    {
+        text = "DETECT FROZEN  //  UNFREEZE TO FADE OUT OVER 2S";
+        colour = juce::Colour (0xFF00D8FF);
+    }
+
+    const auto w = (float) getWidth();
+    const auto maxW = std::max (w - 346.0f, 110.0f);
+    const auto font = c.lf.makeFittedFont (text, maxW - 14.0f, 16.0f, 8.4f);
+    // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the line.
+    const auto pw = std::min (font.getStringWidthFloat (text) + 18.0f, maxW);
+    const auto x = w - 10.0f - pw;
+
+    g.setColour (juce::Colour (0xE8080A0F));
+    g.fillRoundedRectangle (x, 5.0f, pw, 18.0f, 4.5f);
+    g.setColour (colour.withAlpha ((juce::uint8) (c.live ? 0x8C : 0x40)));
+    g.drawRoundedRectangle (x, 5.0f, pw, 18.0f, 4.5f, 1.0f);
+
+    g.setColour (juce::Colour (c.live ? 0xF2FFFFFFu : 0x8C9CA3AFu));
+    g.setFont (font);
+    g.drawFittedText (text, (int) (x + 6.0f), 5, (int) std::max (pw - 12.0f, 0.0f), 18, juce::Justification::centred, 1, 0.0f);
+}

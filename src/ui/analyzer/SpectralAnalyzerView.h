@@ -1,0 +1,172 @@
+#pragma once
+
+#include "dsp/AnalyzerFrame.h"
+#include "dsp/DspParameters.h"
+#include "processor/Settings.h"
+#include "ui/analyzer/AnalyzerGeometry.h"
+#include "ui/analyzer/AnalyzerLayerCache.h"
+#include "ui/overlays/HelpEntry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+
+class TulmaraAudioProcessor;
+
+namespace TulmaraTheme
+{
+    class HardwareLookAndFeel;
+    struct ThemeEntry;
+}
+
+/** One held detection marker of the analyser. */
+struct DetectionSlot
+{
+    bool live = false;
+    float frequencyHz = 0.0f;
+    float levelDb = -90.0f;
+    float strength = 0.0f;
+    float secondsLeft = 0.0f;
+};
+
+/** The analyser panel: live input, output and suppression spectra, a peak trace, held resonance
+    markers (DETECT, FREEZE) and the twelve resonance-EQ nodes with their gestures.
+
+    How the editor uses it:
+    - construct it with the processor, add it as a child and give it bounds (it lays out its own
+      DETECT and FREEZE buttons);
+    - set onNodesChanged: called after every node edit that entered the undo history;
+    - call advanceDisplay once per display frame: it copies the engine's newest analyser frame
+      while the window is live, runs the display ballistics and the marker timers, and repaints
+      itself when something moved (it returns whether it did);
+    - getHelpAt(point) gives the hover help of any point of the view, changing nothing.
+
+    Whether the window is live (neither bypass on) is read from the HardwareLookAndFeel that JUCE
+    hands the view, which the editor keeps up to date; theme, glow colour and intensity come from
+    it too. Nodes are edited on the processor's message-thread table. Message thread only.
+*/
+class SpectralAnalyzerView : public juce::Component
+{
+public:
+    explicit SpectralAnalyzerView (TulmaraAudioProcessor& processor);
+    ~SpectralAnalyzerView() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** One display step; returns whether it asked for a repaint. */
+    bool advanceDisplay();
+
+    /** What the hover help shows for a point of the view. Pure: reads the buttons, the gesture
+        state and the node table. */
+    HelpEntry getHelpAt (juce::Point<int> point) const;
+
+    /** Replaces the millisecond clock of the display step (tests and tools step it by hand). */
+    void setClock (std::function<double()> millisecondClock);
+
+    /** Replaces where the display step takes its frames from (the engine's hand-over by default:
+        copies the newest frame into its argument). Tests and tools feed frames of their own. */
+    void setFrameSource (std::function<void (AnalyzerFrame&)> copyNewestFrame);
+
+    /** The badge or width handle of a node under a point (see AnalyzerGeometry). */
+    static NodeHandle hitTestHandle (const AnalyzerGeometry::NodeTable& nodes, juce::Point<float> point,
+                                     int index, juce::Rectangle<float> plot) noexcept;
+
+    juce::Rectangle<float> getPlotArea() const noexcept;
+
+    //==============================================================================
+    std::function<void()> onNodesChanged;
+
+    // Display model, read by the painting and by tests.
+    TulmaraAudioProcessor& processor;
+    AnalyzerFrame latestFrame;
+    AnalyzerFrame displayFrame;
+    float peakTraceDb[AnalyzerFrame::numPoints];
+    float peakHoldSeconds[AnalyzerFrame::numPoints] {};
+    float inputFallRate[AnalyzerFrame::numPoints] {};
+    float outputFallRate[AnalyzerFrame::numPoints] {};
+    float reductionFallRate[AnalyzerFrame::numPoints] {};
+    float peakFallRate[AnalyzerFrame::numPoints] {};
+    float mandalaPhase = 0.0f;
+    DetectionSlot detectionSlots[12] {};
+    double lastFrameTimeMs = 0.0;
+    juce::TextButton detectButton { "DETECT" };
+    juce::TextButton freezeButton { "FREEZE" };
+
+    // Gesture state.
+    int selectedNode = -1;
+    int dragNode = -1;
+    int hoverNode = -1;
+    NodeHandle hoverHandle = NodeHandle::none;
+    NodeHandle dragMode = NodeHandle::none;
+    float dragStartQ = 1.2f;
+    bool dragChanged = false;
+    juce::Point<float> lastMousePos { -1.0f, -1.0f };
+    bool mouseInPlot = false;
+
+private:
+    struct PaintContext;
+
+    void clickFreeze();
+    bool isWindowLive();
+    void fadeForStandby (float dt, bool& changed);
+    void runBallistics (float dt, int ballisticsRow, bool& changed);
+    void countDownSlots (float dt, bool& changed);
+    void foldMarkers (bool& changed);
+
+    void updateHover (juce::Point<float> position);
+    void updatePointer (juce::Point<float> position);
+    void pushUndoEntry();
+    void deleteNode (int index);
+    void clearSolos();
+
+    // Painting (SpectralAnalyzerPainting.cpp, AnalyzerNodePainting.cpp, MandalaBackdrop.cpp).
+    void paintBackground (juce::Graphics&, const PaintContext&);
+    void paintGrid (juce::Graphics&, const PaintContext&, bool lines, bool labels);
+    void paintSpectra (juce::Graphics&, const PaintContext&);
+    void paintProtectedZone (juce::Graphics&, const PaintContext&);
+    void paintCeilingLine (juce::Graphics&, const PaintContext&);
+    void paintCurtain (juce::Graphics&, const PaintContext&);
+    void paintEqCurve (juce::Graphics&, const PaintContext&);
+    void paintStatus (juce::Graphics&, const PaintContext&);
+    void paintSoloBand (juce::Graphics&, const PaintContext&);
+    void paintMarkers (juce::Graphics&, const PaintContext&);
+    void paintReadouts (juce::Graphics&, const PaintContext&);
+    void paintNodes (juce::Graphics&, const PaintContext&);
+    void paintMandala (juce::Graphics&, const PaintContext&);
+
+    std::function<double()> clock;
+    std::function<void (AnalyzerFrame&)> frameSource;
+    std::uint64_t lastFoldedSequence = 0;
+    bool handleHitInClick = false;
+    AnalyzerLayerCache layerCache;
+
+    // The EQ curve changes only with the nodes and a few looks: it is kept as a layer and drawn
+    // again only when one of these changed.
+    struct EqCurveInputs
+    {
+        AnalyzerGeometry::NodeTable nodes {};
+        float smooth = -1.0f, intensity = -1.0f;
+        juce::uint32 accent = 0;
+        bool live = false;
+        int visualLoad = -1;
+        juce::Rectangle<float> plot;
+    };
+
+    EqCurveInputs eqCurveInputs;
+    juce::Rectangle<float> protectedZonePlot { -1.0f, -1.0f, 0.0f, 0.0f };
+    AnalyzerLayerCache::Layer protectedZoneLayer;
+    AnalyzerLayerCache::Layer eqCurveLayer;
+    juce::Path buildEqCurvePath (const PaintContext&) const;
+    void renderEqCurve (juce::Graphics&, const PaintContext&, const juce::Path&);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/overlays/GlowPickerPopup.h"
+#include "ui/overlays/SavePresetPopup.h"
+
+class TulmaraAudioProcessor;
+
+/** Launching the popups from the window, and the preset actions behind the save popup.
+
+    Editor wiring (each command first hides the hover bubble with hideAndClear):
+    - SAVE: launchSavePresetPopup (*this, saveButton.getBounds(), file behind the selected user
+      preset or {}, save, delete), where save calls savePreset (processor, name) and, on success,
+      rebuilds the presets box selecting the file it returns and sets presetIndex to -1; delete
+      calls deletePresetFile (file) and, on success, rebuilds the box with nothing selected.
+    - GLOW swatch: launchColourPicker (*this, swatch bounds, "TRON GLOW COLOR", glow, handler
+      calling applyThemeAndGlow); logo and wordmark the same with their own titles and setters.
+    The launchers hold only a SafePointer to the window: once it is gone a late callback does
+    nothing (a save or delete then reports that nothing was done). */
+namespace OverlayPopups
+{
+    void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor, const juce::File& currentPreset,
+                                SavePresetPopup::SaveHandler onSave, SavePresetPopup::DeleteHandler onDelete);
+
+    void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,
+                             juce::Colour initial, std::function<void (juce::Colour)> onPicked);
+
+    /** A save: the result, and the file that now holds the preset when it worked. */
+    struct SaveOutcome
+    {
+        PresetActionResult result;
+        juce::File file;
+    };
+
+    /** Saves the processor's state under the typed name through its case-insensitive preset
+        functions (a name in another case replaces that file). Fails, writing nothing, for a
+        name that sanitises to nothing or a write that fails. */
+    SaveOutcome savePreset (TulmaraAudioProcessor& processor, const juce::String& typedName);
+
+    /** Deletes exactly this preset file, the one behind the presets box's item; fails for a file
+        that is gone, is not a preset in the preset folder, or cannot be removed. */
+    PresetActionResult deletePresetFile (const juce::File& presetFile);
+} // namespace OverlayPopups

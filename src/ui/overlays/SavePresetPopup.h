@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** What a preset action did; a failure carries the line the popup shows instead of closing. */
+struct PresetActionResult
+{
+    bool succeeded = false;
+    juce::String failureMessage;
+};
+
+/** The small bubble behind the SAVE button: a name field, SAVE PRESET and DELETE.
+
+    It knows the preset file selected in the presets box when it opened (if any) and works on
+    that file: the field shows its name as it is on disk, DELETE removes that very file. Saving
+    hands the trimmed name to onSave. A save or delete that worked closes the bubble; one that
+    failed keeps it open and shows why, so nothing is reported done that was not done. A name of
+    only blanks closes the bubble and saves nothing.
+
+    Owned by the juce::CallOutBox that shows it (see OverlayPopups::launchSavePresetPopup). */
+class SavePresetPopup : public juce::Component
+{
+public:
+    using SaveHandler = std::function<PresetActionResult (const juce::String& name)>;
+    using DeleteHandler = std::function<PresetActionResult (const juce::File& presetFile)>;
+
+    /** `currentPreset` is the file behind the selected user preset, or a default File. */
+    SavePresetPopup (const juce::File& currentPreset, SaveHandler onSave, DeleteHandler onDelete);
+    ~SavePresetPopup() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+
+    /** SAVE PRESET and the return key. */
+    void commit();
+
+    /** DELETE. */
+    void deleteCurrent();
+
+    /** The failure shown under the title, empty while there is none. */
+    const juce::String& getFailureMessage() const noexcept { return failureMessage; }
+
+    /** "SAVED IN " and the preset folder, with the home folder written as "~". */
+    static juce::String folderCaption();
+
+    SaveHandler onSave;
+    DeleteHandler onDelete;
+    juce::File currentPreset;
+    juce::TextEditor nameEditor;
+    juce::TextButton savePresetButton { "SAVE PRESET" };
+    juce::TextButton deletePresetButton { "DELETE" };
+
+private:
+    void applyColours();
+    void finish (const PresetActionResult& result);
+    void dismissBox();
+
+    juce::String caption;
+    juce::String failureMessage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavePresetPopup)
+};

@@ -1,0 +1,134 @@
+#include "ui/overlays/SettingsLayout.h"
+
+#include "ui/theme/ThemeTable.h"
+
+#include <cmath>
+
+namespace SettingsLayout
+{
+namespace
+{
+    // Nearest integer with halves away from zero.
+    int nearestAway (double v) noexcept { return (int) std::lround (v); }
+
+    bool isThreeWayRow (int row) noexcept { return row == 7 || row == 8 || row == 9 || row == 12 || row == 13; }
+
+    constexpr float ceilingValues[] = { -3.0f, -6.0f, -10.0f, -14.0f, -18.0f };
+} // namespace
+
+Panel computePanel (int W, int H, float fontScale) noexcept
+{
+    const auto k = juce::jlimit (0.0, 1.0, ((double) fontScale - 1.0) / 3.0);
+    const auto pw = std::min (nearestAway (590.0 + 240.0 * k), std::max (360, W - 28));
+    const auto ph = std::min (nearestAway (536.0 + 120.0 * k), std::max (380, H - 16));
+
+    Panel p;
+    p.bounds = { (W - pw) / 2, (H - ph) / 2, pw, ph };
+    p.rowHeight = std::max (22, (ph - 96) / 14);
+    p.controlWidth = std::min (pw / 2, 310);
+    return p;
+}
+
+int rowAt (const Panel& panel, int y) noexcept
+{
+    const auto offset = y - panel.bounds.getY() - 50;
+    const auto row = (int) std::floor ((double) offset / (double) panel.rowHeight);
+    return row >= 0 && row < numRows ? row : -1;
+}
+
+juce::Rectangle<int> controlBounds (const Panel& p, int row, int index) noexcept
+{
+    const auto pr = p.bounds.getRight();
+    const auto cw = p.controlWidth;
+    const auto top = p.rowTop (row);
+    const auto h = p.rowHeight - 4;
+
+    if (row >= 0 && row <= 6)
+    {
+        const auto m = (cw - 20) / 2;
+        return index == 0 ? juce::Rectangle<int> (pr - cw - 2, top, m - 2, h)
+                          : juce::Rectangle<int> (pr + m - cw, top, cw - m - 22, h);
+    }
+
+    if (isThreeWayRow (row))
+    {
+        const auto r = (cw - 20) / 3;
+
+        if (index == 0)
+            return { pr - cw - 2, top, r - 2, h };
+        if (index == 1)
+            return { pr + r - cw - 1, top, r - 2, h };
+        return { pr + 2 * r - cw, top, cw - 2 * r - 22, h };
+    }
+
+    return { pr - cw - 2, top, cw - 20, h };
+}
+
+juce::Rectangle<int> closeButtonBounds (const Panel& p) noexcept
+{
+    return { p.bounds.getRight() - 38, p.bounds.getY() + 10, 26, 26 };
+}
+
+juce::Rectangle<int> openLogsButtonBounds (const Panel& p) noexcept
+{
+    return { p.bounds.getRight() - 102, p.bounds.getBottom() - 38, 82, 24 };
+}
+
+juce::Rectangle<int> copyReportButtonBounds (const Panel& p) noexcept
+{
+    return { openLogsButtonBounds (p).getX() - 106, p.bounds.getBottom() - 38, 100, 24 };
+}
+
+juce::Rectangle<int> iconBox (const Panel& p, int row) noexcept
+{
+    return { p.bounds.getX() + 18, p.rowTop (row) + (p.rowHeight - 18) / 2, 18, 16 };
+}
+
+juce::Rectangle<int> labelBox (const Panel& p, int row) noexcept
+{
+    const auto lw = std::max (120, p.bounds.getWidth() - p.controlWidth - 56);
+    return { p.bounds.getX() + 42, p.rowTop (row), lw, p.rowHeight - 3 };
+}
+
+juce::Rectangle<int> healthLineBox (const Panel& p) noexcept
+{
+    const auto px = p.bounds.getX();
+    return { px + 22, p.bounds.getBottom() - 38, std::max (140, copyReportButtonBounds (p).getX() - px - 30), 24 };
+}
+
+//==============================================================================
+HealthLine makeHealthLine (const HealthInputs& in)
+{
+    if (in.statusMessage.isNotEmpty())
+        return { in.statusMessage.toUpperCase(), in.statusIsFailure ? TulmaraTheme::statusRose : TulmaraTheme::statusGreen };
+
+    // The sum is formed in 64 bits: the NaN counter alone may pass the range of an int.
+    const auto events = (uint64_t) std::max (0, in.runtimeErrors) + in.nanInfFixes;
+
+    if (in.crashLogFound || events != 0)
+        return { juce::String ("DIAGNOSTICS: ") + (in.crashLogFound ? "CRASH LOG FOUND | " : "") + juce::String (events) + " EVENTS",
+                 TulmaraTheme::statusRose };
+
+    return { "HEALTH: OK  |  " + juce::String (in.frameRateHz) + " HZ  |  PEAK DSP: " + juce::String (in.peakDspTimeUs) + " US",
+             juce::Colour (0xff94a3b8) };
+}
+
+int ceilingItemFor (float db) noexcept
+{
+    if (db > -4.5f)
+        return 1;
+    if (db > -8.0f)
+        return 2;
+    if (db > -12.0f)
+        return 3;
+    if (db > -16.0f)
+        return 4;
+    return 5;
+}
+
+float ceilingDbForItem (int itemId) noexcept
+{
+    const auto index = itemId < 2 ? 0 : itemId - 1;
+    return ceilingValues[std::min (index, 4)];
+}
+} // namespace SettingsLayout

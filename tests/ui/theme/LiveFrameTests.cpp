@@ -1,0 +1,395 @@
+// The widgets the frame loop repaints every frame, at the sizes the window gives them: cached
+// drawing against the plain drawing, repaints that stop, glows that reach past the widgets, and
+// inputs that must not break a paint.
+
+#include "RenderProbe.h"
+#include "RepaintRecorder.h"
+
+#include "ui/theme/LogoButton.h"
+#include "ui/theme/RotaryKnobPainter.h"
+#include "ui/theme/TulmaraWordmark.h"
+#include "ui/theme/VerticalLedMeter.h"
+
+using namespace TulmaraTheme;
+using namespace ThemeTestSupport;
+using CorvanthBrand::LogoButton;
+using CorvanthBrand::TulmaraWordmark;
+
+namespace
+{
+    constexpr double frameMs = 1000.0 / 120.0;
+    constexpr int meterHeight = 364; // the window's default size
+
+    struct Meter
+    {
+        explicit Meter (int mode) : meter (mode, mode == VerticalLedMeter::level ? "IN" : "GR")
+        {
+            meter.setSize (mode == VerticalLedMeter::level ? 28 : 26, meterHeight);
+            meter.setClock ([this] { return nowMs; });
+        }
+
+        void feed (float value, int frames)
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                nowMs += frameMs;
+
+                if (meter.getMode() == VerticalLedMeter::level)
+                    meter.setLevels (value, 0.6f * value);
+                else
+                    meter.setReduction (value);
+
+                meter.tick (2.35f / 120.0f);
+            }
+        }
+
+        juce::Image render (bool cached)
+        {
+            auto image = blankImage (meter.getWidth(), meter.getHeight());
+            juce::Graphics g (image);
+
+            if (cached)
+                meter.paint (g);
+            else
+                meter.paintWithoutCache (g);
+
+            return image;
+        }
+
+        HardwareLookAndFeel lf;
+        VerticalLedMeter meter;
+        ScopedLookAndFeel scoped { meter, lf };
+        double nowMs = 5000.0;
+    };
+
+    // Largest difference of premultiplied channels inside an area (a nearly transparent pixel
+    // has no meaningful colour of its own).
+    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        const auto premultiplied = [] (juce::Colour c)
+        {
+            const auto p = c.getPixelARGB();
+            return std::array<int, 4> { p.getAlpha(), p.getRed(), p.getGreen(), p.getBlue() };
+        };
+
+        int worst = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = premultiplied (a.getPixelAt (x, y));
+                const auto q = premultiplied (b.getPixelAt (x, y));
+
+                for (size_t i = 0; i < 4; ++i)
+                    worst = std::max (worst, std::abs (p[i] - q[i]));
+            }
+        }
+
+        return worst;
+    }
+
+    // The wordmark phase at which its breathing sits exactly on a cached level.
+    float wordmarkPhaseAtLevel (int level)
+    {
+        const auto l = (float) level / (float) (TulmaraWordmark::numBreathLevels - 1);
+        return std::asin (2.0f * l - 1.0f) / 0.85f;
+    }
+} // namespace
+
+TEST (LiveFrame, CachedMeterLooksLikeThePlainDrawing)
+{
+    struct Case
+    {
+        const char* what;
+        int mode, themeIndex;
+        float value, gi;
+        bool live, click;
+    };
+
+    const Case cases[] = {
+        { "level meter, loud", VerticalLedMeter::level, 0, 0.8f, 1.0f, true, false },
+        { "level meter falling after a click", VerticalLedMeter::level, 12, 0.9f, 2.0f, true, true },
+        { "gain reduction at 9 dB", VerticalLedMeter::gainReduction, 0, 9.0f, 1.0f, true, false },
+        { "gain reduction, light theme", VerticalLedMeter::gainReduction, 2, 12.0f, 0.6f, true, true },
+        { "bypassed", VerticalLedMeter::level, 15, 0.8f, 1.0f, false, false },
+        { "no glow", VerticalLedMeter::level, 13, 0.5f, 0.0f, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        Meter m (c.mode);
+        m.lf.applyTheme (c.themeIndex, getThemeTable()[(size_t) c.themeIndex].colour (accent));
+        m.lf.glowIntensity = c.gi;
+        m.feed (c.value, 60);
+
+        if (c.click)
+        {
+            m.meter.mouseDown (mouseEventOn (m.meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
+            m.feed (0.3f * c.value, 12);
+        }
+
+        m.lf.isLive = c.live;
+
+        // Two frames in a row: the first builds the images, the second draws from them.
+        m.render (true);
+        const auto cached = m.render (true);
+        const auto plain = m.render (false);
+
+        // The label strip holds text and is left out.
+        EXPECT_LE (largestDifference (cached, plain, { 0, 0, m.meter.getWidth(), meterHeight - 16 }), 4) << c.what;
+
+    }
+}
+
+TEST (LiveFrame, EveryLitSegmentOfOneColourLooksAlike)
+{
+    for (const auto [mode, cached] : { std::pair { (int) VerticalLedMeter::level, true }, std::pair { (int) VerticalLedMeter::level, false },
+                                       std::pair { (int) VerticalLedMeter::gainReduction, true }, std::pair { (int) VerticalLedMeter::gainReduction, false } })
+    {
+        Meter m (mode);
+        m.feed (mode == VerticalLedMeter::level ? 1.0f : 18.0f, 120);
+        const auto image = m.render (cached);
+        const LedMeterGeometry geo (m.meter.getWidth(), meterHeight, mode);
+
+        // Segments 10 to 60 share one colour and lie away from the level glow and the top
+        // highlight. Each looks like its neighbour: the glass's moving band only drifts slowly
+        // along the column, while a segment without glow or on another sub-pixel phase stands out.
+        const auto x = geo.columnX[0] + geo.columnWidth / 2;
+
+        for (int i = 11; i <= 60; ++i)
+        {
+            EXPECT_EQ (geo.segment (0, i).getHeight(), geo.segment (0, i - 1).getHeight());
+
+            // The segment's own rows, and the dark row just above it, where the glows show.
+            for (int dy = -1; dy < geo.segmentHeight; ++dy)
+            {
+                const auto a = image.getPixelAt (x, geo.top[(size_t) i] + dy);
+                const auto b = image.getPixelAt (x, geo.top[(size_t) i - 1] + dy);
+                EXPECT_LE (channelDistance (a, b), dy < 0 ? 6 : 3) << "mode " << mode << " cached " << cached << " segment " << i << " " << a.toString() << " " << b.toString();
+            }
+
+            // A dark row between neighbours at the window's default size.
+            if (i > 0)
+                EXPECT_GE (std::abs (geo.top[(size_t) i] - geo.top[(size_t) i - 1]), geo.segmentHeight + 1) << i;
+        }
+    }
+}
+
+TEST (LiveFrame, DarkGainReductionMeterStopsRepaintingAfterAClick)
+{
+    Meter m (VerticalLedMeter::gainReduction);
+    m.meter.setVisible (true);
+    auto& recorder = RepaintRecorder::attachTo (m.meter);
+
+    m.feed (9.0f, 60);
+    m.meter.mouseDown (mouseEventOn (m.meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
+    m.feed (0.0f, 600); // five seconds of silence: the display, the peak and the flash all settle
+
+    ASSERT_EQ (m.meter.getPeakLevel (0), 0.0f);
+    recorder.count = 0;
+    m.feed (0.0f, 240);
+    EXPECT_EQ (recorder.count, 0);
+
+    // While it is lit, the sheen keeps it repainting.
+    m.feed (9.0f, 5);
+    EXPECT_GT (recorder.count, 0);
+}
+
+TEST (LiveFrame, BrandGlowsReachPastTheWidgetsWithoutMovingThem)
+{
+    HardwareLookAndFeel lf;
+    juce::Component window;
+    window.setBounds (0, 0, 340, 110);
+    window.setVisible (true);
+    ScopedLookAndFeel scoped (window, lf);
+    TulmaraWordmark wordmark;
+    LogoButton logo;
+    window.addAndMakeVisible (wordmark);
+    window.addAndMakeVisible (logo);
+    wordmark.setBounds (38, 12, 122, 35);
+    logo.setBounds (166, 15, 138, 28);
+
+    auto image = blankImage (340, 110);
+    {
+        juce::Graphics g (image);
+        window.paintEntireComponent (g, false);
+    }
+
+    EXPECT_EQ (wordmark.getBounds(), juce::Rectangle<int> (38, 12, 122, 35));
+    EXPECT_EQ (logo.getBounds(), juce::Rectangle<int> (166, 15, 138, 28));
+
+    // Left of the wordmark, level with its letters; above and below the logo's icon.
+    for (const auto p : { juce::Point<int> (33, 20), juce::Point<int> (182, 11), juce::Point<int> (182, 46) })
+        EXPECT_GT (image.getPixelAt (p.x, p.y).getAlpha(), 0) << p.toString();
+
+    // A repaint of either widget covers everything its glow reaches.
+    auto& recorder = RepaintRecorder::attachTo (window);
+
+    struct Expectation
+    {
+        juce::Component* widget;
+        juce::Rectangle<int> painted;
+        juce::Point<int> glowOutside; // a point past the bounds that the glow reaches
+    };
+
+    for (const auto& e : { Expectation { &wordmark, wordmark.getPaintedArea(), { 33, 20 } },
+                           Expectation { &logo, logo.getPaintedArea(), { 182, 11 } } })
+    {
+        recorder.areas = {};
+        e.widget->repaint();
+        EXPECT_TRUE (recorder.areas.contains ((e.painted + e.widget->getPosition()).getIntersection (window.getLocalBounds())));
+        EXPECT_TRUE (recorder.areas.contains (e.widget->getBounds()));
+        EXPECT_TRUE (recorder.areas.contains (e.glowOutside)) << e.glowOutside.toString();
+    }
+}
+
+TEST (LiveFrame, CachedBrandWidgetsLookLikeThePlainDrawing)
+{
+    for (const auto themeIndex : { 0, 2, 15 })
+    {
+        for (const auto level : { 0, 9, 31 })
+        {
+            HardwareLookAndFeel lf;
+            lf.applyTheme (themeIndex, getThemeTable()[(size_t) themeIndex].colour (accent));
+
+            TulmaraWordmark wordmark;
+            LogoButton logo;
+            ScopedLookAndFeel sw (wordmark, lf), sl (logo, lf);
+            wordmark.setSize (122, 35);
+            logo.setSize (138, 28);
+            wordmark.wordmarkPhase = wordmarkPhaseAtLevel (level);
+            logo.logoPhase = std::asin (2.0f * (float) level / (float) (LogoButton::numPulseLevels - 1) - 1.0f);
+
+            const auto render = [] (juce::Component& c, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
+            {
+                auto image = blankImage (area.getWidth(), area.getHeight());
+                juce::Graphics g (image);
+                g.setOrigin (-area.getPosition());
+                paint (g);
+                juce::ignoreUnused (c);
+                return image;
+            };
+
+            const auto markArea = wordmark.getPaintedArea();
+            render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
+            const auto markCached = render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
+            const auto markPlain = render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paintWithoutCache (g); });
+
+            // The letters and their glow, above the subtitle.
+            EXPECT_LE (largestDifference (markCached, markPlain, { 0, 0, markArea.getWidth(), 17 - markArea.getY() }), 4)
+                << "wordmark, theme " << themeIndex << " level " << level;
+
+            const auto logoArea = logo.getPaintedArea();
+            const auto logoCached = render (logo, logoArea, [&] (juce::Graphics& g) { logo.paint (g); });
+            const auto logoPlain = render (logo, logoArea, [&] (juce::Graphics& g) { logo.paintWithoutCache (g); });
+
+            // The icon and its glow, left of the name.
+            EXPECT_LE (largestDifference (logoCached, logoPlain, { 0, 0, 30 - logoArea.getX(), logoArea.getHeight() }), 4)
+                << "logo, theme " << themeIndex << " level " << level;
+        }
+    }
+}
+
+TEST (LiveFrame, WildInputsPaintLikeTheNearestSaneOnes)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    // Each case paints a widget with a wild input and with the value it must be read as.
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Image (float)> render;
+        float wild, sane;
+    };
+
+    const auto knob = [] (float position, float gi)
+    {
+        HardwareLookAndFeel lf;
+        lf.glowIntensity = gi;
+        juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        slider.setColour (juce::Slider::rotarySliderFillColourId, lf.glowColor);
+        auto image = blankImage (78, 78);
+        juce::Graphics g (image);
+        lf.drawRotarySlider (g, 0, 0, 78, 78, position, juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, slider);
+        return image;
+    };
+
+    const auto meter = [] (float gi)
+    {
+        Meter m (VerticalLedMeter::level);
+        m.lf.glowIntensity = gi;
+        m.feed (0.8f, 30);
+        auto image = m.render (true);
+        // Leave out the label strip (text).
+        return image.getClippedImage ({ 0, 0, 28, meterHeight - 16 }).createCopy();
+    };
+
+    const auto button = [] (float gi)
+    {
+        HardwareLookAndFeel lf;
+        lf.glowIntensity = gi;
+        juce::TextButton b;
+        b.setSize (42, 26);
+        b.setToggleState (true, juce::dontSendNotification);
+        ScopedLookAndFeel scoped (b, lf);
+        auto image = blankImage (60, 44);
+        juce::Graphics g (image);
+        g.setOrigin (9, 9);
+        b.paintEntireComponent (g, false);
+        return image;
+    };
+
+    const auto logo = [] (float gi)
+    {
+        HardwareLookAndFeel lf;
+        lf.glowIntensity = gi;
+        LogoButton l;
+        l.setSize (138, 28);
+        ScopedLookAndFeel scoped (l, lf);
+        auto image = blankImage (60, 60);
+        juce::Graphics g (image);
+        g.setOrigin (20, 16); // the icon and its glow, none of the text
+        g.reduceClipRegion (-20, -16, 50, 60);
+        l.paint (g);
+        return image;
+    };
+
+    const Case cases[] = {
+        { "knob position +inf", [&] (float p) { return knob (p, 1.0f); }, inf, 1.0f },
+        { "knob position -inf", [&] (float p) { return knob (p, 1.0f); }, -inf, 0.0f },
+        { "knob position NaN", [&] (float p) { return knob (p, 1.0f); }, nan, 0.0f },
+        { "knob position 7", [&] (float p) { return knob (p, 1.0f); }, 7.0f, 1.0f },
+        { "knob glow 1e30", [&] (float gi) { return knob (0.6f, gi); }, 1.0e30f, 2.0f },
+        { "knob glow NaN", [&] (float gi) { return knob (0.6f, gi); }, nan, 1.0f },
+        { "meter glow 1e30", meter, 1.0e30f, 2.0f },
+        { "meter glow -5", meter, -5.0f, 0.0f },
+        { "button glow 1e30", button, 1.0e30f, 2.0f },
+        { "logo glow 1e30", logo, 1.0e30f, 2.0f },
+        { "logo glow NaN", logo, nan, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto wild = c.render (c.wild);
+        const auto sane = c.render (c.sane);
+        EXPECT_EQ (largestDifference (wild, sane, wild.getBounds()), 0) << c.what;
+    }
+}
+
+TEST (LiveFrame, PhaseStepsThatAreNotNumbersLeaveTheMeterAnimating)
+{
+    for (const auto step : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f, 1.0e30f })
+    {
+        Meter m (VerticalLedMeter::level);
+        m.meter.tick (0.5f);
+        m.meter.tick (step);
+        EXPECT_TRUE (std::isfinite (m.meter.getGlowPhase())) << step;
+        EXPECT_LT (m.meter.getGlowPhase(), 6283.2f) << step;
+
+        const auto before = m.meter.getGlowPhase();
+        m.meter.tick (0.25f);
+        EXPECT_NEAR (m.meter.getGlowPhase(), std::fmod (before + 0.25f, 6283.185f), 1.0e-3f) << step;
+    }
+}
