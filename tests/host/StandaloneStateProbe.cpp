@@ -1,5 +1,6 @@
 // Reads the standalone program's settings file and prints the parameters and UI properties of
-// the plug-in state it saved ("filterState"), one "name=value" line each.
+// the plug-in state it saved ("filterState") and its user settings ("settings." + name), one
+// "name=value" line each.
 //
 //   tulmara_state_probe <settings file>
 
@@ -37,6 +38,10 @@ int main (int argc, char** argv)
 
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         std::cout << param->getStringAttribute ("id") << "=" << param->getStringAttribute ("value") << "\n";
+
+    if (auto* settings = xml->getChildByName ("UserSettings"))
+        for (int i = 0; i < settings->getNumAttributes(); ++i)
+            std::cout << "settings." << settings->getAttributeName (i) << "=" << settings->getAttributeValue (i) << "\n";
 
     return 0;
 }

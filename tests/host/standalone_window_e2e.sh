@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the standalone program's window in a private virtual display as a user would, with
-# xdotool: drags the depth knob twice, undoes the second drag with Ctrl+Z, resizes the window
-# from the editor's corner, closes the window, and checks the state the program saved in its
-# settings file.
+# xdotool: opens the settings with their button and switches the output peak trace off, closes
+# them with Escape, drags the depth knob twice, undoes the second drag with Ctrl+Z, resizes the
+# window from the editor's corner, closes the window, and checks the state the program saved in
+# its settings file.
 #   standalone_window_e2e.sh <Tulmara program> <tulmara_x11_close_window> <tulmara_state_probe>
 set -u
 program=$1
@@ -60,6 +61,14 @@ drag() { # x y dx dy, in editor coordinates, in small steps
     sleep 0.3
 }
 
+# SETTINGS (centre 1075, 63); the output peak trace row's OFF switch (791, 116); Escape closes.
+# Were the panel still open, the first press on the depth knob below would only close it.
+click() { xdotool mousemove "$(($left + $1))" "$(($top + $2))"; sleep 0.2; xdotool click 1; sleep 0.4; }
+click 1075 63
+click 791 116
+xdotool key --clearmodifiers Escape
+sleep 0.4
+
 # Depth knob (centre 91, 549): up 30 px, then up 60 px more, then Ctrl+Z takes the second drag back.
 drag 91 549 0 -30
 drag 91 519 0 -60
@@ -90,6 +99,8 @@ done
 state=$("$probe" "$HOME/.config/Tulmara.settings") || fail "no saved state"
 depth=$(echo "$state" | sed -n 's/^depth=//p')
 echo "saved depth: $depth"
+trace=$(echo "$state" | sed -n 's/^settings.outputPeakTrace=//p')
+[ "$trace" = "0" ] || [ "$trace" = "false" ] || fail "the settings panel did not switch the peak trace off ($trace)"
 
 # 30 px of a 250 px drag range over depth 0..2 is about 0.24; without the undo it would be about 0.72.
 awk -v d="$depth" 'BEGIN { exit !(d > 0.1 && d < 0.4) }' || fail "saved depth $depth is not the first drag's value"

@@ -6,6 +6,7 @@
 
 #include "processor/FactoryPrograms.h"
 #include "ui/editor/EditorReadouts.h"
+#include "ui/overlays/OverlayPopups.h"
 
 //==============================================================================
 void TulmaraAudioProcessorEditor::updateUndoRedoButtons()
@@ -188,6 +189,10 @@ void TulmaraAudioProcessorEditor::applyKnobAndButtonColours (juce::Colour glow)
 
 void TulmaraAudioProcessorEditor::repaintLookAndFeelUsers()
 {
+    // The manual's tab buttons light from the current tab.
+    manualOverlay.setTab (manualOverlay.currentTab);
+    manualOverlay.repaint();
+    analyzerView.repaint();
     wordmark.repaint();
     logo.repaint();
     inMeter.repaint();
@@ -261,12 +266,24 @@ void TulmaraAudioProcessorEditor::applySettingsToUi (const Tulmara::Settings& se
     tipsButton.setToggleState (s.hoverGuidancePopouts, juce::dontSendNotification);
     grMeter.setAdaptiveCeilingDb (s.adaptiveCeilingDb);
 
+    if (! s.hoverGuidancePopouts)
+        infoPopover.hideAndClear();
+
     timerHz = s.visualLoad == 0 ? 60 : 120;
     startTimerHz (timerHz);
+
+    if (settingsOverlay.frameRateHz != timerHz)
+    {
+        settingsOverlay.frameRateHz = timerHz;
+
+        if (settingsOverlay.isVisible())
+            settingsOverlay.repaint();
+    }
 
     backgroundDirty = true;
     resized();
     sendLookAndFeelChange();
+    settingsOverlay.repaint();
     repaintLookAndFeelUsers();
 }
 
@@ -280,4 +297,85 @@ void TulmaraAudioProcessorEditor::toggleHoverTips()
     auto s = processorRef.userSettings;
     s.hoverGuidancePopouts = tipsButton.getToggleState();
     applySettingsToUi (s);
+}
+
+//==============================================================================
+void TulmaraAudioProcessorEditor::showSettings()
+{
+    infoPopover.hideAndClear();
+    manualOverlay.setVisible (false);
+
+    settingsOverlay.settings = processorRef.userSettings;
+    settingsOverlay.clearStatus();
+    settingsOverlay.syncControls();
+    settingsOverlay.setBounds (getLocalBounds());
+    settingsOverlay.setVisible (true);
+    settingsOverlay.toFront (true);
+}
+
+void TulmaraAudioProcessorEditor::showManual()
+{
+    infoPopover.hideAndClear();
+    settingsOverlay.setVisible (false);
+
+    manualOverlay.setBounds (getLocalBounds());
+    manualOverlay.setTab (ManualAboutOverlay::manual);
+    manualOverlay.setVisible (true);
+    manualOverlay.toFront (true);
+}
+
+void TulmaraAudioProcessorEditor::openGlowColorPicker()
+{
+    infoPopover.hideAndClear();
+    const auto glow = juce::Colour ((juce::uint32) processorRef.uiGlowArgb.load (std::memory_order_relaxed));
+
+    OverlayPopups::launchColourPicker (*this, glowSwatch.getBounds(), "TRON GLOW COLOR", glow, [this] (juce::Colour c)
+    {
+        applyThemeAndGlow (processorRef.uiThemeIndex.load (std::memory_order_relaxed), (int) c.getARGB());
+    });
+}
+
+void TulmaraAudioProcessorEditor::pickLogoColor()
+{
+    infoPopover.hideAndClear();
+    const auto colour = juce::Colour ((juce::uint32) processorRef.uiLogoArgb.load (std::memory_order_relaxed));
+    OverlayPopups::launchColourPicker (*this, logo.getBounds(), "CORVANTH LOGO COLOR", colour, [this] (juce::Colour c) { setLogoColor (c); });
+}
+
+void TulmaraAudioProcessorEditor::pickWordmarkColor()
+{
+    infoPopover.hideAndClear();
+    const auto colour = juce::Colour ((juce::uint32) processorRef.uiTulmTextArgb.load (std::memory_order_relaxed));
+    OverlayPopups::launchColourPicker (*this, wordmark.getBounds(), "TULMARA TEXT COLOR", colour, [this] (juce::Colour c) { setWordmarkColor (c); });
+}
+
+void TulmaraAudioProcessorEditor::openSaveUserPresetPopup()
+{
+    infoPopover.hideAndClear();
+
+    const auto k = presetBox.getSelectedId() - 100;
+    const auto current = k >= 0 && k < (int) presetFiles.size() ? presetFiles[(size_t) k] : juce::File();
+
+    OverlayPopups::launchSavePresetPopup (*this, saveButton.getBounds(), current,
+        [this] (const juce::String& name)
+        {
+            const auto outcome = OverlayPopups::savePreset (processorRef, name);
+
+            if (outcome.result.succeeded)
+            {
+                refreshPresetMenu (outcome.file.getFileNameWithoutExtension());
+                presetIndex = -1;
+            }
+
+            return outcome.result;
+        },
+        [this] (const juce::File& file)
+        {
+            const auto result = OverlayPopups::deletePresetFile (file);
+
+            if (result.succeeded)
+                refreshPresetMenu ({});
+
+            return result;
+        });
 }

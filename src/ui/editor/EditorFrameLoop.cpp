@@ -20,6 +20,7 @@ void TulmaraAudioProcessorEditor::setClocks (std::function<double()> frameClockM
 {
     frameClock = std::move (frameClockMs);
     wallClock = std::move (wallClockMs);
+    analyzerView.setClock (frameClock);
     inMeter.setClock (frameClock);
     grMeter.setClock (frameClock);
     outMeter.setClock (frameClock);
@@ -54,6 +55,14 @@ void TulmaraAudioProcessorEditor::advanceFrame()
     const auto dt = Pacing::frameSeconds (now, lastFrameMs);
     lastFrameMs = now;
     fpsEstimate = Pacing::nextFpsEstimate (fpsEstimate, dt);
+
+    if (const auto shown = Pacing::shownFrameRate (fpsEstimate); shown != settingsOverlay.frameRateHz)
+    {
+        settingsOverlay.frameRateHz = shown;
+
+        if (settingsOverlay.isVisible())
+            settingsOverlay.repaint();
+    }
 
     // Power state.
     const auto poweredOff = parameterOn (processorRef.hostBypassValue);
@@ -118,6 +127,9 @@ void TulmaraAudioProcessorEditor::advanceFrame()
         if (standby || poweredOffChanged)
             bypassButton.repaint();
     }
+
+    // The analyser copies the newest frame while live and decides its own repaints.
+    analyzerView.advanceDisplay();
 
     // Meters: the peaks are taken in every frame, live or not, so they never pile up.
     auto& engine = processorRef.engine;
@@ -208,4 +220,6 @@ void TulmaraAudioProcessorEditor::advanceFrame()
 
     if (knobsMoved)
         repaintArea (juce::Rectangle<int>::leftTopRightBottom (26, juce::jmax (0, H - 170), W - 26, H - 4));
+
+    updateHoverPopover();
 }

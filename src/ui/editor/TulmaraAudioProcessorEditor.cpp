@@ -4,6 +4,8 @@
 #include "ui/editor/EditorBackground.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/EditorReadouts.h"
+#include "ui/overlays/DiagnosticsActions.h"
+#include "ui/overlays/HelpTexts.h"
 
 //==============================================================================
 /** Calls back when a user's gesture on one of the switch parameters ends. The switches' button
@@ -67,6 +69,7 @@ const char* const knobParameterIds[] = {
 TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
+      analyzerView (p),
       frameClock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
       wallClock ([] { return juce::Time::currentTimeMillis(); })
 {
@@ -82,12 +85,17 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
 
     const auto glow = juce::Colour ((juce::uint32) processorRef.uiGlowArgb.load (std::memory_order_relaxed));
 
+    analyzerView.onNodesChanged = [this] { updateUndoRedoButtons(); };
+    addAndMakeVisible (analyzerView);
+
     wordmark.textColor = juce::Colour ((juce::uint32) processorRef.uiTulmTextArgb.load (std::memory_order_relaxed));
+    wordmark.onRightClick = [this] { pickWordmarkColor(); };
     addAndMakeVisible (wordmark);
 
     logo.style = processorRef.uiLogoStyle.load (std::memory_order_relaxed) > 0 ? 1 : 0;
     logo.color = juce::Colour ((juce::uint32) processorRef.uiLogoArgb.load (std::memory_order_relaxed));
     logo.onStyleChanged = [this] (int style) { setLogoStyle (style); };
+    logo.onRightClick = [this] { pickLogoColor(); };
     addAndMakeVisible (logo);
 
     undoButton.setClickingTogglesState (false);
@@ -106,6 +114,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     themeBox.onChange = [this] { selectTheme(); };
     addAndMakeVisible (themeBox);
 
+    glowSwatch.onClick = [this] { openGlowColorPicker(); };
     addAndMakeVisible (glowSwatch);
 
     glowKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -132,6 +141,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     refreshPresetMenu ({});
     syncPresetSelection();
 
+    saveButton.onClick = [this] { openSaveUserPresetPopup(); };
     addAndMakeVisible (saveButton);
 
     abButton.setClickingTogglesState (true);
@@ -146,6 +156,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     copyAbButton.onClick = [this] { copyActiveSlotToOther(); };
     addAndMakeVisible (copyAbButton);
 
+    manualButton.onClick = [this] { showManual(); };
     addAndMakeVisible (manualButton);
 
     tipsButton.setClickingTogglesState (true);
@@ -154,6 +165,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     tipsButton.onClick = [this] { toggleHoverTips(); };
     addAndMakeVisible (tipsButton);
 
+    settingsButton.onClick = [this] { showSettings(); };
     addAndMakeVisible (settingsButton);
 
     setupSwitch (hardButton, glow);
@@ -188,6 +200,19 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
 
     for (int i = 0; i < 10; ++i)
         knobValueCache[(size_t) i] = knob (i).getValue();
+
+    settingsOverlay.settings = processorRef.userSettings;
+    settingsOverlay.clearStatus();
+    settingsOverlay.syncControls();
+    settingsOverlay.onSettingsChanged = [this] (const Tulmara::Settings& s) { settingsChanged (s); };
+    settingsOverlay.onCopyDiagnostics = [this] { return DiagnosticsActions::copyReport (processorRef); };
+    settingsOverlay.setAlwaysOnTop (true);
+    addChildComponent (settingsOverlay);
+
+    manualOverlay.setAlwaysOnTop (true);
+    addChildComponent (manualOverlay);
+    infoPopover.setAlwaysOnTop (true);
+    addChildComponent (infoPopover);
 
     switchGestures = std::make_unique<SwitchGestureWatcher> (apvts, [this] { pushUndoAndRefresh(); });
 
@@ -255,6 +280,7 @@ void TulmaraAudioProcessorEditor::resized()
     backgroundDirty = true;
     const auto l = TulmaraEditor::computeEditorLayout (getWidth(), getHeight(), lookAndFeel.fontScale);
 
+    analyzerView.setBounds (l.analyzer);
     wordmark.setBounds (l.wordmark);
     logo.setBounds (l.logo);
     bypassButton.setBounds (l.bypassButton);
@@ -280,6 +306,9 @@ void TulmaraAudioProcessorEditor::resized()
 
     for (int i = 0; i < 10; ++i)
         knob (i).setBounds (l.knobs[(size_t) i]);
+
+    settingsOverlay.setBounds (l.overlay);
+    manualOverlay.setBounds (l.overlay);
 }
 
 //==============================================================================
@@ -343,7 +372,18 @@ bool TulmaraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
+    {
+        for (auto* overlay : { static_cast<juce::Component*> (&manualOverlay), static_cast<juce::Component*> (&settingsOverlay) })
+        {
+            if (overlay->isVisible())
+            {
+                overlay->setVisible (false);
+                return true;
+            }
+        }
+
         return false;
+    }
 
     const auto isZ = key.getKeyCode() == 'z' || key.getKeyCode() == 'Z';
 
@@ -367,11 +407,16 @@ void TulmaraAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
 
     const auto dx = (double) (p.x - hoverMousePos.x), dy = (double) (p.y - hoverMousePos.y);
 
+    // Small tremors neither move the bubble nor restart the dwell.
     if ((int) std::sqrt (dx * dx + dy * dy) < 5)
         return;
 
     hoverMousePos = p;
-    hoverStartMs = wallClock();
+
+    if (infoPopover.isVisible())
+        updateHoverPopover();
+    else
+        hoverStartMs = wallClock();
 }
 
 void TulmaraAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
@@ -385,14 +430,94 @@ void TulmaraAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
         return;
 
     mouseInside = false;
+    infoPopover.hideAndClear();
 }
 
 void TulmaraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
+    infoPopover.hideAndClear();
     hoverStartMs = wallClock() + 600;
 
     // Keys reach the window once it has the focus; controls that take the focus themselves pass
     // the keys they do not use on to it.
     if (e.eventComponent != nullptr && ! e.eventComponent->getWantsKeyboardFocus() && isShowing())
         grabKeyboardFocus();
+}
+
+HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
+{
+    using C = TulmaraHelp::Control;
+    TulmaraHelp::EditorHelpLayout layout;
+    layout.windowBounds = getLocalBounds();
+
+    const std::pair<C, const juce::Component*> children[] = {
+        { C::wordmark, &wordmark }, { C::logo, &logo }, { C::glowKnob, &glowKnob }, { C::undoButton, &undoButton },
+        { C::redoButton, &redoButton }, { C::themeBox, &themeBox }, { C::glowSwatch, &glowSwatch }, { C::hardButton, &hardButton },
+        { C::deltaButton, &deltaButton }, { C::autoButton, &autoButton }, { C::bypassButton, &bypassButton },
+        { C::initButton, &initButton }, { C::presetsBox, &presetBox }, { C::saveButton, &saveButton }, { C::abSlotButton, &abButton },
+        { C::copySlotButton, &copyAbButton }, { C::manualButton, &manualButton }, { C::tipsButton, &tipsButton },
+        { C::settingsButton, &settingsButton }, { C::analyser, &analyzerView }, { C::inMeter, &inMeter }, { C::grMeter, &grMeter },
+        { C::outMeter, &outMeter }, { C::depthKnob, &depthKnob }, { C::sharpnessKnob, &sharpnessKnob },
+        { C::selectivityKnob, &selectivityKnob }, { C::curveSmoothKnob, &curveSmoothKnob }, { C::transientKnob, &transientKnob },
+        { C::attackKnob, &attackKnob }, { C::releaseKnob, &releaseKnob }, { C::stereoLinkKnob, &stereoLinkKnob },
+        { C::msBalanceKnob, &msBalanceKnob }, { C::mixKnob, &mixKnob },
+    };
+
+    for (const auto& [control, child] : children)
+        layout[control] = child->getBounds();
+
+    TulmaraHelp::EditorHelpValues values;
+    values.logoStyle = logo.style;
+    values.glowPercent = glowKnob.getValue();
+    values.historySize = (int) processorRef.history.size();
+    values.historyPos = processorRef.historyPos;
+
+    return TulmaraHelp::findEditorHelp (point, layout, values,
+                                        [this] (juce::Point<int> local) { return analyzerView.getHelpAt (local); });
+}
+
+void TulmaraAudioProcessorEditor::updateHoverPopover()
+{
+    if (! processorRef.userSettings.hoverGuidancePopouts || ! mouseInside || ! isShowing() || manualOverlay.isVisible()
+        || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    {
+        infoPopover.hideAndClear();
+        return;
+    }
+
+    if (! infoPopover.isVisible() && wallClock() - hoverStartMs < 220)
+        return;
+
+    const auto help = settingsOverlay.isVisible() ? settingsOverlay.getHelpAt (hoverMousePos - settingsOverlay.getPosition())
+                                                  : getHelpAt (hoverMousePos);
+
+    if (help.title.isEmpty())
+    {
+        infoPopover.hideAndClear();
+        return;
+    }
+
+    const auto title = help.title.toUpperCase();
+    const auto body = help.body.toUpperCase();
+    const auto changed = title != infoPopover.title || body != infoPopover.body;
+    infoPopover.title = title;
+    infoPopover.body = body;
+
+    const auto W = getWidth(), H = getHeight();
+    const auto width = popoverSize (lookAndFeel.fontScale, 0, W, H).x;
+    const auto bodyHeight = measurePopoverBody (body, width, lookAndFeel.fontScale, lookAndFeel.fontIndex);
+    const auto size = popoverSize (lookAndFeel.fontScale, bodyHeight, W, H);
+    const auto placement = placePopover (hoverMousePos, size.x, size.y, W, H);
+
+    if (placement.bounds != infoPopover.getBounds() || changed || ! infoPopover.isVisible())
+    {
+        infoPopover.setBounds (placement.bounds);
+        infoPopover.isAboveCursor = placement.isAboveCursor;
+        infoPopover.arrowX = placement.arrowX;
+        infoPopover.setVisible (true);
+        infoPopover.toFront (false);
+        infoPopover.repaint();
+    }
+
+    infoPopover.toFront (false);
 }

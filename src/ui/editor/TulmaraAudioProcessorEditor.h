@@ -1,6 +1,11 @@
 #pragma once
 
 #include "processor/TulmaraAudioProcessor.h"
+#include "ui/analyzer/SpectralAnalyzerView.h"
+#include "ui/overlays/FloatingInfoPopover.h"
+#include "ui/overlays/HelpEntry.h"
+#include "ui/overlays/ManualAboutOverlay.h"
+#include "ui/overlays/SettingsOverlay.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/LogoButton.h"
 #include "ui/theme/TulmaraWordmark.h"
@@ -90,6 +95,18 @@ public:
     void setWordmarkColor (juce::Colour);
     void settingsChanged (const Tulmara::Settings&);
     void toggleHoverTips();
+    void showSettings();
+    void showManual();
+    void openGlowColorPicker();
+    void pickLogoColor();
+    void pickWordmarkColor();
+    void openSaveUserPresetPopup();
+
+    /** The hover help of a point in window coordinates; changes nothing. */
+    HelpEntry getHelpAt (juce::Point<int> point) const;
+
+    /** The hover dispatch: shows, moves or hides the help bubble. Run once per frame. */
+    void updateHoverPopover();
 
     //==============================================================================
     /** Replaces the two clocks: the high-resolution millisecond counter that paces frames and the
@@ -119,6 +136,7 @@ private:
     TulmaraAudioProcessor& processorRef;
     TulmaraTheme::HardwareLookAndFeel lookAndFeel;
 
+    SpectralAnalyzerView analyzerView;
     CorvanthBrand::TulmaraWordmark wordmark;
     CorvanthBrand::LogoButton logo;
     juce::TextButton undoButton { "UNDO" }, redoButton { "REDO" };
@@ -131,6 +149,8 @@ private:
     juce::ComboBox presetBox;
     juce::TextButton saveButton { "SAVE" }, abButton { "A / B" }, copyAbButton { "A>B" };
     juce::TextButton manualButton { "MANUAL" }, tipsButton { "TIPS" }, settingsButton { "SETTINGS" };
+    SettingsOverlay settingsOverlay;
+    ManualAboutOverlay manualOverlay;
     TulmaraTheme::VerticalLedMeter inMeter { TulmaraTheme::VerticalLedMeter::level, "IN" };
     TulmaraTheme::VerticalLedMeter grMeter { TulmaraTheme::VerticalLedMeter::gainReduction, "GR" };
     TulmaraTheme::VerticalLedMeter outMeter { TulmaraTheme::VerticalLedMeter::level, "OUT" };
@@ -143,6 +163,8 @@ private:
     /** Watches the switch parameters for the end of a user's gesture (see pushUndoAndRefresh). */
     class SwitchGestureWatcher;
     std::unique_ptr<SwitchGestureWatcher> switchGestures;
+
+    FloatingInfoPopover infoPopover;
 
     juce::Point<int> hoverMousePos { -1, -1 };
     juce::int64 hoverStartMs = 0;
