@@ -39,6 +39,10 @@ struct EditorTestAccess
     static TulmaraTheme::VerticalLedMeter& grMeter (Editor& e) { return e.grMeter; }
     static TulmaraTheme::VerticalLedMeter& outMeter (Editor& e) { return e.outMeter; }
     static juce::Slider& knob (Editor& e, int i) { return e.knob (i); }
+    static SpectralAnalyzerView& analyzer (Editor& e) { return e.analyzerView; }
+    static SettingsOverlay& settingsOverlay (Editor& e) { return e.settingsOverlay; }
+    static ManualAboutOverlay& manualOverlay (Editor& e) { return e.manualOverlay; }
+    static FloatingInfoPopover& popover (Editor& e) { return e.infoPopover; }
 
     static const juce::Image& backgroundCache (Editor& e) { return e.backgroundCache; }
     static bool backgroundDirty (Editor& e) { return e.backgroundDirty; }

@@ -6,7 +6,8 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/EditorConstructionTests.cpp
         ui/editor/EditorCommandTests.cpp
         ui/editor/EditorFrameLoopTests.cpp
-        ui/editor/EditorPaintingTests.cpp)
+        ui/editor/EditorPaintingTests.cpp
+        ui/editor/EditorOverlayTests.cpp)
 
 # The window picture: the window with the engine running on noise with resonances, as a PNG in the
 # build folder (docs/window.png is made by this program).
