@@ -312,15 +312,19 @@ void TulmaraAudioProcessorEditor::resized()
 }
 
 //==============================================================================
-float TulmaraAudioProcessorEditor::backgroundScale() const
+float TulmaraAudioProcessorEditor::backgroundScale (juce::Graphics& g) const
 {
-    return juce::jlimit (1.0f, 3.0f, juce::Component::getApproximateScaleFactorForComponent (this));
+    // The component's own scale, or the display's where the platform renders at a higher pixel
+    // density (the context knows it; the component scale does not on every platform).
+    const auto scale = juce::jmax (juce::Component::getApproximateScaleFactorForComponent (this),
+                                   g.getInternalContext().getPhysicalPixelScaleFactor());
+    return juce::jlimit (1.0f, 3.0f, scale);
 }
 
 void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto W = getWidth(), H = getHeight();
-    const auto scale = backgroundScale();
+    const auto scale = backgroundScale (g);
 
     if ((backgroundDirty || ! backgroundCache.isValid() || scale != backgroundCacheScale) && W > 0 && H > 0)
     {

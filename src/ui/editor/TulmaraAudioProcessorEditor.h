@@ -130,7 +130,7 @@ private:
     void repaintLookAndFeelUsers();
     void repaintArea (juce::Rectangle<int>);
     juce::Slider& knob (int index);
-    float backgroundScale() const;
+    float backgroundScale (juce::Graphics&) const;
 
     //==============================================================================
     TulmaraAudioProcessor& processorRef;

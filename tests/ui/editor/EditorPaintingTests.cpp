@@ -38,6 +38,12 @@ TEST_F (EditorPainting, BackgroundCacheFollowsTheWindowSizeAndDisplayScale)
     EXPECT_EQ (A::backgroundCache (*editor).getHeight(), 1000);
     editor->setTransform ({});
 
+    // So is a paint at twice the pixel density, as on a high-density display.
+    editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
+    EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 1720);
+    paint();
+    EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 860);
+
     // A window with no area renders nothing and keeps the flag for the next paint.
     editor->setSize (0, 0);
     juce::Image scratch (juce::Image::ARGB, 4, 4, true);
