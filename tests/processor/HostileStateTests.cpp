@@ -253,6 +253,50 @@ TEST (HostileState, PresetCannotReachTheHostBypassThroughAnotherChild)
     }
 }
 
+TEST (HostileState, ParametersMissingFromADocumentTakeTheirDefaultsThroughTheNextSave)
+{
+    // A document without some "PARAM" children: those parameters go to their defaults, as the
+    // framework's restore takes them, but the host bypass a preset never changes; and the next
+    // saved state holds their values, so restoring it gives the same again.
+    TulmaraAudioProcessor source;
+    source.setParameterValue ("depth", 1.5f);
+    source.setParameterValue ("mix", 0.3f);
+    auto tree = source.apvts.copyState();
+
+    for (auto* id : { "mix", "hostBypass" })
+        tree.removeChild (tree.getChildWithProperty ("id", id), nullptr);
+
+    for (const bool viaPreset : { true, false })
+    {
+        SCOPED_TRACE (viaPreset ? "preset" : "host state");
+        TulmaraAudioProcessor processor;
+        setHostBypass (processor, true);
+        processor.setParameterValue ("mix", 0.6f);
+        ParameterChangeCounter counter (hostBypassParameter (processor));
+
+        if (viaPreset)
+        {
+            const PresetFile preset (tree.toXmlString());
+            ASSERT_TRUE (processor.loadUserPreset (preset.file.getFile()));
+        }
+        else
+        {
+            restore (processor, blockAround (tree.toXmlString()));
+        }
+
+        EXPECT_EQ (parameter (processor, "depth"), 1.5f);
+        EXPECT_EQ (parameter (processor, "mix"), 1.0f);
+        EXPECT_EQ (processor.makeDspParameters().bypass, viaPreset);
+        EXPECT_EQ (counter.changes, viaPreset ? 0 : 1);
+
+        TulmaraAudioProcessor restored;
+        restore (restored, stateBlock (processor));
+        EXPECT_EQ (parameter (restored, "depth"), 1.5f);
+        EXPECT_EQ (parameter (restored, "mix"), 1.0f);
+        EXPECT_EQ (restored.makeDspParameters().bypass, viaPreset);
+    }
+}
+
 //==============================================================================
 TEST (NumberText, ReadsExactlyOneDecimalNumber)
 {
