@@ -87,6 +87,8 @@ TEST (HostileState, DocumentsTheReaderWouldExpandOrFollowAreRefused)
         { "reference without ';'",      "<TulmaraState uiThemeIndex=\"9\" presetName=\"&#65 \"/>" },
         { "code point beyond Unicode",  "<TulmaraState uiThemeIndex=\"9\" presetName=\"&#x110000;\"/>" },
         { "overlong reference",         "<TulmaraState uiThemeIndex=\"9\" presetName=\"&#000000065;\"/>" },
+        { "instruction inside element", "<TulmaraState uiThemeIndex=\"9\"><?pi?>text</TulmaraState>" },
+        { "second declaration",         header + header + "<TulmaraState uiThemeIndex=\"9\"/>" },
         { "binary attribute, negative", "<TulmaraState uiThemeIndex=\"9\" base64:presetName=\"-2147483648.AAAA\"/>" },
         { "binary attribute, huge",     "<TulmaraState uiThemeIndex=\"9\"><PARAM id=\"depth\" base64:value=\"2000000000.AAAA\"/></TulmaraState>" },
     };
