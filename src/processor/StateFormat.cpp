@@ -468,7 +468,10 @@ void repairParameterValues (juce::ValueTree& tree)
         const auto* value = child.getPropertyPointer (valueKey);
         auto number = value != nullptr ? readFinite (*value, definition->defaultValue) : (double) definition->defaultValue;
         number = juce::jlimit ((double) definition->start, (double) definition->end, number);
-        child.setProperty (valueKey, number, nullptr);
+
+        // At the parameters' own float precision, as the framework writes them, so that a state
+        // saved again is written digit for digit as it came in.
+        child.setProperty (valueKey, (double) (float) number, nullptr);
     }
 }
 

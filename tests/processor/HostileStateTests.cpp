@@ -134,6 +134,8 @@ TEST (HostileState, EverythingTheWriterEscapesIsReadBack)
     TulmaraAudioProcessor source;
     source.apvts.state.setProperty ("presetName", awkward, nullptr);
     source.setParameterValue ("depth", 0.75f);
+    source.setParameterValue ("sharpness", 0.37f);
+    source.setParameterValue ("attackMs", 13.3f);
     const auto block = stateBlock (source);
     ASSERT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9).contains ("&#"));
 
@@ -141,6 +143,7 @@ TEST (HostileState, EverythingTheWriterEscapesIsReadBack)
     restore (restored, block);
     EXPECT_EQ (parameter (restored, "depth"), 0.75f);
     EXPECT_EQ (restored.apvts.state["presetName"].toString(), awkward);
+    EXPECT_EQ (stateBlock (restored), block) << "saved again digit for digit";
 
     // The five predefined entities in any case and both forms of character reference.
     TulmaraAudioProcessor processor;
