@@ -210,6 +210,8 @@ namespace
           references: named entity references (which a document type would expand,
           recursively or into markup) and unterminated references (which the reader reads past
           the end of the text);
+        - every "<?" but the XML declaration at the start: a processing instruction inside an
+          element followed by text sends the reader round in an endless loop;
         - "base64:", which as the start of an attribute name makes the tree decode binary data
           of a size given in the text;
         - more than maxMarkupOpenings '<' (nesting deep enough to exhaust the stack of a
@@ -221,6 +223,7 @@ namespace
 
         // Every character looked for is ASCII, and no byte of a multi-byte UTF-8 character is.
         const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        const auto declaration = s.find_first_not_of (" \t\r\n");
         int openings = 0;
 
         for (size_t i = 0; i < s.size(); ++i)
@@ -231,6 +234,9 @@ namespace
                     return true;
 
                 if (s.substr (i + 1, 1) == "!" && s.substr (i + 2, 2) != "--")
+                    return true;
+
+                if (s.substr (i + 1, 1) == "?" && ! (i == declaration && s.substr (i, 5) == "<?xml"))
                     return true;
             }
             else if (s[i] == '&')
@@ -462,7 +468,10 @@ void repairParameterValues (juce::ValueTree& tree)
         const auto* value = child.getPropertyPointer (valueKey);
         auto number = value != nullptr ? readFinite (*value, definition->defaultValue) : (double) definition->defaultValue;
         number = juce::jlimit ((double) definition->start, (double) definition->end, number);
-        child.setProperty (valueKey, number, nullptr);
+
+        // At the parameters' own float precision, as the framework writes them, so that a state
+        // saved again is written digit for digit as it came in.
+        child.setProperty (valueKey, (double) (float) number, nullptr);
     }
 }
 

@@ -67,9 +67,11 @@ void setParameterValueInTree (juce::ValueTree& tree, const juce::String& paramet
 juce::ValueTree parseStateBlock (const void* data, int sizeInBytes);
 
 /** XML text turned into a repaired state tree; invalid when the text holds anything the XML
-    reader would expand, follow or decode (document type and entity declarations, entity
-    references, binary attributes), more markup than any saved state, does not parse, or has
-    another root tag. The one way in for every state and preset from outside. */
+    reader would expand, follow, decode or loop on (document type and entity declarations,
+    entity references, unterminated character references, processing instructions after the
+    XML declaration, binary attributes), more markup than any saved state, does not parse, has
+    another root tag, or repeats an attribute. Of the children that name a parameter only one
+    "PARAM" each is kept. The one way in for every state and preset from outside. */
 juce::ValueTree stateTreeFromText (const juce::String& text);
 
 /** UTF-8 bytes (up to the first zero byte, after an optional byte-order mark) turned into a

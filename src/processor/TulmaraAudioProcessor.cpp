@@ -375,8 +375,24 @@ void TulmaraAudioProcessor::restoreParameterState (juce::ValueTree tree, bool ke
     if (keepHostBypass)
         Tulmara::setParameterValueInTree (tree, hostBypass, hostBypassOn ? 1.0f : 0.0f);
 
-    // What each parameter has to read afterwards, taken while the tree is still only ours.
+    // A parameter without a child in the tree goes to its default (the framework appends a child
+    // for it and reads its missing value as the default), except a kept host bypass. The child
+    // is added here with that value, so that the framework never appends one of its own, which it
+    // may leave without a value: the next saved state would carry it so.
     const auto& definitions = Tulmara::getParameterDefinitions();
+
+    for (const auto& definition : definitions)
+    {
+        const juce::String id (definition.id);
+
+        if (tree.getChildWithProperty ("id", id).isValid())
+            continue;
+
+        const auto value = keepHostBypass && id == hostBypass ? (hostBypassOn ? 1.0f : 0.0f) : definition.defaultValue;
+        tree.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", value } }), nullptr);
+    }
+
+    // What each parameter has to read afterwards, taken while the tree is still only ours.
     std::array<std::optional<float>, Tulmara::numParameters> restored;
 
     for (size_t i = 0; i < definitions.size(); ++i)

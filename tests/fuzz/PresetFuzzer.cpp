@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     requireFinite (processor->makeDisplayParameters());
     require (processor->apvts.state.isValid(), "parameter state lost its tree");
     require (hostBypassChanges == 0 && processor->hostBypassValue->load() == 1.0f, "a preset changed the host bypass");
-    require (processor->history.size() == entries + (loaded ? 1u : 0u), "a load is not exactly one undo entry");
+    // A load adds at most one entry (none when it brings back the current state); a refusal none.
+    require (processor->history.size() - entries <= (loaded ? 1u : 0u), "a load added more than one undo entry");
     require (! loaded || processor->getCurrentProgram() == -1, "a loaded preset left a program index");
 
     for (auto* parameter : processor->getParameters())

@@ -33,7 +33,8 @@ TEST (EqNodeHandOver, AudioThreadNeverSeesAMixedTable)
 
     std::thread audioThread ([&]
     {
-        while (! done.load())
+        // At least one read even when this thread starts after the last publication.
+        while (! done.load() || reads.load() == 0)
         {
             const auto p = processor.makeDspParameters();
             const auto& first = p.nodes[0];

@@ -87,6 +87,8 @@ TEST (HostileState, DocumentsTheReaderWouldExpandOrFollowAreRefused)
         { "reference without ';'",      "<TulmaraState uiThemeIndex=\"9\" presetName=\"&#65 \"/>" },
         { "code point beyond Unicode",  "<TulmaraState uiThemeIndex=\"9\" presetName=\"&#x110000;\"/>" },
         { "overlong reference",         "<TulmaraState uiThemeIndex=\"9\" presetName=\"&#000000065;\"/>" },
+        { "instruction inside element", "<TulmaraState uiThemeIndex=\"9\"><?pi?>text</TulmaraState>" },
+        { "second declaration",         header + header + "<TulmaraState uiThemeIndex=\"9\"/>" },
         { "binary attribute, negative", "<TulmaraState uiThemeIndex=\"9\" base64:presetName=\"-2147483648.AAAA\"/>" },
         { "binary attribute, huge",     "<TulmaraState uiThemeIndex=\"9\"><PARAM id=\"depth\" base64:value=\"2000000000.AAAA\"/></TulmaraState>" },
     };
@@ -132,6 +134,8 @@ TEST (HostileState, EverythingTheWriterEscapesIsReadBack)
     TulmaraAudioProcessor source;
     source.apvts.state.setProperty ("presetName", awkward, nullptr);
     source.setParameterValue ("depth", 0.75f);
+    source.setParameterValue ("sharpness", 0.37f);
+    source.setParameterValue ("attackMs", 13.3f);
     const auto block = stateBlock (source);
     ASSERT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9).contains ("&#"));
 
@@ -139,6 +143,7 @@ TEST (HostileState, EverythingTheWriterEscapesIsReadBack)
     restore (restored, block);
     EXPECT_EQ (parameter (restored, "depth"), 0.75f);
     EXPECT_EQ (restored.apvts.state["presetName"].toString(), awkward);
+    EXPECT_EQ (stateBlock (restored), block) << "saved again digit for digit";
 
     // The five predefined entities in any case and both forms of character reference.
     TulmaraAudioProcessor processor;
@@ -250,6 +255,50 @@ TEST (HostileState, PresetCannotReachTheHostBypassThroughAnotherChild)
             EXPECT_EQ (processor.makeDspParameters().bypass, hostBypassOn);
             EXPECT_EQ (parameter (processor, "depth"), 0.5f);
         }
+    }
+}
+
+TEST (HostileState, ParametersMissingFromADocumentTakeTheirDefaultsThroughTheNextSave)
+{
+    // A document without some "PARAM" children: those parameters go to their defaults, as the
+    // framework's restore takes them, but the host bypass a preset never changes; and the next
+    // saved state holds their values, so restoring it gives the same again.
+    TulmaraAudioProcessor source;
+    source.setParameterValue ("depth", 1.5f);
+    source.setParameterValue ("mix", 0.3f);
+    auto tree = source.apvts.copyState();
+
+    for (auto* id : { "mix", "hostBypass" })
+        tree.removeChild (tree.getChildWithProperty ("id", id), nullptr);
+
+    for (const bool viaPreset : { true, false })
+    {
+        SCOPED_TRACE (viaPreset ? "preset" : "host state");
+        TulmaraAudioProcessor processor;
+        setHostBypass (processor, true);
+        processor.setParameterValue ("mix", 0.6f);
+        ParameterChangeCounter counter (hostBypassParameter (processor));
+
+        if (viaPreset)
+        {
+            const PresetFile preset (tree.toXmlString());
+            ASSERT_TRUE (processor.loadUserPreset (preset.file.getFile()));
+        }
+        else
+        {
+            restore (processor, blockAround (tree.toXmlString()));
+        }
+
+        EXPECT_EQ (parameter (processor, "depth"), 1.5f);
+        EXPECT_EQ (parameter (processor, "mix"), 1.0f);
+        EXPECT_EQ (processor.makeDspParameters().bypass, viaPreset);
+        EXPECT_EQ (counter.changes, viaPreset ? 0 : 1);
+
+        TulmaraAudioProcessor restored;
+        restore (restored, stateBlock (processor));
+        EXPECT_EQ (parameter (restored, "depth"), 1.5f);
+        EXPECT_EQ (parameter (restored, "mix"), 1.0f);
+        EXPECT_EQ (restored.makeDspParameters().bypass, viaPreset);
     }
 }
 

@@ -29,7 +29,9 @@ TEST (AnalyzerGeometry, MappingsSpanThePlotAndClampAtItsEdges)
             EXPECT_NEAR (x, p.getX() + f.norm * p.getWidth(), 1.0e-3f * std::max (1.0f, p.getWidth())) << f.hz;
 
             if (p.getWidth() > 1.0f)
+            {
                 EXPECT_NEAR (xToFrequency (x, p), juce::jlimit (20.0f, 20000.0f, f.hz), 0.002f * f.hz) << f.hz;
+            }
         }
 
         EXPECT_FLOAT_EQ (xToFrequency (p.getX() - 30.0f, p), 20.0f);
@@ -43,7 +45,9 @@ TEST (AnalyzerGeometry, MappingsSpanThePlotAndClampAtItsEdges)
             EXPECT_NEAR (gainToY (g.db, p), p.getY() + g.norm * p.getHeight(), 1.0e-3f) << g.db;
 
             if (p.getHeight() > 1.0f)
+            {
                 EXPECT_NEAR (yToGain (gainToY (g.db, p), p), juce::jlimit (-12.0f, 12.0f, g.db), 1.0e-3f) << g.db;
+            }
         }
 
         EXPECT_FLOAT_EQ (yToGain (p.getY() - 5.0f, p), 12.0f);

@@ -22,9 +22,9 @@ namespace
             processor->userSettings.sub500AdaptiveFocus = true; // no protected zone over the probes
         }
 
-        void settle (AnalyzerFrame frame)
+        void settle (const AnalyzerFrame& next)
         {
-            feed (frame);
+            feed (next);
             stepFor (2.0);
         }
     };

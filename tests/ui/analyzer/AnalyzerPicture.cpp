@@ -67,7 +67,7 @@ int main (int argc, char** argv)
             for (int i = 0; i < blockSize; ++i)
             {
                 const auto noise = random.nextFloat() * 2.0f - 1.0f;
-                data[i] = 0.12f * tilt[ch].processSingleSampleRaw (noise) + 0.03f * noise
+                data[i] = 0.06f * tilt[ch].processSingleSampleRaw (noise) + 0.03f * noise
                         + 0.5f * resonanceA[ch].processSingleSampleRaw (noise) + 0.35f * resonanceB[ch].processSingleSampleRaw (noise);
             }
         }

@@ -261,6 +261,21 @@ TEST (PopoverGeometry, SizeFollowsFontScaleAndWindow)
         EXPECT_EQ (popoverSize (c.scale, c.bodyHeight, c.windowW, c.windowH), c.size) << c.scale << " " << c.windowW;
 }
 
+TEST (PopoverGeometry, BodyHeightGrowsWithTheTextUpToEightLines)
+{
+    const juce::String word ("RESONANCE ");
+    const auto one = measurePopoverBody ("SHORT.", 303, 1.5f, 0);
+    const auto three = measurePopoverBody (word.repeatedString (word, 9), 303, 1.5f, 0);
+    const auto eight = measurePopoverBody (word.repeatedString (word, 24), 303, 1.5f, 0);
+    const auto endless = measurePopoverBody (word.repeatedString (word, 200), 303, 1.5f, 0);
+
+    EXPECT_GT (one, 8);
+    EXPECT_GT (three, 2 * one);
+    EXPECT_GT (eight, three);
+    EXPECT_LE (endless, eight + one) << "at most eight lines";
+    EXPECT_GT (measurePopoverBody ("SHORT.", 303, 3.0f, 0), one) << "the font scale enlarges the text";
+}
+
 TEST (PopoverDrawing, PanelSideArrowAndLiveColours)
 {
     for (const auto theme : themeOfEachStyle)
