@@ -46,3 +46,10 @@ add_test(NAME StandaloneWindowEndToEnd
             "$<TARGET_FILE:tulmara_x11_close_window>"
             "$<TARGET_FILE:tulmara_state_probe>")
 set_tests_properties(StandaloneWindowEndToEnd PROPERTIES LABELS "host" TIMEOUT 180)
+
+# The window's hover dispatch with the window on screen.
+add_test(NAME EditorHoverInVirtualDisplay
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/run_in_xvfb.sh"
+            "$<TARGET_FILE:tulmara_x11_close_window>"
+            "$<TARGET_FILE:tulmara_editor_window_tests>")
+set_tests_properties(EditorHoverInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
