@@ -230,12 +230,16 @@ namespace
 
         double seconds = 0.0;
 
+        // The X server confirms each painted image later; a paint that finds the last one
+        // unconfirmed is done when the messages are taken, so both count as the frame's work.
+        takePendingMessages();
+
         for (auto _ : state)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (8));
-            takePendingMessages();
             Timer t;
             runFrame();
+            takePendingMessages();
             t.lap();
             seconds += t.total;
             state.SetIterationTime (t.total);

@@ -160,12 +160,19 @@ namespace TulmaraEditor
 
             g.setColour (levelColour);
 
+            // The meters repaint every frame while they move; texts outside such a repaint are skipped.
+            const auto text = [&g, &lf] (const char* t, juce::Rectangle<int> area, juce::Justification j)
+            {
+                if (g.clipRegionIntersects (area))
+                    drawFittedThemeText (g, t, area, 6.8f, j, lf);
+            };
+
             for (size_t i = 0; i < rows.level.size(); ++i)
             {
                 const auto y = rows.level[i];
-                drawFittedThemeText (g, levelTexts[i], { s.inMeter.getX() - 22, y - 6, 19, 12 }, 6.8f, juce::Justification::centredRight, lf);
+                text (levelTexts[i], { s.inMeter.getX() - 22, y - 6, 19, 12 }, juce::Justification::centredRight);
                 g.fillRect (s.inMeter.getX() - 2, y, 2, 1);
-                drawFittedThemeText (g, levelTexts[i], { s.outMeter.getRight() + 3, y - 6, 20, 12 }, 6.8f, juce::Justification::centredLeft, lf);
+                text (levelTexts[i], { s.outMeter.getRight() + 3, y - 6, 20, 12 }, juce::Justification::centredLeft);
                 g.fillRect (s.outMeter.getRight(), y, 2, 1);
             }
 
@@ -174,7 +181,7 @@ namespace TulmaraEditor
             for (size_t i = 0; i < rows.reduction.size(); ++i)
             {
                 const auto y = rows.reduction[i];
-                drawFittedThemeText (g, reductionTexts[i], { s.grMeter.getX() - 21, y - 6, 18, 12 }, 6.8f, juce::Justification::centredRight, lf);
+                text (reductionTexts[i], { s.grMeter.getX() - 21, y - 6, 18, 12 }, juce::Justification::centredRight);
                 g.fillRect (s.grMeter.getX() - 2, y, 2, 1);
             }
         }
@@ -207,6 +214,9 @@ namespace TulmaraEditor
 
                 const auto& knob = s.knobs[(size_t) i];
                 const auto boxes = knobTextBoxes (metrics, lf.fontScale, knob.getX(), knob.getWidth(), emphasised);
+
+                if (! g.clipRegionIntersects (boxes.caption.getUnion (boxes.box)))
+                    continue;
 
                 auto captionColour = emphasised ? (light ? accent.darker (0.28f) : accent.brighter (0.18f))
                                                 : (light ? text : accent);
