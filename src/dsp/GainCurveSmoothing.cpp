@@ -11,7 +11,6 @@ namespace GainCurveSmoothing
 namespace
 {
 constexpr int lastBin = numBins - 1;
-constexpr int blockSize = 8;
 
 void copyBack (float* row, Workspace& ws) noexcept
 {
@@ -74,6 +73,11 @@ int runEnd (const int* halfWidth, int first) noexcept
 /** Eight floats (GCC and Clang vector extension): one AVX register in the AVX2 versions of the
     passes, two SSE registers in the baseline ones. */
 using Float8 = float __attribute__ ((vector_size (32)));
+
+// The helpers below pass eight-float vectors by value; they are always inlined, so the calling
+// convention that the compiler warns about is never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 #define TULMARA_INLINE inline __attribute__ ((always_inline))
 
@@ -214,6 +218,8 @@ const float* padRow (const float* row, Workspace& ws) noexcept
     std::fill (ws.padded + pad + numBins, std::end (ws.padded), 0.0f);
     return ws.padded + pad;
 }
+
+#pragma GCC diagnostic pop
 
 void threeTap (const float* __restrict t, float* __restrict out, float amount) noexcept
 {
