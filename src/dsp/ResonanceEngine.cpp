@@ -140,11 +140,10 @@ struct BinRows
     const float* earWeight;
 };
 
-/** Decides bins first..last; levelAbove[k - first] is the upper neighbour's level of bin k. Every
-    row is a separate array, so the loop runs several bins per instruction. */
-TULMARA_AVX2_CLONES
-void decideRow (const BinRows& rows, int first, int last, const float* __restrict levelAbove,
-                float* __restrict target, float* __restrict persistence, float weight, HopShape shape) noexcept
+template <bool sharpShaping>
+inline __attribute__ ((always_inline)) void decideBins (const BinRows& rows, int first, int last, const float* __restrict levelAbove,
+                                                        float* __restrict target, float* __restrict persistence, float weight,
+                                                        const HopShape& shape) noexcept
 {
     const float* __restrict level = rows.level;
     const float* __restrict wideRef = rows.wideRefDb;
@@ -157,11 +156,23 @@ void decideRow (const BinRows& rows, int first, int last, const float* __restric
 
     for (int k = first; k <= last; ++k)
     {
-        const auto d = decideBin (level[k], level[k - 1], levelAbove[k - first], wideRef[k], narrowRef[k], cut[k],
-                                  boost[k], boostKeep[k], protectLow[k], ear[k], persistence[k], weight, shape);
+        const auto d = decideBin<sharpShaping> (level[k], level[k - 1], levelAbove[k - first], wideRef[k], narrowRef[k], cut[k],
+                                                boost[k], boostKeep[k], protectLow[k], ear[k], persistence[k], weight, shape);
         target[k] = d.targetDb;
         persistence[k] = d.persistence;
     }
+}
+
+/** Decides bins first..last; levelAbove[k - first] is the upper neighbour's level of bin k. Every
+    row is a separate array, so the loop runs several bins per instruction. */
+TULMARA_AVX2_CLONES
+void decideRow (const BinRows& rows, int first, int last, const float* __restrict levelAbove,
+                float* __restrict target, float* __restrict persistence, float weight, HopShape shape) noexcept
+{
+    if (shape.sharp > 0.35f)
+        decideBins<true> (rows, first, last, levelAbove, target, persistence, weight, shape);
+    else
+        decideBins<false> (rows, first, last, levelAbove, target, persistence, weight, shape);
 }
 
 AnalyzerFrame makeSilentFrame() noexcept
