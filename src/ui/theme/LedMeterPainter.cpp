@@ -325,7 +325,10 @@ namespace TulmaraTheme
                 image = {};
 
         const auto glows = key.live && key.gi > 0.01f;
-        reach = glows ? (int) std::ceil (glowRadius (key.gi, (float) geo.columnWidth, (float) geo.segmentHeight)) + 1 : 1;
+        // The glow is a circle round the segment's centre: it reaches this far past its sides.
+        const auto radius = glows ? glowRadius (key.gi, (float) geo.columnWidth, (float) geo.segmentHeight) : 0.0f;
+        reachX = std::max (0, (int) std::ceil (radius - 0.5f * (float) geo.columnWidth)) + 1;
+        reach = std::max (0, (int) std::ceil (radius - 0.5f * (float) geo.segmentHeight)) + 1;
 
         const auto newImage = [] (int w, int h) { return juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true); };
 
@@ -343,9 +346,9 @@ namespace TulmaraTheme
             for (int look = dark; look <= peak; ++look)
             {
                 auto& sprite = sprites[kind][look];
-                sprite = newImage (geo.columnWidth + 2 * reach, geo.segmentHeight + 2 * reach);
+                sprite = newImage (geo.columnWidth + 2 * reachX, geo.segmentHeight + 2 * reach);
                 juce::Graphics g (sprite);
-                drawLedSegment (g, juce::Rectangle<int> (reach, reach, geo.columnWidth, geo.segmentHeight).toFloat(),
+                drawLedSegment (g, juce::Rectangle<int> (reachX, reach, geo.columnWidth, geo.segmentHeight).toFloat(),
                                 ledSegmentColour (key.mode, sampleSegment[kind], accent), look == lit, look == peak, true, key.gi);
             }
         }
@@ -367,7 +370,7 @@ namespace TulmaraTheme
                     for (int i = 0; i < LedMeterGeometry::numSegments; ++i)
                     {
                         if (key.live)
-                            g.drawImageAt (sprites[colourKind (i)][columnLit ? lit : dark], geo.columnX[(size_t) c] - reach, geo.top[(size_t) i] - reach);
+                            g.drawImageAt (sprites[colourKind (i)][columnLit ? lit : dark], geo.columnX[(size_t) c] - reachX, geo.top[(size_t) i] - reach);
                         else
                             drawLedSegment (g, geo.segment (c, i), idleSegment, false, false, false, 0.0f);
                     }
@@ -430,7 +433,7 @@ namespace TulmaraTheme
                     continue;
 
                 const auto look = i == peakIndex[c] ? peak : (i < litCount[c] ? lit : dark);
-                g.drawImageAt (sprites[colourKind (i)][look], geo.columnX[(size_t) c] - reach, top - reach);
+                g.drawImageAt (sprites[colourKind (i)][look], geo.columnX[(size_t) c] - reachX, top - reach);
             }
         }
 

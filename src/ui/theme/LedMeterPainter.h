@@ -99,6 +99,7 @@ namespace TulmaraTheme
         std::unique_ptr<LedMeterGeometry> geometry;
         juce::Colour accent;
         int reach = 1;                          // rows a segment's glow reaches past its own
+        int reachX = 1;                         // columns it reaches past the column's sides
         juce::Image panelOnly;                  // glass panel
         juce::Image edgeShade;                  // the glass's dark side edges, drawn over the segments
         juce::Image columns[2][2];              // [left lit][right lit]: panel, segments, edge shade
