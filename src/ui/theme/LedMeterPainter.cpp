@@ -55,8 +55,8 @@ namespace TulmaraTheme
             g.fillRect ((float) geo.columnX[0] - 1.0f, y - 0.5f, (float) geo.columnWidth + 2.0f, 1.0f);
         }
 
-        // The sheen, the moving band, the level glow and the top highlight: the glass layers
-        // that change from frame to frame.
+        // The sheen, the moving band and the level glow: the glass layers that change from
+        // frame to frame.
         void drawMovingGlass (juce::Graphics& g, const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, bool live, float gi)
         {
             const auto pw = geo.panelWidth;
@@ -100,9 +100,13 @@ namespace TulmaraTheme
                     g.fillRoundedRectangle (geo.overlayClip(), 4.0f);
                 }
             }
+        }
 
+        // The last glass layer, a highlight along the top; it does not move.
+        void drawTopHighlight (juce::Graphics& g, const LedMeterGeometry& geo, bool live)
+        {
             juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (juce::Rectangle<float> (1.0f, 1.0f, pw, 14.0f).getSmallestIntegerContainer());
+            g.reduceClipRegion (juce::Rectangle<float> (1.0f, 1.0f, geo.panelWidth, 14.0f).getSmallestIntegerContainer());
             g.setGradientFill (juce::ColourGradient (juce::Colour (live ? 0x57FFFFFF : 0x24FFFFFF), 1.0f, 1.0f,
                                                      juce::Colour (0x00FFFFFF), 1.0f, 15.0f, false));
             g.fillRoundedRectangle (geo.overlayClip(), 4.0f);
@@ -270,6 +274,7 @@ namespace TulmaraTheme
         drawGlassEdgeShade (g, geo);
         drawCeilingMarker (g, geo, state, accent, live);
         drawMovingGlass (g, geo, state, accent, live, gi);
+        drawTopHighlight (g, geo, live);
         drawOutline (g, geo, state.flash, live);
         drawLabel (g, geo, state, accent, lf, 0.0f);
     }
@@ -389,6 +394,7 @@ namespace TulmaraTheme
         labelAndOutline = newImage (key.width, key.height);
         {
             juce::Graphics g (labelAndOutline);
+            drawTopHighlight (g, geo, key.live);
             drawOutline (g, geo, 0.0f, key.live);
             drawLabel (g, geo, state, accent, lf, 0.0f);
         }
@@ -531,14 +537,25 @@ namespace TulmaraTheme
 
         if (state.flash != 0.0f)
         {
+            drawTopHighlight (g, geo, key.live);
             drawOutline (g, geo, state.flash, key.live);
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (juce::Rectangle<float> (0.0f, geo.H - geo.labelHeight, geo.W, geo.labelHeight).getSmallestIntegerContainer());
             g.drawImageAt (labelAndOutline, 0, 0);
+            return;
         }
-        else
-        {
-            g.drawImageAt (labelAndOutline, 0, 0);
-        }
+
+        // The still top layers (top highlight, resting outline, label) lie along the edges:
+        // only those strips of their image are drawn.
+        juce::RectangleList<int> strips;
+        const auto bottomStrip = std::max (0, (int) geo.panelHeight - 5);
+        strips.addWithoutMerging ({ 0, 0, key.width, 17 });
+        strips.addWithoutMerging ({ 0, bottomStrip, key.width, key.height - bottomStrip });
+        strips.addWithoutMerging ({ 0, 17, 3, std::max (0, bottomStrip - 17) });
+        strips.addWithoutMerging ({ key.width - 3, 17, 3, std::max (0, bottomStrip - 17) });
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (strips);
+        g.drawImageAt (labelAndOutline, 0, 0);
     }
 } // namespace TulmaraTheme

@@ -104,7 +104,7 @@ namespace TulmaraTheme
         juce::Image edgeShade;                  // the glass's dark side edges, drawn over the segments
         juce::Image columns[2][2];              // [left lit][right lit]: panel, segments, edge shade
         juce::Image sprites[3][3];              // [colour kind][look]
-        juce::Image labelAndOutline;            // label strip and the resting outline
+        juce::Image labelAndOutline;            // top highlight, resting outline and label
         std::vector<int> firstInReach, lastInReach; // per row: the segments whose glow reaches it
     };
 } // namespace TulmaraTheme
