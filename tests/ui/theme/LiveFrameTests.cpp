@@ -261,28 +261,27 @@ TEST (LiveFrame, CachedBrandWidgetsLookLikeThePlainDrawing)
             wordmark.wordmarkPhase = wordmarkPhaseAtLevel (level);
             logo.logoPhase = std::asin (2.0f * (float) level / (float) (LogoButton::numPulseLevels - 1) - 1.0f);
 
-            const auto render = [] (juce::Component& c, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
+            const auto render = [] (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
             {
                 auto image = blankImage (area.getWidth(), area.getHeight());
                 juce::Graphics g (image);
                 g.setOrigin (-area.getPosition());
                 paint (g);
-                juce::ignoreUnused (c);
                 return image;
             };
 
             const auto markArea = wordmark.getPaintedArea();
-            render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
-            const auto markCached = render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
-            const auto markPlain = render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paintWithoutCache (g); });
+            render (markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
+            const auto markCached = render (markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
+            const auto markPlain = render (markArea, [&] (juce::Graphics& g) { wordmark.paintWithoutCache (g); });
 
             // The letters and their glow, above the subtitle.
             EXPECT_LE (largestDifference (markCached, markPlain, { 0, 0, markArea.getWidth(), 17 - markArea.getY() }), 4)
                 << "wordmark, theme " << themeIndex << " level " << level;
 
             const auto logoArea = logo.getPaintedArea();
-            const auto logoCached = render (logo, logoArea, [&] (juce::Graphics& g) { logo.paint (g); });
-            const auto logoPlain = render (logo, logoArea, [&] (juce::Graphics& g) { logo.paintWithoutCache (g); });
+            const auto logoCached = render (logoArea, [&] (juce::Graphics& g) { logo.paint (g); });
+            const auto logoPlain = render (logoArea, [&] (juce::Graphics& g) { logo.paintWithoutCache (g); });
 
             // The icon and its glow, left of the name.
             EXPECT_LE (largestDifference (logoCached, logoPlain, { 0, 0, 30 - logoArea.getX(), logoArea.getHeight() }), 4)
