@@ -197,11 +197,12 @@ namespace
         state.counters["cacheKB"] = (double) live.cacheBytes() / 1024.0;
     }
 
-    // One widget of the live frame at a time: 0 input meter, 1 gain-reduction meter, 2 wordmark, 3 logo.
+    // One widget of the live frame at a time (0 input meter, 1 gain-reduction meter, 2 wordmark,
+    // 3 logo), in a theme.
     void BM_LiveWidget (benchmark::State& state)
     {
         Canvas canvas;
-        LiveWindow live (0);
+        LiveWindow live ((int) state.range (1));
         const auto which = (int) state.range (0);
 
         for (int i = 0; i < 600; ++i)
@@ -255,7 +256,7 @@ BENCHMARK (BM_FillEditorImage)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Knob)->Apply (themeStyles)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LiveFrame)->ArgsProduct ({ { 0, 2, 12, 13, 14, 15 }, { 0 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LiveFrame)->Args ({ 0, 1 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LiveWidget)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LiveWidget)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 12 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Button)->Apply (themeStyles)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

@@ -164,7 +164,7 @@ namespace CorvanthBrand
             glyphArea = glyphPath.getBounds().expanded (6.0f).getSmallestIntegerContainer();
         }
 
-        const auto local = getLocalBounds().withHeight (std::max (getHeight(), 17 + 2 * std::max ((getHeight() - 17) / 2, 8)));
+        const auto local = getLocalBounds();
 
         if (! key.live)
         {
@@ -263,6 +263,10 @@ namespace CorvanthBrand
         const auto& lf = hardwareLookAndFeelOf (*this);
         const auto rowHeight = std::max ((getHeight() - 17) / 2, 8);
 
+        // The rows keep their 8 px even in a short wordmark; what falls below it is cut off
+        // (the wordmark paints unclipped for its glow).
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (getLocalBounds());
         g.setColour (ensureContrast (subtitleColour, background, 0.42f));
         drawFittedThemeText (g, "PSYCHOACOUSTIC DYNAMIC", { 0, 17, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);
         drawFittedThemeText (g, "RESONANCE SUPPRESSOR", { 0, 17 + rowHeight, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);
