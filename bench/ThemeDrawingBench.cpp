@@ -267,6 +267,19 @@ int main (int argc, char** argv)
     // one-time scan out of the first measured paint.
     TulmaraTheme::getResolvedFamily (0);
 
+    // One second of live frames before anything is timed, so that the first benchmark does not
+    // pay for the process's first paints (glyph and typeface caches, the processor's clock).
+    {
+        Canvas canvas;
+        LiveWindow warmUp (0);
+
+        for (int i = 0; i < 120; ++i)
+        {
+            warmUp.advance();
+            warmUp.paintFrame (canvas.g, i % 2 == 0);
+        }
+    }
+
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
