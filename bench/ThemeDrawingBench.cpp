@@ -168,6 +168,7 @@ namespace
     };
 
     size_t cacheBytesPerWindow = 0;
+    juce::String cacheBreakdown;
 
     // All five widgets, one frame each iteration. Arg 1 selects the plain drawing without caches.
     void BM_LiveFrame (benchmark::State& state)
@@ -191,8 +192,14 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        if (! plain)
-            cacheBytesPerWindow = std::max (cacheBytesPerWindow, live.cacheBytes());
+        if (! plain && live.cacheBytes() > cacheBytesPerWindow)
+        {
+            cacheBytesPerWindow = live.cacheBytes();
+            cacheBreakdown = "meters " + juce::String ((double) (live.inMeter.getCacheMemoryBytes() + live.grMeter.getCacheMemoryBytes()
+                                                                 + live.outMeter.getCacheMemoryBytes()) / 1024.0, 1)
+                           + " KB, wordmark " + juce::String ((double) live.wordmark.getCacheMemoryBytes() / 1024.0, 1)
+                           + " KB, logo " + juce::String ((double) live.logo.getCacheMemoryBytes() / 1024.0, 1) + " KB";
+        }
 
         state.counters["cacheKB"] = (double) live.cacheBytes() / 1024.0;
     }
@@ -322,7 +329,7 @@ int main (int argc, char** argv)
 
     if (fill != collector.microseconds.end() && frame != collector.microseconds.end() && fill->second > 0.0)
     {
-        std::cout << "cache memory per window: " << (double) cacheBytesPerWindow / 1024.0 << " KB\n";
+        std::cout << "cache memory per window: " << (double) cacheBytesPerWindow / 1024.0 << " KB (" << cacheBreakdown << ")\n";
         std::cout << "live frame: " << juce::String (frame->second / 1000.0, 3) << " ms ("
                   << juce::String (frame->second / fill->second, 2) << "x fill)" << std::endl;
     }

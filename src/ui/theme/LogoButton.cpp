@@ -140,7 +140,13 @@ namespace CorvanthBrand
         paintLayers (g, p, true, false);
 
         auto& image = pulseImages[level];
-        const auto area = getLocalBounds().expanded (8);
+        // Everything but the glow lies inside the bounds, except the icon's widest glow stroke
+        // (half of 8.1 x 1.55 px past the icon's outline at intensity 2).
+        const auto e = std::min (26.0f, 0.88f * (float) getHeight());
+        const auto iconReach = 0.44f * e + 8.0f;
+        const auto area = getLocalBounds().getUnion (juce::Rectangle<float> (2.0f * iconReach, 2.0f * iconReach)
+                                                         .withCentre ({ 4.0f + e / 2.0f, (float) getHeight() / 2.0f })
+                                                         .getSmallestIntegerContainer());
 
         if (! image.isValid())
         {
