@@ -168,6 +168,7 @@ namespace
     };
 
     size_t cacheBytesPerWindow = 0;
+    juce::String cacheBreakdown;
 
     // All five widgets, one frame each iteration. Arg 1 selects the plain drawing without caches.
     void BM_LiveFrame (benchmark::State& state)
@@ -191,17 +192,24 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        if (! plain)
-            cacheBytesPerWindow = std::max (cacheBytesPerWindow, live.cacheBytes());
+        if (! plain && live.cacheBytes() > cacheBytesPerWindow)
+        {
+            cacheBytesPerWindow = live.cacheBytes();
+            cacheBreakdown = "meters " + juce::String ((double) (live.inMeter.getCacheMemoryBytes() + live.grMeter.getCacheMemoryBytes()
+                                                                 + live.outMeter.getCacheMemoryBytes()) / 1024.0, 1)
+                           + " KB, wordmark " + juce::String ((double) live.wordmark.getCacheMemoryBytes() / 1024.0, 1)
+                           + " KB, logo " + juce::String ((double) live.logo.getCacheMemoryBytes() / 1024.0, 1) + " KB";
+        }
 
         state.counters["cacheKB"] = (double) live.cacheBytes() / 1024.0;
     }
 
-    // One widget of the live frame at a time: 0 input meter, 1 gain-reduction meter, 2 wordmark, 3 logo.
+    // One widget of the live frame at a time (0 input meter, 1 gain-reduction meter, 2 wordmark,
+    // 3 logo), in a theme.
     void BM_LiveWidget (benchmark::State& state)
     {
         Canvas canvas;
-        LiveWindow live (0);
+        LiveWindow live ((int) state.range (1));
         const auto which = (int) state.range (0);
 
         for (int i = 0; i < 600; ++i)
@@ -255,7 +263,7 @@ BENCHMARK (BM_FillEditorImage)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Knob)->Apply (themeStyles)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LiveFrame)->ArgsProduct ({ { 0, 2, 12, 13, 14, 15 }, { 0 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LiveFrame)->Args ({ 0, 1 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_LiveWidget)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LiveWidget)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 12 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Button)->Apply (themeStyles)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
@@ -265,6 +273,19 @@ int main (int argc, char** argv)
     // The typeface table is resolved against the installed fonts once per process; keep that
     // one-time scan out of the first measured paint.
     TulmaraTheme::getResolvedFamily (0);
+
+    // One second of live frames before anything is timed, so that the first benchmark does not
+    // pay for the process's first paints (glyph and typeface caches, the processor's clock).
+    {
+        Canvas canvas;
+        LiveWindow warmUp (0);
+
+        for (int i = 0; i < 120; ++i)
+        {
+            warmUp.advance();
+            warmUp.paintFrame (canvas.g, i % 2 == 0);
+        }
+    }
 
     benchmark::Initialize (&argc, argv);
 
@@ -308,7 +329,7 @@ int main (int argc, char** argv)
 
     if (fill != collector.microseconds.end() && frame != collector.microseconds.end() && fill->second > 0.0)
     {
-        std::cout << "cache memory per window: " << (double) cacheBytesPerWindow / 1024.0 << " KB\n";
+        std::cout << "cache memory per window: " << (double) cacheBytesPerWindow / 1024.0 << " KB (" << cacheBreakdown << ")\n";
         std::cout << "live frame: " << juce::String (frame->second / 1000.0, 3) << " ms ("
                   << juce::String (frame->second / fill->second, 2) << "x fill)" << std::endl;
     }

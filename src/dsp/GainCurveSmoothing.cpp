@@ -11,7 +11,6 @@ namespace GainCurveSmoothing
 namespace
 {
 constexpr int lastBin = numBins - 1;
-constexpr int blockSize = 8;
 
 void copyBack (float* row, Workspace& ws) noexcept
 {
@@ -30,6 +29,20 @@ RaisedCosineTables::RaisedCosineTables() noexcept
             h[w][d] = value;
             hSquared[w][d] = value * value;
             hPow15[w][d] = std::pow (value, 1.5f);
+        }
+
+        for (int i = 0; i <= 2 * w; ++i)
+        {
+            auto upTo = 0.0f, from = 0.0f;
+
+            for (int d = -w; d <= i - w; ++d)
+                upTo += h[w][std::abs (d)];
+
+            for (int d = i - w; d <= w; ++d)
+                from += h[w][std::abs (d)];
+
+            weightUpTo[w][i] = upTo;
+            weightFrom[w][i] = from;
         }
     }
 }
@@ -61,6 +74,11 @@ int runEnd (const int* halfWidth, int first) noexcept
     passes, two SSE registers in the baseline ones. */
 using Float8 = float __attribute__ ((vector_size (32)));
 
+// The helpers below pass eight-float vectors by value; they are always inlined, so the calling
+// convention that the compiler warns about is never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #define TULMARA_INLINE inline __attribute__ ((always_inline))
 
 TULMARA_INLINE Float8 load8 (const float* p) noexcept
@@ -78,11 +96,11 @@ TULMARA_INLINE Float8 min8 (Float8 a, Float8 b) noexcept { return b < a ? b : a;
 
 /** Width-pass taps of one bin, any position (the row's ends cut its window short). */
 TULMARA_INLINE void widthTapsOfBin (const float* t, const float* h, const float* h2, int k, int w,
-                     float* sum, float* weight, float* deepest) noexcept
+                                    float* sum, float* weight, float* deepest) noexcept
 {
     float s = 0.0f, wt = 0.0f, deep = deepest[k];
 
-    for (int d = std::max (-w, 1 - k); d <= std::min (w, lastBin - k); ++d)
+    for (int d = -w; d <= w; ++d)
     {
         const auto v = t[k + d];
         s += h[std::abs (d)] * v;
@@ -133,7 +151,7 @@ TULMARA_INLINE void shoulderTapsOfBin (const float* t, const float* h, int k, in
 {
     auto deep = deepest[k];
 
-    for (int d = std::max (-w, 1 - k); d <= std::min (w, lastBin - k); ++d)
+    for (int d = -w; d <= w; ++d)
         deep = std::min (deep, t[k + d] * h[std::abs (d)]);
 
     deepest[k] = deep;
@@ -159,39 +177,49 @@ TULMARA_INLINE void shoulderTapsOfBlock (const float* t, const float* h, int k0,
         store8 (deepest + k0 + 8 * n, deep[n]);
 }
 
-/** Splits a run of bins sharing half-width w into blocks of sixteen and eight bins whose windows lie
-    wholly inside the row, and single bins for the rest. Every bin takes its taps in increasing
-    order whichever way it goes, so the sums do not depend on the split. */
+/** Splits a run of bins sharing a half-width into blocks of sixteen and eight bins, and single bins
+    when the run is shorter than eight. The rest of a longer run goes as one more block reaching back
+    over bins already done: a bin done twice comes out the same (its sums are rewritten, its minimum
+    taken again over the same taps). Every bin takes its taps in increasing order whichever way it
+    goes, so the sums do not depend on the split. */
 template <typename Bin, typename Block16, typename Block8>
-TULMARA_INLINE void forRunParts (int first, int last, int w, Bin&& bin, Block16&& block16, Block8&& block8) noexcept
+TULMARA_INLINE void forRunParts (int first, int last, Bin&& bin, Block16&& block16, Block8&& block8) noexcept
 {
-    const auto lo = std::max (first, 1 + w);
-    const auto hi = std::min (last, lastBin - w);
     auto k = first;
 
-    if (lo <= hi)
+    if (last - first + 1 >= 8)
     {
-        for (; k < lo; ++k)
-            bin (k);
-
-        for (; k + 15 <= hi; k += 16)
+        for (; k + 15 <= last; k += 16)
             block16 (k);
 
-        for (; k + 7 <= hi; k += 8)
+        for (; k + 7 <= last; k += 8)
             block8 (k);
 
-        // The rest as one more block reaching back over bins already done: a bin done twice
-        // comes out the same (its sums are rewritten, its minimum taken again over the same taps).
-        if (k <= hi && hi - 7 >= lo)
+        if (k <= last)
         {
-            block8 (hi - 7);
-            k = hi + 1;
+            block8 (last - 7);
+            k = last + 1;
         }
     }
 
     for (; k <= last; ++k)
         bin (k);
 }
+
+/** Copies bins 1..1023 of the row between zeros: every tap of every window lies inside. Since every
+    value of a row is at most 0 and every weight positive, a zero tap adds nothing to a sum (x + 0 is
+    x) and never lowers a minimum, so each bin sees only the taps inside the row. Returns the row's
+    bin 0 in the copy. */
+const float* padRow (const float* row, Workspace& ws) noexcept
+{
+    constexpr auto pad = maxWidthHalfWidth;
+    std::fill (ws.padded, ws.padded + pad + 1, 0.0f);
+    std::memcpy (ws.padded + pad + 1, row + 1, (size_t) lastBin * sizeof (float));
+    std::fill (ws.padded + pad + numBins, std::end (ws.padded), 0.0f);
+    return ws.padded + pad;
+}
+
+#pragma GCC diagnostic pop
 
 void threeTap (const float* __restrict t, float* __restrict out, float amount) noexcept
 {
@@ -224,18 +252,28 @@ void widthPass (float* row, float sharp, const RaisedCosineTables& tables, Works
         ws.deepest[k] = row[k];
     }
 
+    const auto* t = padRow (row, ws);
+
     for (int first = 1; first <= lastBin;)
     {
         const auto last = runEnd (ws.halfWidth, first);
         const auto w = ws.halfWidth[first];
         const auto* h = tables.h[w];
         const auto* h2 = tables.hSquared[w];
-        forRunParts (first, last, w,
-                     [&] (int k) { widthTapsOfBin (row, h, h2, k, w, ws.sum, ws.weight, ws.deepest); },
-                     [&] (int k0) { widthTapsOfBlock<2> (row, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); },
-                     [&] (int k0) { widthTapsOfBlock<1> (row, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); });
+        forRunParts (first, last,
+                     [&] (int k) { widthTapsOfBin (t, h, h2, k, w, ws.sum, ws.weight, ws.deepest); },
+                     [&] (int k0) { widthTapsOfBlock<2> (t, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); },
+                     [&] (int k0) { widthTapsOfBlock<1> (t, h, h2, k0, w, ws.sum, ws.weight, ws.deepest); });
         first = last + 1;
     }
+
+    // A window cut short by an end of the row weighs only the taps inside it. Half-widths grow by
+    // at most one bin per bin, so the cut windows sit together at the two ends.
+    for (int k = 1; k <= lastBin && k - ws.halfWidth[k] < 1; ++k)
+        ws.weight[k] = tables.weightFrom[ws.halfWidth[k]][1 - k + ws.halfWidth[k]];
+
+    for (int k = lastBin; k >= 1 && k + ws.halfWidth[k] > lastBin; --k)
+        ws.weight[k] = tables.weightUpTo[ws.halfWidth[k]][lastBin - k + ws.halfWidth[k]];
 
     for (int k = 1; k <= lastBin; ++k)
     {
@@ -262,15 +300,17 @@ void shoulderPass (float* row, float curveSmooth, const RaisedCosineTables& tabl
 
     // A neighbour only lowers the minimum when it is deeper than it; since every value is at most 0
     // and every weight at most 1, an unconditional minimum gives the same result.
+    const auto* t = padRow (row, ws);
+
     for (int first = 1; first <= lastBin;)
     {
         const auto last = runEnd (ws.halfWidth, first);
         const auto w = ws.halfWidth[first];
         const auto* h = tables.hPow15[w];
-        forRunParts (first, last, w,
-                     [&] (int k) { shoulderTapsOfBin (row, h, k, w, ws.deepest); },
-                     [&] (int k0) { shoulderTapsOfBlock<2> (row, h, k0, w, ws.deepest); },
-                     [&] (int k0) { shoulderTapsOfBlock<1> (row, h, k0, w, ws.deepest); });
+        forRunParts (first, last,
+                     [&] (int k) { shoulderTapsOfBin (t, h, k, w, ws.deepest); },
+                     [&] (int k0) { shoulderTapsOfBlock<2> (t, h, k0, w, ws.deepest); },
+                     [&] (int k0) { shoulderTapsOfBlock<1> (t, h, k0, w, ws.deepest); });
         first = last + 1;
     }
 

@@ -20,6 +20,12 @@ struct RaisedCosineTables
     float h[maxWidthHalfWidth + 1][maxWidthHalfWidth + 1];
     float hSquared[maxWidthHalfWidth + 1][maxWidthHalfWidth + 1];
     float hPow15[maxWidthHalfWidth + 1][maxWidthHalfWidth + 1];
+
+    /** Sums of H (w, |d|) over the taps of a window cut short by an end of the row, added in
+        increasing d as a bin adds them: from d = -w up to d = i - w (upTo), and from d = i - w up
+        to d = w (from). */
+    float weightUpTo[maxWidthHalfWidth + 1][2 * maxWidthHalfWidth + 1];
+    float weightFrom[maxWidthHalfWidth + 1][2 * maxWidthHalfWidth + 1];
 };
 
 /** Work rows of the passes, kept by the caller so that nothing lives on the audio thread's stack. */
@@ -30,6 +36,10 @@ struct Workspace
     float deepest[numBins];
     float scratch[numBins];
     int halfWidth[numBins];
+
+    /** The row with zeros beyond both ends (bin 0 counts as beyond), so that every bin can take a
+        whole window of taps. */
+    float padded[maxWidthHalfWidth + numBins + maxWidthHalfWidth + 8];
 };
 
 int widthPassHalfWidth (int bin, float sharp) noexcept;

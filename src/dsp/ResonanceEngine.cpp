@@ -1,5 +1,7 @@
 #include "ResonanceEngine.h"
 
+#include "HopRows.h"
+
 #include "../diagnostics/Diagnostics.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstring>
 
 using namespace ResonanceFormulas;
+using namespace HopRows;
 
 namespace
 {
@@ -72,96 +75,6 @@ bool sameSteering (const EqNode& a, const EqNode& b) noexcept
 {
     return a.active == b.active && a.bypassed == b.bypassed && a.type == b.type
            && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
-}
-
-/** Levels in dB of bins 1..1023 from their powers (the two rows may be the same). */
-TULMARA_AVX2_CLONES
-void levelsFromPowers (const float* powers, float* levels) noexcept
-{
-    for (int k = 1; k < numBins; ++k)
-        levels[k] = levelFromPower (powers[k]);
-}
-
-/** One step of attack and release of the applied gains (dB) of bins 1..1023 towards their targets:
-    a deepening cut follows with the attack coefficient, a recovering one with the release. Returns
-    the deepest cut after the step, in dB (positive), 0 when nothing is cut. */
-TULMARA_AVX2_CLONES
-float followTargets (const float* __restrict target, float* __restrict applied, float attack, float release) noexcept
-{
-    for (int k = 1; k < numBins; ++k)
-    {
-        const auto coef = target[k] < applied[k] ? attack : release;
-        applied[k] = coef * applied[k] + (1.0f - coef) * target[k];
-    }
-
-    // Eight running maxima side by side, then the largest of them: a maximum does not depend on the
-    // order it is taken in.
-    using Float8 = float __attribute__ ((vector_size (32)));
-    Float8 lanes {};
-    int k = 1;
-
-    for (; k + 7 < numBins; k += 8)
-    {
-        Float8 cut;
-        std::memcpy (&cut, applied + k, sizeof (cut));
-        cut = -cut;
-        lanes = lanes < cut ? cut : lanes; // as std::max
-    }
-
-    auto deepest = 0.0f;
-
-    for (; k < numBins; ++k)
-        deepest = std::max (deepest, -applied[k]);
-
-    for (int lane = 0; lane < 8; ++lane)
-        deepest = std::max (deepest, lanes[lane]);
-
-    return deepest;
-}
-
-/** Linear gains 10^(dB / 20) of bins 1..1023. */
-TULMARA_AVX2_CLONES
-void gainsFromDb (const float* __restrict db, float* __restrict gains) noexcept
-{
-    for (int k = 1; k < numBins; ++k)
-        gains[k] = naturalExp (db[k] * 0.115129255f);
-}
-
-/** The per-bin rows one detection decision reads. */
-struct BinRows
-{
-    const float* level;
-    const float* wideRefDb;
-    const float* narrowRefDb;
-    const float* cut;
-    const float* boost;
-    const float* boostKeep;
-    const float* protectLow;
-    const float* earWeight;
-};
-
-/** Decides bins first..last; levelAbove[k - first] is the upper neighbour's level of bin k. Every
-    row is a separate array, so the loop runs several bins per instruction. */
-TULMARA_AVX2_CLONES
-void decideRow (const BinRows& rows, int first, int last, const float* __restrict levelAbove,
-                float* __restrict target, float* __restrict persistence, float weight, HopShape shape) noexcept
-{
-    const float* __restrict level = rows.level;
-    const float* __restrict wideRef = rows.wideRefDb;
-    const float* __restrict narrowRef = rows.narrowRefDb;
-    const float* __restrict cut = rows.cut;
-    const float* __restrict boost = rows.boost;
-    const float* __restrict boostKeep = rows.boostKeep;
-    const float* __restrict protectLow = rows.protectLow;
-    const float* __restrict ear = rows.earWeight;
-
-    for (int k = first; k <= last; ++k)
-    {
-        const auto d = decideBin (level[k], level[k - 1], levelAbove[k - first], wideRef[k], narrowRef[k], cut[k],
-                                  boost[k], boostKeep[k], protectLow[k], ear[k], persistence[k], weight, shape);
-        target[k] = d.targetDb;
-        persistence[k] = d.persistence;
-    }
 }
 
 AnalyzerFrame makeSilentFrame() noexcept

@@ -267,6 +267,9 @@ inline NodeTerms nodeTerms (float eqDb) noexcept
     return { cut, boost, keep * keep };
 }
 
+/** `sharpShaping` false promises shape.sharp <= 0.35, where the sharpness shaping never applies, so
+    that a loop over such a hop leaves out the power altogether (the result is the same). */
+template <bool sharpShaping = true>
 inline BinDecision decideBin (float level, float levelBelow, float levelAbove, float wideDb, float narrowDb,
                               float cut, float boost, float boostKeep, float protectLow, float earWeightValue,
                               float persistence, float weight, const HopShape& shape) noexcept
@@ -290,11 +293,14 @@ inline BinDecision decideBin (float level, float levelBelow, float levelAbove, f
 
     auto gr = v * shape.slope * (1.0f + 0.11f * cut) / (1.0f + 0.1f * boost) * depthFactor * 1.95f;
 
-    // Below 1e-30 the power is below 1e-30 too (e1 >= 1 wherever it is used): 0 serves.
-    const auto x = clampValue (gr / shape.maxCut, 0.0f, 1.0f);
-    const auto powered = x > 1.0e-30f ? naturalExp (shape.e1 * naturalLog (x)) : 0.0f;
-    const auto shaped = gr + shape.s * (shape.maxCut * shape.e3 * powered - gr);
-    gr = ((shape.sharp > 0.35f) & (gr > 0.0f) & (cut < 6.0f)) ? shaped : gr;
+    if constexpr (sharpShaping)
+    {
+        // Below 1e-30 the power is below 1e-30 too (e1 >= 1 wherever it is used): 0 serves.
+        const auto x = clampValue (gr / shape.maxCut, 0.0f, 1.0f);
+        const auto powered = x > 1.0e-30f ? naturalExp (shape.e1 * naturalLog (x)) : 0.0f;
+        const auto shaped = gr + shape.s * (shape.maxCut * shape.e3 * powered - gr);
+        gr = ((shape.sharp > 0.35f) & (gr > 0.0f) & (cut < 6.0f)) ? shaped : gr;
+    }
 
     const auto qdRoot = clampValue ((cut - 8.0f) / 3.8f, 0.0f, 1.0f);
     const auto qd = qdRoot * qdRoot;

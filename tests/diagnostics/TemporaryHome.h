@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 /** Points HOME (and with it JUCE's application-data folder, ~/.config) at a fresh temporary
     folder for the life of the object, and deletes the folder afterwards.
@@ -24,9 +26,15 @@ public:
         }
         else
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("tulmara_home", {}, false);
-            folder.createDirectory();
+            // mkdtemp picks and creates the folder in one step, so test programs that ctest runs
+            // side by side never share (and delete) one another's home.
+            auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("tulmara_home_XXXXXX")
+                               .getFullPathName()
+                               .toStdString();
+            if (mkdtemp (pattern.data()) == nullptr)
+                throw std::runtime_error ("cannot create a temporary home folder");
+            folder = juce::File (juce::String (pattern));
             owned = true;
             setenv ("TULMARA_TEST_HOME", folder.getFullPathName().toRawUTF8(), 1);
         }

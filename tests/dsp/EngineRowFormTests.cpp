@@ -158,6 +158,17 @@ TEST (EngineRowForm, DecisionsMatchThePlainPerBinRule)
                                                       setting.weight, shape);
 
                     ASSERT_EQ (row.persistence, plain.persistence) << setting.name << ", bin " << k;
+
+                    // Hops too blunt for the sharpness shaping may leave it out: the same to the bit.
+                    if (shape.sharp <= 0.35f)
+                    {
+                        const auto unshaped = decideBin<false> (rows.level[k], rows.level[k - 1], above, rows.wideDb[k], rows.narrowDb[k],
+                                                                terms.cut, terms.boost, terms.boostKeep, s.protectLow,
+                                                                tables->getEarWeight (k), rowPersistence[(size_t) k], setting.weight, shape);
+                        ASSERT_EQ (unshaped.targetDb, row.targetDb) << setting.name << ", bin " << k;
+                        ASSERT_EQ (unshaped.persistence, row.persistence) << setting.name << ", bin " << k;
+                    }
+
                     ASSERT_NEAR (row.targetDb, plain.targetDb, 1.0e-3f) << setting.name << ", bin " << k;
                     shapedBins += plain.targetDb < -0.01f ? 1 : 0;
 

@@ -1,16 +1,13 @@
 #include "ui/theme/LedMeterPainter.h"
 
+#include "ui/theme/ScaledImages.h"
+
 namespace TulmaraTheme
 {
     namespace
     {
         const juce::Colour amber { 0xFFF59E0B };
         const juce::Colour idleSegment { 0x6B232833 };
-
-        size_t imageBytes (const juce::Image& image)
-        {
-            return image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * 4u : 0u;
-        }
 
         float glowRadius (float gi, float w, float h)
         {
@@ -55,8 +52,8 @@ namespace TulmaraTheme
             g.fillRect ((float) geo.columnX[0] - 1.0f, y - 0.5f, (float) geo.columnWidth + 2.0f, 1.0f);
         }
 
-        // The sheen, the moving band, the level glow and the top highlight: the glass layers
-        // that change from frame to frame.
+        // The sheen, the moving band and the level glow: the glass layers that change from
+        // frame to frame.
         void drawMovingGlass (juce::Graphics& g, const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, bool live, float gi)
         {
             const auto pw = geo.panelWidth;
@@ -100,9 +97,13 @@ namespace TulmaraTheme
                     g.fillRoundedRectangle (geo.overlayClip(), 4.0f);
                 }
             }
+        }
 
+        // The last glass layer, a highlight along the top; it does not move.
+        void drawTopHighlight (juce::Graphics& g, const LedMeterGeometry& geo, bool live)
+        {
             juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (juce::Rectangle<float> (1.0f, 1.0f, pw, 14.0f).getSmallestIntegerContainer());
+            g.reduceClipRegion (juce::Rectangle<float> (1.0f, 1.0f, geo.panelWidth, 14.0f).getSmallestIntegerContainer());
             g.setGradientFill (juce::ColourGradient (juce::Colour (live ? 0x57FFFFFF : 0x24FFFFFF), 1.0f, 1.0f,
                                                      juce::Colour (0x00FFFFFF), 1.0f, 15.0f, false));
             g.fillRoundedRectangle (geo.overlayClip(), 4.0f);
@@ -270,6 +271,7 @@ namespace TulmaraTheme
         drawGlassEdgeShade (g, geo);
         drawCeilingMarker (g, geo, state, accent, live);
         drawMovingGlass (g, geo, state, accent, live, gi);
+        drawTopHighlight (g, geo, live);
         drawOutline (g, geo, state.flash, live);
         drawLabel (g, geo, state, accent, lf, 0.0f);
     }
@@ -277,7 +279,7 @@ namespace TulmaraTheme
     //==============================================================================
     bool LedMeterCache::Key::operator== (const Key& other) const
     {
-        return width == other.width && height == other.height && mode == other.mode && themeIndex == other.themeIndex
+        return width == other.width && height == other.height && scale == other.scale && mode == other.mode && themeIndex == other.themeIndex
             && fontIndex == other.fontIndex && glow == other.glow && gi == other.gi && fontScale == other.fontScale
             && live == other.live && label == other.label;
     }
@@ -325,13 +327,18 @@ namespace TulmaraTheme
                 image = {};
 
         const auto glows = key.live && key.gi > 0.01f;
-        reach = glows ? (int) std::ceil (glowRadius (key.gi, (float) geo.columnWidth, (float) geo.segmentHeight)) + 1 : 1;
+        // The glow is a circle round the segment's centre: it reaches this far past its sides.
+        const auto radius = glows ? glowRadius (key.gi, (float) geo.columnWidth, (float) geo.segmentHeight) : 0.0f;
+        reachX = std::max (0, (int) std::ceil (radius - 0.5f * (float) geo.columnWidth)) + 1;
+        reach = std::max (0, (int) std::ceil (radius - 0.5f * (float) geo.segmentHeight)) + 1;
 
-        const auto newImage = [] (int w, int h) { return juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true); };
+        const auto scale = key.scale;
+        const auto newImage = [scale] (int w, int h) { return makeScaledImage (w, h, scale); };
 
         panelOnly = newImage (key.width, key.height);
         {
-            juce::Graphics g (panelOnly);
+            ScaledImageGraphics context (panelOnly, scale);
+            auto& g = context.g;
             drawGlassPanel (g, geo.panel(), theme, 4.5f);
         }
 
@@ -343,9 +350,10 @@ namespace TulmaraTheme
             for (int look = dark; look <= peak; ++look)
             {
                 auto& sprite = sprites[kind][look];
-                sprite = newImage (geo.columnWidth + 2 * reach, geo.segmentHeight + 2 * reach);
-                juce::Graphics g (sprite);
-                drawLedSegment (g, juce::Rectangle<int> (reach, reach, geo.columnWidth, geo.segmentHeight).toFloat(),
+                sprite = newImage (geo.columnWidth + 2 * reachX, geo.segmentHeight + 2 * reach);
+                ScaledImageGraphics context (sprite, scale);
+                auto& g = context.g;
+                drawLedSegment (g, juce::Rectangle<int> (reachX, reach, geo.columnWidth, geo.segmentHeight).toFloat(),
                                 ledSegmentColour (key.mode, sampleSegment[kind], accent), look == lit, look == peak, true, key.gi);
             }
         }
@@ -358,7 +366,8 @@ namespace TulmaraTheme
             {
                 auto& image = columns[left][right];
                 image = panelOnly.createCopy();
-                juce::Graphics g (image);
+                ScaledImageGraphics context (image, scale);
+                auto& g = context.g;
 
                 for (int c = 0; c < geo.numColumns; ++c)
                 {
@@ -367,7 +376,7 @@ namespace TulmaraTheme
                     for (int i = 0; i < LedMeterGeometry::numSegments; ++i)
                     {
                         if (key.live)
-                            g.drawImageAt (sprites[colourKind (i)][columnLit ? lit : dark], geo.columnX[(size_t) c] - reach, geo.top[(size_t) i] - reach);
+                            drawScaledImageAt (g, sprites[colourKind (i)][columnLit ? lit : dark], geo.columnX[(size_t) c] - reachX, geo.top[(size_t) i] - reach, scale);
                         else
                             drawLedSegment (g, geo.segment (c, i), idleSegment, false, false, false, 0.0f);
                     }
@@ -379,13 +388,16 @@ namespace TulmaraTheme
 
         edgeShade = newImage (key.width, key.height);
         {
-            juce::Graphics g (edgeShade);
+            ScaledImageGraphics context (edgeShade, scale);
+            auto& g = context.g;
             drawEdgeShade (g);
         }
 
         labelAndOutline = newImage (key.width, key.height);
         {
-            juce::Graphics g (labelAndOutline);
+            ScaledImageGraphics context (labelAndOutline, scale);
+            auto& g = context.g;
+            drawTopHighlight (g, geo, key.live);
             drawOutline (g, geo, 0.0f, key.live);
             drawLabel (g, geo, state, accent, lf, 0.0f);
         }
@@ -418,7 +430,7 @@ namespace TulmaraTheme
         const auto& geo = *geometry;
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (0, y0, key.width, y1 - y0);
-        g.drawImageAt (panelOnly, 0, 0);
+        drawScaledImageAt (g, panelOnly, 0, 0, key.scale);
 
         for (int c = 0; c < geo.numColumns; ++c)
         {
@@ -430,11 +442,11 @@ namespace TulmaraTheme
                     continue;
 
                 const auto look = i == peakIndex[c] ? peak : (i < litCount[c] ? lit : dark);
-                g.drawImageAt (sprites[colourKind (i)][look], geo.columnX[(size_t) c] - reach, top - reach);
+                drawScaledImageAt (g, sprites[colourKind (i)][look], geo.columnX[(size_t) c] - reachX, top - reach, key.scale);
             }
         }
 
-        g.drawImageAt (edgeShade, 0, 0);
+        drawScaledImageAt (g, edgeShade, 0, 0, key.scale);
     }
 
     void LedMeterCache::drawBands (juce::Graphics& g, const LedMeterState& state)
@@ -482,7 +494,7 @@ namespace TulmaraTheme
             {
                 juce::Graphics::ScopedSaveState saved (g);
                 g.reduceClipRegion (0, y0, key.width, y1 - y0);
-                g.drawImageAt (columns[left][right], 0, 0);
+                drawScaledImageAt (g, columns[left][right], 0, 0, key.scale);
             }
 
             y0 = y1;
@@ -494,14 +506,18 @@ namespace TulmaraTheme
         if (width <= 0 || height <= 0)
             return;
 
-        // The images hold whole device pixels; a scaled context (a dense display) draws plainly.
-        if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-4f)
+        // The images are made at the display's scale; a scale that is not a whole number of
+        // device pixels per unit draws plainly.
+        const auto scale = wholeDeviceScale (g);
+
+        if (scale == 0)
         {
             paintLedMeterDirect (g, width, height, state, lf);
             return;
         }
 
         Key wanted;
+        wanted.scale = scale;
         wanted.width = width;
         wanted.height = height;
         wanted.mode = state.mode;
@@ -521,21 +537,32 @@ namespace TulmaraTheme
         if (key.live)
             drawBands (g, state);
         else
-            g.drawImageAt (columns[0][0], 0, 0);
+            drawScaledImageAt (g, columns[0][0], 0, 0, key.scale);
 
         drawCeilingMarker (g, geo, state, accent, key.live);
         drawMovingGlass (g, geo, state, accent, key.live, key.gi);
 
         if (state.flash != 0.0f)
         {
+            drawTopHighlight (g, geo, key.live);
             drawOutline (g, geo, state.flash, key.live);
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (juce::Rectangle<float> (0.0f, geo.H - geo.labelHeight, geo.W, geo.labelHeight).getSmallestIntegerContainer());
-            g.drawImageAt (labelAndOutline, 0, 0);
+            drawScaledImageAt (g, labelAndOutline, 0, 0, key.scale);
+            return;
         }
-        else
-        {
-            g.drawImageAt (labelAndOutline, 0, 0);
-        }
+
+        // The still top layers (top highlight, resting outline, label) lie along the edges:
+        // only those strips of their image are drawn.
+        juce::RectangleList<int> strips;
+        const auto bottomStrip = std::max (0, (int) geo.panelHeight - 5);
+        strips.addWithoutMerging ({ 0, 0, key.width, 17 });
+        strips.addWithoutMerging ({ 0, bottomStrip, key.width, key.height - bottomStrip });
+        strips.addWithoutMerging ({ 0, 17, 3, std::max (0, bottomStrip - 17) });
+        strips.addWithoutMerging ({ key.width - 3, 17, 3, std::max (0, bottomStrip - 17) });
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (strips);
+        drawScaledImageAt (g, labelAndOutline, 0, 0, key.scale);
     }
 } // namespace TulmaraTheme

@@ -64,7 +64,9 @@ namespace TulmaraTheme
     class LedMeterCache
     {
     public:
-        /** Paints the meter; falls back to the plain drawing where the context is scaled. */
+        /** Paints the meter; the images are made at the context's scale (1, 2 or 3 device pixels
+            per unit), other scales draw plainly.
+        */
         void paint (juce::Graphics& g, int width, int height, const LedMeterState& state, const HardwareLookAndFeel& lf);
 
         /** Bytes held by the images. */
@@ -73,7 +75,7 @@ namespace TulmaraTheme
     private:
         struct Key
         {
-            int width = -1, height = -1, mode = -1, themeIndex = -1, fontIndex = -1;
+            int width = -1, height = -1, scale = 0, mode = -1, themeIndex = -1, fontIndex = -1;
             juce::uint32 glow = 0;
             float gi = -1.0f, fontScale = 0.0f;
             bool live = false;
@@ -99,11 +101,12 @@ namespace TulmaraTheme
         std::unique_ptr<LedMeterGeometry> geometry;
         juce::Colour accent;
         int reach = 1;                          // rows a segment's glow reaches past its own
+        int reachX = 1;                         // columns it reaches past the column's sides
         juce::Image panelOnly;                  // glass panel
         juce::Image edgeShade;                  // the glass's dark side edges, drawn over the segments
         juce::Image columns[2][2];              // [left lit][right lit]: panel, segments, edge shade
         juce::Image sprites[3][3];              // [colour kind][look]
-        juce::Image labelAndOutline;            // label strip and the resting outline
+        juce::Image labelAndOutline;            // top highlight, resting outline and label
         std::vector<int> firstInReach, lastInReach; // per row: the segments whose glow reaches it
     };
 } // namespace TulmaraTheme

@@ -4,6 +4,7 @@
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/GlowSpill.h"
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/ScaledImages.h"
 
 namespace CorvanthBrand
 {
@@ -65,7 +66,7 @@ namespace CorvanthBrand
 
     bool LogoButton::CacheKey::operator== (const CacheKey& o) const
     {
-        return width == o.width && height == o.height && themeIndex == o.themeIndex && fontIndex == o.fontIndex
+        return width == o.width && height == o.height && scale == o.scale && themeIndex == o.themeIndex && fontIndex == o.fontIndex
             && style == o.style && fontScale == o.fontScale && gi == o.gi && colour == o.colour && live == o.live;
     }
 
@@ -84,7 +85,7 @@ namespace CorvanthBrand
         size_t total = 0;
 
         for (auto& image : pulseImages)
-            total += image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * 4u : 0u;
+            total += imageBytes (image);
 
         return total;
     }
@@ -101,7 +102,11 @@ namespace CorvanthBrand
 
     void LogoButton::paint (juce::Graphics& g)
     {
-        if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-4f)
+        // The images are made at the display's scale; a scale that is not a whole number of
+        // device pixels per unit draws plainly.
+        const auto scale = wholeDeviceScale (g);
+
+        if (scale == 0)
         {
             paintLayers (g, pulse(), true, true);
             return;
@@ -109,6 +114,7 @@ namespace CorvanthBrand
 
         const auto& lf = hardwareLookAndFeelOf (*this);
         CacheKey key;
+        key.scale = scale;
         key.width = getWidth();
         key.height = getHeight();
         key.themeIndex = lf.themeIndex;
@@ -134,17 +140,23 @@ namespace CorvanthBrand
         paintLayers (g, p, true, false);
 
         auto& image = pulseImages[level];
-        const auto area = getLocalBounds().expanded (8);
+        // Everything but the glow lies inside the bounds, except the icon's widest glow stroke
+        // (half of 8.1 x 1.55 px past the icon's outline at intensity 2).
+        const auto e = std::min (26.0f, 0.88f * (float) getHeight());
+        const auto iconReach = 0.44f * e + 8.0f;
+        const auto area = getLocalBounds().getUnion (juce::Rectangle<float> (2.0f * iconReach, 2.0f * iconReach)
+                                                         .withCentre ({ 4.0f + e / 2.0f, (float) getHeight() / 2.0f })
+                                                         .getSmallestIntegerContainer());
 
         if (! image.isValid())
         {
-            image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-            juce::Graphics c (image);
-            c.setOrigin (-area.getPosition());
-            paintLayers (c, p, false, true);
+            image = makeScaledImage (area.getWidth(), area.getHeight(), scale);
+            ScaledImageGraphics context (image, scale);
+            context.g.setOrigin (-area.getPosition());
+            paintLayers (context.g, p, false, true);
         }
 
-        g.drawImageAt (image, area.getX(), area.getY());
+        drawScaledImageAt (g, image, area.getX(), area.getY(), scale);
     }
 
     void LogoButton::mouseUp (const juce::MouseEvent& e)

@@ -49,7 +49,7 @@ namespace CorvanthBrand
     private:
         struct CacheKey
         {
-            int width = -1, height = -1, themeIndex = -1, fontIndex = -1, style = -1;
+            int width = -1, height = -1, scale = 0, themeIndex = -1, fontIndex = -1, style = -1;
             float fontScale = 0.0f, gi = -1.0f;
             juce::uint32 colour = 0;
             bool live = false;

@@ -4,6 +4,7 @@
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/GlowSpill.h"
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/ScaledImages.h"
 
 namespace CorvanthBrand
 {
@@ -17,7 +18,7 @@ namespace CorvanthBrand
 
     bool TulmaraWordmark::CacheKey::operator== (const CacheKey& o) const
     {
-        return width == o.width && height == o.height && themeIndex == o.themeIndex && fontIndex == o.fontIndex
+        return width == o.width && height == o.height && scale == o.scale && themeIndex == o.themeIndex && fontIndex == o.fontIndex
             && fontScale == o.fontScale && colour == o.colour && live == o.live && hovered == o.hovered && alt == o.alt;
     }
 
@@ -41,11 +42,10 @@ namespace CorvanthBrand
 
     size_t TulmaraWordmark::getCacheMemoryBytes() const
     {
-        const auto bytes = [] (const juce::Image& i) { return i.isValid() ? (size_t) i.getWidth() * (size_t) i.getHeight() * 4u : 0u; };
-        auto total = bytes (subtitleImage);
+        auto total = imageBytes (subtitleImage);
 
         for (auto& image : breathImages)
-            total += bytes (image);
+            total += imageBytes (image);
 
         return total;
     }
@@ -113,10 +113,10 @@ namespace CorvanthBrand
 
     juce::Image TulmaraWordmark::renderLayer (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& draw) const
     {
-        juce::Image image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
-        juce::Graphics g (image);
-        g.setOrigin (-area.getPosition());
-        draw (g);
+        auto image = makeScaledImage (area.getWidth(), area.getHeight(), cacheKey.scale);
+        ScaledImageGraphics context (image, cacheKey.scale);
+        context.g.setOrigin (-area.getPosition());
+        draw (context.g);
         return image;
     }
 
@@ -130,8 +130,11 @@ namespace CorvanthBrand
     {
         rebuildGlyphPathIfStale();
 
-        // The images hold whole device pixels; a scaled context (a dense display) draws plainly.
-        if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-4f)
+        // The images are made at the display's scale; a scale that is not a whole number of
+        // device pixels per unit draws plainly.
+        const auto scale = wholeDeviceScale (g);
+
+        if (scale == 0)
         {
             paintLayers (g, breathLevel(), true, true, true);
             return;
@@ -139,6 +142,7 @@ namespace CorvanthBrand
 
         const auto& lf = hardwareLookAndFeelOf (*this);
         CacheKey key;
+        key.scale = scale;
         key.width = getWidth();
         key.height = getHeight();
         key.themeIndex = lf.themeIndex;
@@ -160,14 +164,14 @@ namespace CorvanthBrand
             glyphArea = glyphPath.getBounds().expanded (6.0f).getSmallestIntegerContainer();
         }
 
-        const auto local = getLocalBounds().withHeight (std::max (getHeight(), 17 + 2 * std::max ((getHeight() - 17) / 2, 8)));
+        const auto local = getLocalBounds();
 
         if (! key.live)
         {
             if (! subtitleImage.isValid())
                 subtitleImage = renderLayer (local.getUnion (glyphArea), [this] (juce::Graphics& c) { paintLayers (c, 0.0f, true, true, true); });
 
-            g.drawImageAt (subtitleImage, std::min (local.getX(), glyphArea.getX()), std::min (local.getY(), glyphArea.getY()));
+            drawScaledImageAt (g, subtitleImage, std::min (local.getX(), glyphArea.getX()), std::min (local.getY(), glyphArea.getY()), scale);
             return;
         }
 
@@ -182,12 +186,12 @@ namespace CorvanthBrand
         if (! strokes.isValid())
             strokes = renderLayer (glyphArea, [this, l] (juce::Graphics& c) { paintLayers (c, l, false, true, false); });
 
-        g.drawImageAt (strokes, glyphArea.getX(), glyphArea.getY());
+        drawScaledImageAt (g, strokes, glyphArea.getX(), glyphArea.getY(), scale);
 
         if (! subtitleImage.isValid())
             subtitleImage = renderLayer (local, [this] (juce::Graphics& c) { paintLayers (c, 0.0f, false, false, true); });
 
-        g.drawImageAt (subtitleImage, local.getX(), local.getY());
+        drawScaledImageAt (g, subtitleImage, local.getX(), local.getY(), scale);
     }
 
     void TulmaraWordmark::paintLayers (juce::Graphics& g, float l, bool drawGlows, bool drawGlyphs, bool drawSubtitle)
@@ -259,6 +263,10 @@ namespace CorvanthBrand
         const auto& lf = hardwareLookAndFeelOf (*this);
         const auto rowHeight = std::max ((getHeight() - 17) / 2, 8);
 
+        // The rows keep their 8 px even in a short wordmark; what falls below it is cut off
+        // (the wordmark paints unclipped for its glow).
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (getLocalBounds());
         g.setColour (ensureContrast (subtitleColour, background, 0.42f));
         drawFittedThemeText (g, "PSYCHOACOUSTIC DYNAMIC", { 0, 17, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);
         drawFittedThemeText (g, "RESONANCE SUPPRESSOR", { 0, 17 + rowHeight, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);

@@ -50,7 +50,7 @@ namespace CorvanthBrand
     private:
         struct CacheKey
         {
-            int width = -1, height = -1, themeIndex = -1, fontIndex = -1;
+            int width = -1, height = -1, scale = 0, themeIndex = -1, fontIndex = -1;
             float fontScale = 0.0f;
             juce::uint32 colour = 0;
             bool live = false, hovered = false, alt = false;

@@ -140,12 +140,10 @@ TEST (ControlDrawing, ButtonLabelsSitCentredInsideTheFace)
         }
     }
 
-    // DELTA: the triangle, a clear column, then the text, which stays off the right rim.
-    const auto glyphOnly = inkColumns ("", 58, 26, true, true);
-    const auto withText = inkColumns ("DELTA", 58, 26, true, true);
-    EXPECT_GE (withText.getStart(), 2);
-    EXPECT_LE (withText.getEnd(), 58 - 3);
-    juce::ignoreUnused (glyphOnly);
+    // DELTA: the triangle and its text stay off both rims.
+    const auto delta = inkColumns ("DELTA", 58, 26, true, true);
+    EXPECT_GE (delta.getStart(), 3);
+    EXPECT_LE (delta.getEnd(), 58 - 3);
 }
 
 TEST (ControlDrawing, DeltaTextLeavesAGapAfterItsTriangle)

@@ -261,28 +261,27 @@ TEST (LiveFrame, CachedBrandWidgetsLookLikeThePlainDrawing)
             wordmark.wordmarkPhase = wordmarkPhaseAtLevel (level);
             logo.logoPhase = std::asin (2.0f * (float) level / (float) (LogoButton::numPulseLevels - 1) - 1.0f);
 
-            const auto render = [] (juce::Component& c, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
+            const auto render = [] (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
             {
                 auto image = blankImage (area.getWidth(), area.getHeight());
                 juce::Graphics g (image);
                 g.setOrigin (-area.getPosition());
                 paint (g);
-                juce::ignoreUnused (c);
                 return image;
             };
 
             const auto markArea = wordmark.getPaintedArea();
-            render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
-            const auto markCached = render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
-            const auto markPlain = render (wordmark, markArea, [&] (juce::Graphics& g) { wordmark.paintWithoutCache (g); });
+            render (markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
+            const auto markCached = render (markArea, [&] (juce::Graphics& g) { wordmark.paint (g); });
+            const auto markPlain = render (markArea, [&] (juce::Graphics& g) { wordmark.paintWithoutCache (g); });
 
             // The letters and their glow, above the subtitle.
             EXPECT_LE (largestDifference (markCached, markPlain, { 0, 0, markArea.getWidth(), 17 - markArea.getY() }), 4)
                 << "wordmark, theme " << themeIndex << " level " << level;
 
             const auto logoArea = logo.getPaintedArea();
-            const auto logoCached = render (logo, logoArea, [&] (juce::Graphics& g) { logo.paint (g); });
-            const auto logoPlain = render (logo, logoArea, [&] (juce::Graphics& g) { logo.paintWithoutCache (g); });
+            const auto logoCached = render (logoArea, [&] (juce::Graphics& g) { logo.paint (g); });
+            const auto logoPlain = render (logoArea, [&] (juce::Graphics& g) { logo.paintWithoutCache (g); });
 
             // The icon and its glow, left of the name.
             EXPECT_LE (largestDifference (logoCached, logoPlain, { 0, 0, 30 - logoArea.getX(), logoArea.getHeight() }), 4)
@@ -391,5 +390,56 @@ TEST (LiveFrame, PhaseStepsThatAreNotNumbersLeaveTheMeterAnimating)
         const auto before = m.meter.getGlowPhase();
         m.meter.tick (0.25f);
         EXPECT_NEAR (m.meter.getGlowPhase(), std::fmod (before + 0.25f, 6283.185f), 1.0e-3f) << step;
+    }
+}
+
+TEST (LiveFrame, CachesDrawAtTheDisplaysScale)
+{
+    // On a display with two device pixels per unit the cached images are made at that density:
+    // the picture matches the plain drawing pixel for pixel, not a blurred enlargement.
+    for (const auto scale : { 2, 3 })
+    {
+        Meter m (VerticalLedMeter::level);
+        m.feed (0.8f, 60);
+
+        TulmaraWordmark wordmark;
+        LogoButton logo;
+        ScopedLookAndFeel sw (wordmark, m.lf), sl (logo, m.lf);
+        wordmark.setSize (122, 35);
+        logo.setSize (138, 28);
+        wordmark.wordmarkPhase = wordmarkPhaseAtLevel (20);
+        logo.logoPhase = std::asin (2.0f * 20.0f / (float) (LogoButton::numPulseLevels - 1) - 1.0f);
+
+        const auto render = [scale] (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paint)
+        {
+            auto image = blankImage (area.getWidth() * scale, area.getHeight() * scale);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.setOrigin (-area.getPosition());
+            paint (g);
+            return image;
+        };
+
+        const auto meterArea = juce::Rectangle<int> (28, meterHeight - 16);
+        render (meterArea, [&] (juce::Graphics& g) { m.meter.paint (g); });
+        EXPECT_LE (largestDifference (render (meterArea, [&] (juce::Graphics& g) { m.meter.paint (g); }),
+                                      render (meterArea, [&] (juce::Graphics& g) { m.meter.paintWithoutCache (g); }),
+                                      (meterArea * scale)),
+                   4) << "meter at scale " << scale;
+
+        // The wordmark's letters and glow above the subtitle; the logo's icon left of its name.
+        const auto markArea = wordmark.getPaintedArea().withBottom (17);
+        EXPECT_LE (largestDifference (render (markArea, [&] (juce::Graphics& g) { wordmark.paint (g); }),
+                                      render (markArea, [&] (juce::Graphics& g) { wordmark.paintWithoutCache (g); }),
+                                      { 0, 0, markArea.getWidth() * scale, markArea.getHeight() * scale }),
+                   4) << "wordmark at scale " << scale;
+
+        const auto logoArea = logo.getPaintedArea().withRight (30);
+        EXPECT_LE (largestDifference (render (logoArea, [&] (juce::Graphics& g) { logo.paint (g); }),
+                                      render (logoArea, [&] (juce::Graphics& g) { logo.paintWithoutCache (g); }),
+                                      { 0, 0, logoArea.getWidth() * scale, logoArea.getHeight() * scale }),
+                   4) << "logo at scale " << scale;
+
+        EXPECT_GE (m.meter.getCacheMemoryBytes(), (size_t) (28 * meterHeight * 4 * scale * scale));
     }
 }
