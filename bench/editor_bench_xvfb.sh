@@ -6,7 +6,8 @@ set -u
 bench=$1
 closer=$2
 shift 2
-. "$(dirname "$0")/xvfb_session.sh"
-xvfb_start "$closer"
+. "$(dirname "$0")/../tests/support/xvfb_session.sh"
+trap xvfb_stop EXIT
+xvfb_start "$closer" || exit 1
 export HOME="$xvfb_work"
 "$bench" "$@"

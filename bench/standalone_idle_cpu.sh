@@ -6,8 +6,9 @@ set -u
 program=$1
 closer=$2
 seconds=${3:-10}
-. "$(dirname "$0")/xvfb_session.sh"
-xvfb_start "$closer"
+. "$(dirname "$0")/../tests/support/xvfb_session.sh"
+trap xvfb_stop EXIT
+xvfb_start "$closer" || exit 1
 export HOME="$xvfb_work/home"
 mkdir -p "$HOME"
 

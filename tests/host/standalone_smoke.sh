@@ -6,30 +6,14 @@ set -u
 program=$1
 closer=$2
 
-work=$(mktemp -d)
-trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/xvfb_session.sh"
+trap xvfb_stop EXIT
+xvfb_start "" 1280x800x24 || exit 1
+work=$xvfb_work
 
 # A fresh home keeps the program's settings file out of the real one.
 export HOME="$work/home"
 mkdir -p "$HOME"
-
-# Display numbers from 99 up: JUCE programs with no DISPLAY set fall back to :0, so a server there
-# would be reached by other tests running at the same time.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
-if [ ! -e "/tmp/.X11-unix/X$display" ]; then
-    echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$display"
 
 # Creates the window-manager atoms the program needs to offer its close protocol (-noreset keeps
 # them after this client disconnects).

@@ -10,23 +10,13 @@ program=$1
 closer=$2
 probe=$3
 
-work=$(mktemp -d)
-trap 'kill "$program_pid" 2>/dev/null; kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+program_pid=
+. "$(dirname "$0")/../support/xvfb_session.sh"
+trap '[ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null; xvfb_stop' EXIT
+xvfb_start "$closer" 1600x1000x24 || exit 1
+work=$xvfb_work
 export HOME="$work/home"
 mkdir -p "$HOME"
-
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$display"
-"$closer" find Tulmara
 
 fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
 

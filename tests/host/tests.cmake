@@ -49,7 +49,7 @@ set_tests_properties(StandaloneWindowEndToEnd PROPERTIES LABELS "host" TIMEOUT 1
 
 # The window's hover dispatch with the window on screen.
 add_test(NAME EditorHoverInVirtualDisplay
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/run_in_xvfb.sh"
-            "$<TARGET_FILE:tulmara_x11_close_window>"
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
+            --closer "$<TARGET_FILE:tulmara_x11_close_window>"
             "$<TARGET_FILE:tulmara_editor_window_tests>")
 set_tests_properties(EditorHoverInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
