@@ -65,7 +65,7 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
 
 void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& renderLayer)
 {
-    origin = area.getPosition();
+    tiles.clear();
 
     if (area.isEmpty())
     {
@@ -74,18 +74,59 @@ void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::fu
     }
 
     image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    juce::Graphics g (image);
-    g.setOrigin (-origin);
-    renderLayer (g);
+
+    {
+        juce::Graphics g (image);
+        g.setOrigin (-area.getPosition());
+        renderLayer (g);
+    }
+
+    splitIntoTiles();
+
+    for (auto& tile : tiles)
+        tile.position += area.getPosition();
+}
+
+void AnalyzerLayerCache::Layer::splitIntoTiles()
+{
+    // Narrow enough to follow a sloping curve, wide enough that the per-drawing overhead stays
+    // small beside the pixels.
+    constexpr int tileWidth = 32;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+    for (int x0 = 0; x0 < data.width; x0 += tileWidth)
+    {
+        const auto x1 = std::min (x0 + tileWidth, data.width);
+        int left = x1, right = x0, top = data.height, bottom = 0;
+
+        for (int y = 0; y < data.height; ++y)
+        {
+            for (int x = x0; x < x1; ++x)
+            {
+                if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() == 0)
+                    continue;
+
+                left = std::min (left, x);
+                right = std::max (right, x + 1);
+                top = std::min (top, y);
+                bottom = y + 1;
+            }
+        }
+
+        if (left < right)
+        {
+            const juce::Rectangle<int> covered (left, top, right - left, bottom - top);
+            tiles.push_back ({ covered.getPosition(), image.getClippedImage (covered) });
+        }
+    }
 }
 
 void AnalyzerLayerCache::Layer::draw (juce::Graphics& g) const
 {
-    if (! image.isValid())
-        return;
-
     g.setOpacity (1.0f);
-    g.drawImageAt (image, origin.x, origin.y);
+
+    for (const auto& tile : tiles)
+        g.drawImageAt (tile.image, tile.position.x, tile.position.y);
 }
 
 void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 /** Pictures the analyser keeps between paints because they rarely change.
 
@@ -47,8 +48,20 @@ public:
         void draw (juce::Graphics& g) const;
 
     private:
+        void splitIntoTiles();
+
+        // The layer cut into columns, each trimmed to the pixels in it that hold any colour (in
+        // view coordinates; the tiles share the image's pixels). A curve's layer is mostly empty
+        // above and below the curve: compositing only the trimmed columns leaves the picture
+        // exactly as it was and skips the blending of empty pixels.
+        struct Tile
+        {
+            juce::Point<int> position;
+            juce::Image image;
+        };
+
         juce::Image image;
-        juce::Point<int> origin;
+        std::vector<Tile> tiles;
     };
 
     /** Draws a radial glow centred at (cx, cy) from a kept picture of it. */
