@@ -21,7 +21,8 @@ namespace
 } // namespace
 
 void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey& key,
-                                         const std::function<void (juce::Graphics&)>& render)
+                                         const std::function<void (juce::Graphics&)>& render,
+                                         int backdropKey, const std::function<void (juce::Graphics&)>& renderBackdrop)
 {
     const auto w = key.width, h = key.height;
 
@@ -46,7 +47,25 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
             whole = renderInto (juce::Image::ARGB, w, h, 0, render);
             top = middle = bottom = {};
         }
+
+        hasBackdrop = false;
     }
+
+    // The backdrop goes over a copy of the opaque rows (of the whole image for a tiny view).
+    const auto& base = split ? middle : whole;
+    const auto baseY = split ? cornerRows : 0;
+
+    if (renderBackdrop != nullptr && ! (hasBackdrop && backdropKey == withBackdropKey))
+    {
+        withBackdrop = base.createCopy();
+        juce::Graphics bg (withBackdrop);
+        bg.setOrigin (0, -baseY);
+        renderBackdrop (bg);
+        hasBackdrop = true;
+        withBackdropKey = backdropKey;
+    }
+
+    const auto& shown = renderBackdrop != nullptr ? withBackdrop : base;
 
     // drawImageAt takes the current colour's alpha as the opacity.
     g.setOpacity (1.0f);
@@ -54,12 +73,12 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
     if (split)
     {
         g.drawImageAt (top, 0, 0);
-        g.drawImageAt (middle, 0, cornerRows);
+        g.drawImageAt (shown, 0, cornerRows);
         g.drawImageAt (bottom, 0, h - cornerRows);
     }
     else
     {
-        g.drawImageAt (whole, 0, 0);
+        g.drawImageAt (shown, 0, 0);
     }
 }
 
@@ -177,7 +196,8 @@ void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float 
 void AnalyzerLayerCache::clear()
 {
     backgroundKey = {};
-    top = middle = bottom = whole = {};
+    top = middle = bottom = whole = withBackdrop = {};
+    hasBackdrop = false;
     glows.clear();
     glowPixels = 0;
 }

@@ -1,5 +1,7 @@
 // The analyser's kept pictures must composite to exactly what drawing them whole gives.
 
+#include "AnalyzerTestSupport.h"
+
 #include "ui/analyzer/AnalyzerLayerCache.h"
 
 #include <gtest/gtest.h>
@@ -99,5 +101,58 @@ TEST (AnalyzerLayerCache, ALayerCompositesExactlyLikeItsWholeImage)
                     ++differing;
 
         EXPECT_EQ (differing, 0);
+    }
+}
+
+TEST (AnalyzerLayerCache, KeptMandalaGlowsMatchTheExactPicture)
+{
+    using namespace AnalyzerTestSupport;
+
+    struct Case
+    {
+        int width, height;
+        float glowIntensity;
+    };
+
+    // The default and the largest view; the default glow and the strongest.
+    const Case cases[] = { { 922, 392, 1.0f }, { 922, 392, 2.0f }, { 1702, 932, 2.0f } };
+
+    // Phases on a kept step (they lie 0.1 apart), just before and just past halfway to the next
+    // (the farthest from a kept one), back again, and far on.
+    const float phases[] = { 1.0f, 1.049f, 1.051f, 1.0f, 37.35f, 611.95f };
+
+    for (const auto& c : cases)
+    {
+        ViewFixture f (c.width, c.height);
+        f.setTheme (15);
+        f.lookAndFeel.glowIntensity = c.glowIntensity;
+
+        for (const auto phase : phases)
+        {
+            SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", glow " + juce::String (c.glowIntensity)
+                          + ", phase " + juce::String (phase));
+            f.view->mandalaPhase = phase;
+
+            AnalyzerLayerCache::keepSlowPictures = false;
+            const auto exact = f.render();
+            AnalyzerLayerCache::keepSlowPictures = true;
+            const auto kept = f.render();
+
+            int largest = 0, overOneStep = 0;
+
+            for (int y = 0; y < exact.getHeight(); ++y)
+                for (int x = 0; x < exact.getWidth(); ++x)
+                {
+                    const auto d = pixelDistance (exact.getPixelAt (x, y), kept.getPixelAt (x, y));
+                    largest = std::max (largest, d);
+                    overOneStep += d > 1 ? 1 : 0;
+                }
+
+            // Each of the three stacked glows rounds to whole steps: where all three round the
+            // other way, a pixel can land two steps off, in a few pixels in ten thousand (at most
+            // 2.5 in ten thousand at a phase halfway between kept ones).
+            EXPECT_LE (largest, 2);
+            EXPECT_LT (overOneStep, exact.getWidth() * exact.getHeight() / 2000);
+        }
     }
 }
