@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeDrawing.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -57,7 +58,20 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
 
     if (renderBackdrop != nullptr && ! (hasBackdrop && backdropKey == withBackdropKey))
     {
-        withBackdrop = base.createCopy();
+        // Reuses the kept copy's pixels (a fresh image every few frames would fault in new pages).
+        if (withBackdrop.getBounds() == base.getBounds() && withBackdrop.getFormat() == base.getFormat())
+        {
+            const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (withBackdrop, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < from.height; ++y)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (from.width * from.pixelStride));
+        }
+        else
+        {
+            withBackdrop = base.createCopy();
+        }
+
         juce::Graphics bg (withBackdrop);
         bg.setOrigin (0, -baseY);
         renderBackdrop (bg);
