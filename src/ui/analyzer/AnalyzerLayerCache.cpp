@@ -115,6 +115,7 @@ void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::fu
     }
 
     splitIntoTiles();
+    image = {}; // the tiles hold copies of what they show
 
     for (auto& tile : tiles)
         tile.position += area.getPosition();
@@ -149,7 +150,9 @@ void AnalyzerLayerCache::Layer::splitIntoTiles()
         if (left < right)
         {
             const juce::Rectangle<int> covered (left, top, right - left, bottom - top);
-            tiles.push_back ({ covered.getPosition(), image.getClippedImage (covered) });
+            // A compact copy: reading a narrow column of the wide image would touch a new page
+            // at every row.
+            tiles.push_back ({ covered.getPosition(), image.getClippedImage (covered).createCopy() });
         }
     }
 }

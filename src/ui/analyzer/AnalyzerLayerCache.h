@@ -60,7 +60,7 @@ public:
         void splitIntoTiles();
 
         // The layer cut into columns, each trimmed to the pixels in it that hold any colour (in
-        // view coordinates; the tiles share the image's pixels). A curve's layer is mostly empty
+        // view coordinates, each a copy of its part of the image). A curve's layer is mostly empty
         // above and below the curve: compositing only the trimmed columns leaves the picture
         // exactly as it was and skips the blending of empty pixels.
         struct Tile
