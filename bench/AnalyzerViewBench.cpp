@@ -2,7 +2,9 @@
 // and at its largest (1702 x 932), per theme style, with live jagged curves, a suppression
 // curtain, twelve nodes (one selected, one hovered), eight held markers and the pointer readouts.
 // BM_FillViewImage, a plain fill of an image of the same size, is the baseline that turns the
-// figures into ratios which survive a noisy machine.
+// figures into ratios which survive a noisy machine. The phase advances by one 60 Hz frame's turn
+// per paint, so the mandala's kept glows are redrawn as often as on screen (every 7th frame);
+// BM_PaintMandalaGlowsRedrawn turns it a whole kept step per paint: the dearest single frame.
 
 #include "processor/TulmaraAudioProcessor.h"
 #include "ui/analyzer/SpectralAnalyzerView.h"
@@ -112,10 +114,27 @@ namespace
             benchmark::ClobberMemory();
         }
     }
+
+    void BM_PaintMandalaGlowsRedrawn (benchmark::State& state)
+    {
+        const auto size = sizes[state.range (0)];
+        Scene scene (15, size, 2);
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        juce::Graphics g (image);
+        scene.view.paintEntireComponent (g, false);
+
+        for (auto _ : state)
+        {
+            scene.view.mandalaPhase += 0.1f;
+            scene.view.paintEntireComponent (g, false);
+            benchmark::ClobberMemory();
+        }
+    }
 } // namespace
 
 BENCHMARK (BM_FillViewImage)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PaintAnalyzer)->Apply (themesAndSizes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintMandalaGlowsRedrawn)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

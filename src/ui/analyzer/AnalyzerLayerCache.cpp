@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeDrawing.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -21,7 +22,8 @@ namespace
 } // namespace
 
 void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey& key,
-                                         const std::function<void (juce::Graphics&)>& render)
+                                         const std::function<void (juce::Graphics&)>& render,
+                                         int backdropKey, const std::function<void (juce::Graphics&)>& renderBackdrop)
 {
     const auto w = key.width, h = key.height;
 
@@ -46,7 +48,38 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
             whole = renderInto (juce::Image::ARGB, w, h, 0, render);
             top = middle = bottom = {};
         }
+
+        hasBackdrop = false;
     }
+
+    // The backdrop goes over a copy of the opaque rows (of the whole image for a tiny view).
+    const auto& base = split ? middle : whole;
+    const auto baseY = split ? cornerRows : 0;
+
+    if (renderBackdrop != nullptr && ! (hasBackdrop && backdropKey == withBackdropKey))
+    {
+        // Reuses the kept copy's pixels (a fresh image every few frames would fault in new pages).
+        if (withBackdrop.getBounds() == base.getBounds() && withBackdrop.getFormat() == base.getFormat())
+        {
+            const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (withBackdrop, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < from.height; ++y)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (from.width * from.pixelStride));
+        }
+        else
+        {
+            withBackdrop = base.createCopy();
+        }
+
+        juce::Graphics bg (withBackdrop);
+        bg.setOrigin (0, -baseY);
+        renderBackdrop (bg);
+        hasBackdrop = true;
+        withBackdropKey = backdropKey;
+    }
+
+    const auto& shown = renderBackdrop != nullptr ? withBackdrop : base;
 
     // drawImageAt takes the current colour's alpha as the opacity.
     g.setOpacity (1.0f);
@@ -54,18 +87,18 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
     if (split)
     {
         g.drawImageAt (top, 0, 0);
-        g.drawImageAt (middle, 0, cornerRows);
+        g.drawImageAt (shown, 0, cornerRows);
         g.drawImageAt (bottom, 0, h - cornerRows);
     }
     else
     {
-        g.drawImageAt (whole, 0, 0);
+        g.drawImageAt (shown, 0, 0);
     }
 }
 
 void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& renderLayer)
 {
-    origin = area.getPosition();
+    tiles.clear();
 
     if (area.isEmpty())
     {
@@ -74,18 +107,62 @@ void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::fu
     }
 
     image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    juce::Graphics g (image);
-    g.setOrigin (-origin);
-    renderLayer (g);
+
+    {
+        juce::Graphics g (image);
+        g.setOrigin (-area.getPosition());
+        renderLayer (g);
+    }
+
+    splitIntoTiles();
+    image = {}; // the tiles hold copies of what they show
+
+    for (auto& tile : tiles)
+        tile.position += area.getPosition();
+}
+
+void AnalyzerLayerCache::Layer::splitIntoTiles()
+{
+    // Narrow enough to follow a sloping curve, wide enough that the per-drawing overhead stays
+    // small beside the pixels.
+    constexpr int tileWidth = 32;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+    for (int x0 = 0; x0 < data.width; x0 += tileWidth)
+    {
+        const auto x1 = std::min (x0 + tileWidth, data.width);
+        int left = x1, right = x0, top = data.height, bottom = 0;
+
+        for (int y = 0; y < data.height; ++y)
+        {
+            for (int x = x0; x < x1; ++x)
+            {
+                if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() == 0)
+                    continue;
+
+                left = std::min (left, x);
+                right = std::max (right, x + 1);
+                top = std::min (top, y);
+                bottom = y + 1;
+            }
+        }
+
+        if (left < right)
+        {
+            const juce::Rectangle<int> covered (left, top, right - left, bottom - top);
+            // A compact copy: reading a narrow column of the wide image would touch a new page
+            // at every row.
+            tiles.push_back ({ covered.getPosition(), image.getClippedImage (covered).createCopy() });
+        }
+    }
 }
 
 void AnalyzerLayerCache::Layer::draw (juce::Graphics& g) const
 {
-    if (! image.isValid())
-        return;
-
     g.setOpacity (1.0f);
-    g.drawImageAt (image, origin.x, origin.y);
+
+    for (const auto& tile : tiles)
+        g.drawImageAt (tile.image, tile.position.x, tile.position.y);
 }
 
 void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)
@@ -136,7 +213,8 @@ void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float 
 void AnalyzerLayerCache::clear()
 {
     backgroundKey = {};
-    top = middle = bottom = whole = {};
+    top = middle = bottom = whole = withBackdrop = {};
+    hasBackdrop = false;
     glows.clear();
     glowPixels = 0;
 }

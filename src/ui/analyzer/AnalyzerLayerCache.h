@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 /** Pictures the analyser keeps between paints because they rarely change.
 
@@ -32,8 +33,17 @@ public:
         bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
     };
 
-    /** Draws the background at the origin, first rendering it with `render` when the key changed. */
-    void drawBackground (juce::Graphics& g, const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render);
+    /** Draws the background at the origin, first rendering it with `render` when the key changed.
+
+        `renderBackdrop`, when given, draws a slowly changing picture over the background inside
+        its opaque rows (never in the top or bottom eight); it is kept with the background and
+        drawn again only when `backdropKey` or the background changed. */
+    void drawBackground (juce::Graphics& g, const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render,
+                         int backdropKey = 0, const std::function<void (juce::Graphics&)>& renderBackdrop = {});
+
+    /** When false, slowly changing pictures are drawn afresh at every paint rather than kept in
+        steps that look identical: the exact picture that the kept ones are checked against. */
+    static inline bool keepSlowPictures = true;
 
     /** A translucent layer kept as an image of the part of the view it covers, for a layer that
         is drawn between others but changes only with its own inputs. */
@@ -47,8 +57,20 @@ public:
         void draw (juce::Graphics& g) const;
 
     private:
+        void splitIntoTiles();
+
+        // The layer cut into columns, each trimmed to the pixels in it that hold any colour (in
+        // view coordinates, each a copy of its part of the image). A curve's layer is mostly empty
+        // above and below the curve: compositing only the trimmed columns leaves the picture
+        // exactly as it was and skips the blending of empty pixels.
+        struct Tile
+        {
+            juce::Point<int> position;
+            juce::Image image;
+        };
+
         juce::Image image;
-        juce::Point<int> origin;
+        std::vector<Tile> tiles;
     };
 
     /** Draws a radial glow centred at (cx, cy) from a kept picture of it. */
@@ -59,6 +81,9 @@ public:
 private:
     BackgroundKey backgroundKey;
     juce::Image top, middle, bottom, whole;
+    juce::Image withBackdrop;
+    int withBackdropKey = 0;
+    bool hasBackdrop = false;
 
     using GlowKey = std::pair<int, juce::uint32>;
     std::map<GlowKey, juce::Image> glows;

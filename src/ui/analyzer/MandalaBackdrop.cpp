@@ -19,7 +19,42 @@ namespace
     }
 } // namespace
 
-void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& c)
+namespace
+{
+    float mandalaRadius (juce::Rectangle<float> plot) noexcept
+    {
+        return 0.49f * std::min (plot.getWidth(), plot.getHeight());
+    }
+
+    float mandalaPulse (float phase) noexcept
+    {
+        return 1.0f + 0.045f * std::sin (0.85f * phase);
+    }
+
+    float mandalaLevel (float intensity) noexcept
+    {
+        return juce::jlimit (0.35f, 1.15f, 0.35f * intensity + 0.45f);
+    }
+} // namespace
+
+void SpectralAnalyzerView::paintMandalaGlows (juce::Graphics& g, const PaintContext& c, float phase)
+{
+    if (c.plot.isEmpty())
+        return;
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (c.plot.toNearestInt());
+
+    const auto centre = c.plot.getCentre();
+    const auto Rp = mandalaRadius (c.plot) * mandalaPulse (phase);
+    const auto L = mandalaLevel (c.intensity);
+
+    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 1.45f * Rp, cyclingHue (0.77f, 0.012f, phase), 0.11f * L);
+    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.92f * Rp, cyclingHue (0.88f, 0.018f, phase), 0.085f * L);
+    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.48f * Rp, cyclingHue (0.48f, 0.015f, phase), 0.075f * L);
+}
+
+void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& c, bool withGlows)
 {
     using AnalyzerPaths::atAlpha;
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
@@ -32,9 +67,9 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
 
     const auto t = mandalaPhase;
     const auto centre = c.plot.getCentre();
-    const auto R = 0.49f * std::min (c.plot.getWidth(), c.plot.getHeight());
-    const auto pulse = 1.0f + 0.045f * std::sin (0.85f * t);
-    const auto L = juce::jlimit (0.35f, 1.15f, 0.35f * c.intensity + 0.45f);
+    const auto R = mandalaRadius (c.plot);
+    const auto pulse = mandalaPulse (t);
+    const auto L = mandalaLevel (c.intensity);
     const juce::Colour H[] = { cyclingHue (0.77f, 0.012f, t), cyclingHue (0.88f, 0.018f, t), cyclingHue (0.48f, 0.015f, t),
                                cyclingHue (0.24f, 0.011f, t), cyclingHue (0.11f, 0.014f, t) };
     const auto eco = c.visualLoad() == 0;
@@ -42,9 +77,8 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     const auto circles = eco ? 8 : 12;
     const auto Rp = R * pulse;
 
-    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 1.45f * Rp, H[0], 0.11f * L);
-    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.92f * Rp, H[1], 0.085f * L);
-    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.48f * Rp, H[2], 0.075f * L);
+    if (withGlows)
+        paintMandalaGlows (g, c, t);
 
     const auto ro = 1.04f * Rp, ri = 0.44f * ro;
     const int petalColour[] = { 1, 2, 0, 3 };

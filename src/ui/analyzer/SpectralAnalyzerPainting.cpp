@@ -58,15 +58,33 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     key.live = c.live;
     key.withGridLines = ! mandalaLive;
 
-    layerCache.drawBackground (g, key, [this, &c, mandalaLive] (juce::Graphics& bg)
-                               {
-                                   paintBackground (bg, c);
-                                   paintGrid (bg, c, ! mandalaLive, true);
-                               });
+    const auto background = [this, &c, mandalaLive] (juce::Graphics& bg)
+    {
+        paintBackground (bg, c);
+        paintGrid (bg, c, ! mandalaLive, true);
+    };
+
+    // The mandala's three large glows lie right on the background and change slowly: they are
+    // kept with it at phases 0.1 apart (7 frames at 60 Hz), where hue and size move so little
+    // that the picture differs from the exact one by one step of 8-bit colour at most (two in
+    // a few pixels in ten thousand, where all three glows round the other way).
+    const auto keepGlows = mandalaLive && AnalyzerLayerCache::keepSlowPictures;
+
+    if (keepGlows)
+    {
+        constexpr auto glowPhaseStep = 0.1f;
+        const auto step = (int) std::lround (mandalaPhase / glowPhaseStep);
+        layerCache.drawBackground (g, key, background, step,
+                                   [this, &c, step] (juce::Graphics& bg) { paintMandalaGlows (bg, c, glowPhaseStep * (float) step); });
+    }
+    else
+    {
+        layerCache.drawBackground (g, key, background);
+    }
 
     if (mandalaLive)
     {
-        paintMandala (g, c);
+        paintMandala (g, c, ! keepGlows);
         paintGrid (g, c, true, false);
     }
 

@@ -141,7 +141,8 @@ private:
     void paintMarkers (juce::Graphics&, const PaintContext&);
     void paintReadouts (juce::Graphics&, const PaintContext&);
     void paintNodes (juce::Graphics&, const PaintContext&);
-    void paintMandala (juce::Graphics&, const PaintContext&);
+    void paintMandala (juce::Graphics&, const PaintContext&, bool withGlows);
+    void paintMandalaGlows (juce::Graphics&, const PaintContext&, float phase);
 
     std::function<double()> clock;
     std::function<void (AnalyzerFrame&)> frameSource;

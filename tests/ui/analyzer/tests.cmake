@@ -6,6 +6,7 @@ tulmara_add_test_program(tulmara_analyzer_tests
         ui/analyzer/AnalyzerGeometryTests.cpp
         ui/analyzer/AnalyzerGestureTests.cpp
         ui/analyzer/AnalyzerPaintingTests.cpp
+        ui/analyzer/AnalyzerLayerCacheTests.cpp
         ui/analyzer/AnalyzerHandOverTests.cpp)
 
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES ui/analyzer/AnalyzerHandOverTests.cpp)
