@@ -24,9 +24,11 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 
 # Every test program and both deliverables, built with GCC's AddressSanitizer (leak checking on)
 # and UndefinedBehaviorSanitizer; the first report fails its test. The allocation-counting program
-# replaces the C allocator as the sanitizer does, so it runs in the main build only.
+# replaces the C allocator as the sanitizer does, so it runs in the main build only. -O1 compiles
+# the instrumented JUCE modules in about half the time of -O2.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
     -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan --parallel "$jobs"
 ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
