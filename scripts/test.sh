@@ -3,8 +3,9 @@
 #   1. the main build (unit tests, host tests, benchmarks compiled);
 #   2. the ThreadSanitizer build of the threaded tests;
 #   3. the AddressSanitizer + UndefinedBehaviorSanitizer build of the whole unit and host suite;
-#   4. the state fuzzer (clang, AddressSanitizer, libFuzzer) for about a minute on a seed corpus
-#      of real saved states.
+#   4. the state and preset fuzzers (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+#      libFuzzer) for about 50 seconds each, with a dictionary, on seeds of real saved states and
+#      presets and hostile documents.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
