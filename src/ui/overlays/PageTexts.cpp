@@ -127,7 +127,7 @@ const std::array<Card, 3> philosophy { {
       "Zero-allocation audio threads, crash diagnostics telemetry, unlimited Undo/Redo, and native Linux VST3 + standalone builds keep you in flow." },
 } };
 
-const char* const footerLine1 = "TULMARA 1.0.0  |  CORVANTH AUDIO  |  BUILT FOR EARS, NOT SPEC SHEETS";
+const char* const footerLine1 = "TULMARA 1.0.0  |  CORVANTH AUDIO  |  BUILT FOR EARS, NOT FOR NUMBERS";
 const char* const footerLine2 = "LINUX 64-BIT  |  VST3 / STANDALONE";
 // clang-format on
 } // namespace PageTexts
