@@ -192,6 +192,20 @@ double residentMegabytes()
     return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
+// AddressSanitizer holds freed memory back in its quarantine, so there the resident size grows
+// with every allocation whether or not anything leaks; its own leak check covers that build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentSizeShowsLeaks = false;
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+constexpr bool residentSizeShowsLeaks = false;
+ #else
+constexpr bool residentSizeShowsLeaks = true;
+ #endif
+#else
+constexpr bool residentSizeShowsLeaks = true;
+#endif
+
 TEST_F (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
 {
     ASSERT_TRUE (plugin->hasEditor());
@@ -239,7 +253,8 @@ TEST_F (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
     plugin->releaseResources();
 
     EXPECT_GT (blocks.load(), 0);
-    EXPECT_LT (residentMegabytes() - settledMegabytes, 8.0) << "memory grows with each opened window";
+    if (residentSizeShowsLeaks)
+        EXPECT_LT (residentMegabytes() - settledMegabytes, 8.0) << "memory grows with each opened window";
 }
 } // namespace
 
