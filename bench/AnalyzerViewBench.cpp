@@ -7,7 +7,7 @@
 // BM_PaintMandalaGlowsRedrawn turns it a whole kept step per paint: the dearest single frame.
 
 #include "processor/TulmaraAudioProcessor.h"
-#include "ui/analyzer/SpectralAnalyzerView.h"
+#include "ui/analyzer/AnalyzerView.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 
 #include <benchmark/benchmark.h>

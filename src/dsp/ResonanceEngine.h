@@ -4,7 +4,7 @@
 #include "DspParameters.h"
 #include "ResonanceFormulas.h"
 #include "GainCurveSmoothing.h"
-#include "SpectralTransform.h"
+#include "FftTransform.h"
 #include "TripleBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

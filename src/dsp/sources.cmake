@@ -2,7 +2,7 @@ set(TULMARA_DSP_SOURCES
     src/dsp/ResonanceEngine.cpp
     src/dsp/ResonanceFormulas.cpp
     src/dsp/GainCurveSmoothing.cpp
-    src/dsp/SpectralTransform.cpp
+    src/dsp/FftTransform.cpp
     src/dsp/HopRows.cpp)
 list(TRANSFORM TULMARA_DSP_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 

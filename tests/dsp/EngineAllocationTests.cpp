@@ -1,5 +1,5 @@
 #include "EngineTestSignals.h"
-#include "dsp/SpectralTransform.h"
+#include "dsp/FftTransform.h"
 #include "support/RealTimeGuard.h"
 
 #include <gtest/gtest.h>

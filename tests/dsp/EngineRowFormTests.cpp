@@ -1,7 +1,7 @@
 #include "EngineTestSignals.h"
 
 #include "dsp/ResonanceFormulas.h"
-#include "dsp/SpectralTransform.h"
+#include "dsp/FftTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Mouse gestures of the analyser: hover, grab and drag nodes and their width handles, the S, O
 // and X badges, type cycling, reset and add by double-click, and Q by wheel.
 
-#include "ui/analyzer/SpectralAnalyzerView.h"
+#include "ui/analyzer/AnalyzerView.h"
 
 #include "processor/TulmaraAudioProcessor.h"
 

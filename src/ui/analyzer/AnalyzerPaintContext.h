@@ -2,7 +2,7 @@
 
 // Values gathered once at the start of each paint of the analyser, shared by its layer routines.
 
-#include "ui/analyzer/SpectralAnalyzerView.h"
+#include "ui/analyzer/AnalyzerView.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 
 struct SpectralAnalyzerView::PaintContext

@@ -2,8 +2,8 @@ set(TULMARA_ANALYZER_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGeometry.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerPaths.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerLayerCache.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/SpectralAnalyzerView.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AnalyzerView.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGestures.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/SpectralAnalyzerPainting.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AnalyzerPainting.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerNodePainting.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/MandalaBackdrop.cpp")

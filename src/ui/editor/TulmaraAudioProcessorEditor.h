@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/TulmaraAudioProcessor.h"
-#include "ui/analyzer/SpectralAnalyzerView.h"
+#include "ui/analyzer/AnalyzerView.h"
 #include "ui/overlays/FloatingInfoPopover.h"
 #include "ui/overlays/HelpEntry.h"
 #include "ui/overlays/ManualAboutOverlay.h"

@@ -4,7 +4,7 @@
 
 #include "processor/ParameterLayout.h"
 #include "processor/TulmaraAudioProcessor.h"
-#include "ui/analyzer/SpectralAnalyzerView.h"
+#include "ui/analyzer/AnalyzerView.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "dsp/SpectralTransform.h"
+#include "dsp/FftTransform.h"
 
 #include <gtest/gtest.h>
 

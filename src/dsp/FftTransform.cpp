@@ -1,4 +1,4 @@
-#include "SpectralTransform.h"
+#include "FftTransform.h"
 
 #include <algorithm>
 

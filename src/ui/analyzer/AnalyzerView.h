@@ -128,7 +128,7 @@ private:
     void deleteNode (int index);
     void clearSolos();
 
-    // Painting (SpectralAnalyzerPainting.cpp, AnalyzerNodePainting.cpp, MandalaBackdrop.cpp).
+    // Painting (AnalyzerPainting.cpp, AnalyzerNodePainting.cpp, MandalaBackdrop.cpp).
     void paintBackground (juce::Graphics&, const PaintContext&);
     void paintGrid (juce::Graphics&, const PaintContext&, bool lines, bool labels);
     void paintSpectra (juce::Graphics&, const PaintContext&);

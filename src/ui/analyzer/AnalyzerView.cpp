@@ -1,4 +1,4 @@
-#include "ui/analyzer/SpectralAnalyzerView.h"
+#include "ui/analyzer/AnalyzerView.h"
 
 #include "processor/TulmaraAudioProcessor.h"
 #include "ui/theme/HardwareLookAndFeel.h"
