@@ -13,11 +13,18 @@ scripts/setup.sh
 
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables (-g1) name every frame of a failure's stack with its file and line, and compile in
+# about two thirds of the time full debug information takes. The sanitizer trees also compile at
+# -O1: the instrumented JUCE modules build in about half the time of -O2, and the reports are as
+# good.
+mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+sanitizerFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${mainFlags[@]}"
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
     -DTULMARA_SANITIZER=thread -DTULMARA_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan --parallel "$jobs" --target tulmara_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
@@ -25,11 +32,9 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 
 # Every test program and both deliverables, built with GCC's AddressSanitizer (leak checking on)
 # and UndefinedBehaviorSanitizer; the first report fails its test. The allocation-counting program
-# replaces the C allocator as the sanitizer does, so it runs in the main build only. -O1 compiles
-# the instrumented JUCE modules in about half the time of -O2.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# replaces the C allocator as the sanitizer does, so it runs in the main build only.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
     -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan --parallel "$jobs"
 ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
@@ -37,7 +42,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     ctest --test-dir build-asan --output-on-failure --no-tests=error --parallel "$jobs"
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined \
     -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
 cmake --build build-fuzz --parallel "$jobs" \

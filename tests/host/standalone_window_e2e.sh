@@ -29,7 +29,19 @@ for _ in $(seq 300); do
 done
 window=$(xdotool search --name '^Tulmara$' | head -1)
 [ -n "$window" ] || fail "the window never appeared"
-sleep 1
+
+# The window first maps small and then takes the editor's size; on a loaded machine that can take
+# seconds. Wait until it is at least the editor's smallest size and has kept its size for a while.
+previous=
+for _ in $(seq 300); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    current="$WIDTH x $HEIGHT"
+    [ "$WIDTH" -ge 860 ] && [ "$HEIGHT" -ge 500 ] && [ "$current" = "$previous" ] && break
+    previous=$current
+    sleep 0.5
+done
+[ "$WIDTH" -ge 860 ] || fail "the window never took the editor's size ($current)"
+sleep 0.5
 
 # The editor fills the window below its title bar (and notification bar), inside a 4 px border.
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -14,6 +14,9 @@ target_link_libraries(tulmara_vst3_host_tests PRIVATE
     juce::juce_recommended_config_flags
     GTest::gtest)
 add_dependencies(tulmara_vst3_host_tests Tulmara_VST3)
+# The host needs its own JUCE build (with VST3 hosting); unoptimised, it compiles in about a third
+# of the time, and its speed does not matter: what it loads is the module under test.
+target_compile_options(tulmara_vst3_host_tests PRIVATE -O0)
 gtest_discover_tests(tulmara_vst3_host_tests
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "host" TIMEOUT 300)
@@ -35,10 +38,10 @@ if(TULMARA_SANITIZER MATCHES "address")
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
 endif()
 
-juce_add_console_app(tulmara_state_probe PRODUCT_NAME "TulmaraStateProbe")
-target_sources(tulmara_state_probe PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")
-target_compile_definitions(tulmara_state_probe PRIVATE ${TULMARA_JUCE_DEFINITIONS})
-target_link_libraries(tulmara_state_probe PRIVATE juce::juce_audio_processors juce::juce_recommended_config_flags)
+# Reads the saved state with JUCE's own classes only; it takes them from the shared code library
+# rather than compiling the JUCE modules once more.
+add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")
+target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
 
 add_test(NAME StandaloneWindowEndToEnd
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"

@@ -20,7 +20,7 @@ xvfb_start() {
         # the same display gives up on its own, but may still be alive for a moment.
         for _ in $(seq 200); do
             kill -0 "$xvfb_pid" 2>/dev/null || break
-            owner=$(tr -d ' \n' < "/tmp/.X$display-lock" 2>/dev/null)
+            owner=$(tr -d ' \n' 2>/dev/null < "/tmp/.X$display-lock")
             [ -n "$owner" ] && [ "$owner" != "$xvfb_pid" ] && break
             if [ "$owner" = "$xvfb_pid" ] && [ -e "/tmp/.X11-unix/X$display" ]; then
                 export DISPLAY=":$display"
