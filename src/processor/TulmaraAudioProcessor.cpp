@@ -236,6 +236,30 @@ void TulmaraAudioProcessor::syncEqNodesFromParameters()
     publishEqNodes();
 }
 
+std::vector<juce::RangedAudioParameter*> TulmaraAudioProcessor::getNodeParameters (int index, EqNodeType type) const
+{
+    using namespace Tulmara::ParamIds;
+
+    std::vector<const char*> ids;
+
+    if (index == 0 && type == EqNodeType::lowCut)
+        ids = { lowCutHz };
+    else if (index == 1 && type == EqNodeType::bell)
+        ids = { bell1Freq, bell1Gain };
+    else if (index == 2 && type == EqNodeType::bell)
+        ids = { bell2Freq, bell2Gain };
+    else if (index == 3 && type == EqNodeType::highShelf)
+        ids = { highShelfHz, highShelfGain };
+
+    std::vector<juce::RangedAudioParameter*> parameters;
+
+    for (auto* id : ids)
+        if (auto* parameter = apvts.getParameter (id))
+            parameters.push_back (parameter);
+
+    return parameters;
+}
+
 void TulmaraAudioProcessor::setEqNode (int index, const EqNode& node, bool syncParameters)
 {
     if (index < 0 || index >= numEqNodes)

@@ -73,6 +73,10 @@ public:
     void setEqNode (int index, const EqNode& node, bool syncParameters);
     void publishEqNodes();
 
+    /** The parameters that setEqNode writes for a node of this type in this slot (none, one or
+        two), so that an edit by hand can be wrapped in the host's change gestures. */
+    std::vector<juce::RangedAudioParameter*> getNodeParameters (int index, EqNodeType type) const;
+
     /** Sets a parameter from a plain value (snapped and clamped by its range) and notifies the
         host. Unknown IDs are ignored. */
     void setParameterValue (const char* id, float plainValue);

@@ -77,6 +77,32 @@ void SpectralAnalyzerView::pushUndoEntry()
         onNodesChanged();
 }
 
+// Hosts record an edit of a parameter node between a begin and an end of its change gesture: a
+// drag is one gesture from its first move to the release, a click or a wheel step one of its own.
+void SpectralAnalyzerView::beginNodeGesture (int index, EqNodeType type)
+{
+    endNodeGesture();
+    gestureParameters = processor.getNodeParameters (index, type);
+
+    for (auto* parameter : gestureParameters)
+        parameter->beginChangeGesture();
+}
+
+void SpectralAnalyzerView::endNodeGesture()
+{
+    for (auto* parameter : gestureParameters)
+        parameter->endChangeGesture();
+
+    gestureParameters.clear();
+}
+
+void SpectralAnalyzerView::writeNodeAsGesture (int index, const EqNode& node)
+{
+    beginNodeGesture (index, node.type);
+    processor.setEqNode (index, node, true);
+    endNodeGesture();
+}
+
 void SpectralAnalyzerView::deleteNode (int index)
 {
     // Written straight into the table: deleting a parameter node leaves its parameters alone.
@@ -117,6 +143,7 @@ void SpectralAnalyzerView::mouseExit (const juce::MouseEvent&)
 
 void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
 {
+    endNodeGesture();
     const auto plot = getPlotArea();
     const auto nearest = nearestNode (processor.eqNodes, e.position, pressRadius, plot);
 
@@ -220,7 +247,7 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
             node.gain = 0.0f;
 
         selectedNode = nearest;
-        processor.setEqNode (nearest, node, true);
+        writeNodeAsGesture (nearest, node);
         pushUndoEntry();
         repaint();
         return;
@@ -264,6 +291,9 @@ void SpectralAnalyzerView::mouseDrag (const juce::MouseEvent& e)
             node.gain = yToGain (e.position.y, plot);
     }
 
+    if (! dragChanged)
+        beginNodeGesture (dragNode, node.type);
+
     dragChanged = true;
     processor.setEqNode (dragNode, node, true);
     repaint();
@@ -271,6 +301,8 @@ void SpectralAnalyzerView::mouseDrag (const juce::MouseEvent& e)
 
 void SpectralAnalyzerView::mouseUp (const juce::MouseEvent&)
 {
+    endNodeGesture();
+
     if (dragNode >= 0 && dragChanged)
         pushUndoEntry();
 
@@ -297,7 +329,7 @@ void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
         node.gain = 0.0f;
         node.q = 1.2f;
         selectedNode = nearest;
-        processor.setEqNode (nearest, node, true);
+        writeNodeAsGesture (nearest, node);
         pushUndoEntry();
         repaint();
         return;
@@ -338,7 +370,7 @@ void SpectralAnalyzerView::mouseWheelMove (const juce::MouseEvent& e, const juce
     const auto k = processor.userSettings.precisionScrollQ ? 0.9f : 4.2f;
     node.q = juce::jlimit (0.3f, 8.0f, node.q * std::pow (1.22f, wheel.deltaY * k));
     selectedNode = index;
-    processor.setEqNode (index, node, true);
+    writeNodeAsGesture (index, node);
     pushUndoEntry();
     repaint();
 }

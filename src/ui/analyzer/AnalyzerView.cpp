@@ -73,7 +73,11 @@ SpectralAnalyzerView::SpectralAnalyzerView (TulmaraAudioProcessor& p)
     addAndMakeVisible (freezeButton);
 }
 
-SpectralAnalyzerView::~SpectralAnalyzerView() = default;
+SpectralAnalyzerView::~SpectralAnalyzerView()
+{
+    // A window closed in the middle of a drag still ends the host's gesture.
+    endNodeGesture();
+}
 
 void SpectralAnalyzerView::setClock (std::function<double()> millisecondClock)
 {

@@ -7,10 +7,11 @@
 #include "ui/analyzer/AnalyzerLayerCache.h"
 #include "ui/overlays/HelpEntry.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TulmaraAudioProcessor;
 
@@ -125,6 +126,9 @@ private:
     void updateHover (juce::Point<float> position);
     void updatePointer (juce::Point<float> position);
     void pushUndoEntry();
+    void beginNodeGesture (int index, EqNodeType type);
+    void endNodeGesture();
+    void writeNodeAsGesture (int index, const EqNode& node);
     void deleteNode (int index);
     void clearSolos();
 
@@ -148,6 +152,7 @@ private:
     std::function<void (AnalyzerFrame&)> frameSource;
     std::uint64_t lastFoldedSequence = 0;
     bool handleHitInClick = false;
+    std::vector<juce::RangedAudioParameter*> gestureParameters; // in a host change gesture now
     AnalyzerLayerCache layerCache;
 
     // The EQ curve changes only with the nodes and a few looks: it is kept as a layer and drawn

@@ -5,7 +5,10 @@
 
 #include "processor/ParameterLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 using namespace AnalyzerTestSupport;
 using namespace AnalyzerGeometry;
@@ -406,4 +409,87 @@ TEST (AnalyzerGestures, HoverKeepsTheFocusNodeOverItsBadgesAndSetsTheCursor)
     f.view->mouseExit (mouseAt (*f.view, n1, {}));
     EXPECT_FALSE (f.view->mouseInPlot);
     EXPECT_EQ (f.view->hoverNode, -1);
+}
+
+// Hosts record an edit by hand only between the begin and the end of its parameters' change
+// gesture: every write of a node parameter must fall inside one, and each gesture must end.
+TEST (AnalyzerGestures, EditsOfParameterNodesAreWrappedInHostGestures)
+{
+    struct GestureLog : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float) override
+        {
+            ++writes;
+            if (open.count (index) == 0 || open[index] <= 0)
+                ++writesOutsideGesture;
+        }
+
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            open[index] += starting ? 1 : -1;
+            begins += starting ? 1 : 0;
+        }
+
+        bool allEnded() const
+        {
+            return std::all_of (open.begin(), open.end(), [] (const auto& entry) { return entry.second == 0; });
+        }
+
+        std::map<int, int> open;
+        int writes = 0, writesOutsideGesture = 0, begins = 0;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (GestureFixture&)> edit;
+        bool writesParameters;
+    };
+
+    const auto offset = juce::Point<float> (60.0f, -25.0f);
+    const Case cases[] = {
+        { "drag of bell 1", [&] (GestureFixture& f) { f.drag (f.nodeAt (1), f.nodeAt (1) + offset); }, true },
+        { "drag of the low cut", [&] (GestureFixture& f) { f.drag (f.nodeAt (0), f.nodeAt (0) + offset); }, true },
+        { "double-click reset of bell 2", [] (GestureFixture& f) { f.doubleClick (f.nodeAt (2)); }, true },
+        { "wheel over the air shelf",
+          [] (GestureFixture& f)
+          {
+              juce::MouseWheelDetails wheel { 0.0f, 0.2f, false, false, false };
+              f.view->mouseWheelMove (mouseAt (*f.view, f.nodeAt (3), {}), wheel);
+          },
+          true },
+        { "shift-click turning bell 1 into a shelf",
+          [] (GestureFixture& f) { f.press (f.nodeAt (1), left.withFlags (juce::ModifierKeys::shiftModifier)); f.release (f.nodeAt (1)); },
+          false },
+        { "press and release without a move", [] (GestureFixture& f) { f.press (f.nodeAt (1)); f.release (f.nodeAt (1)); }, false },
+        { "view closed in the middle of a drag",
+          [&] (GestureFixture& f)
+          {
+              f.press (f.nodeAt (2));
+              f.view->mouseDrag (mouseAt (*f.view, f.nodeAt (2) + offset, left, 1, f.nodeAt (2)));
+              f.view.reset();
+          },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureFixture f;
+        GestureLog log;
+
+        for (auto* id : { Ids::lowCutHz, Ids::bell1Freq, Ids::bell1Gain, Ids::bell2Freq, Ids::bell2Gain,
+                          Ids::highShelfHz, Ids::highShelfGain })
+            f.processor->apvts.getParameter (id)->addListener (&log);
+
+        c.edit (f);
+
+        EXPECT_EQ (log.writes > 0, c.writesParameters);
+        EXPECT_EQ (log.begins > 0, c.writesParameters);
+        EXPECT_EQ (log.writesOutsideGesture, 0);
+        EXPECT_TRUE (log.allEnded());
+
+        for (auto* p : f.processor->getParameters())
+            p->removeListener (&log);
+    }
 }

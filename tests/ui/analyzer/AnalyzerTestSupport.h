@@ -46,7 +46,11 @@ namespace AnalyzerTestSupport
             view->setFrameSource ([this] (AnalyzerFrame& f) { f = frame; });
         }
 
-        ~ViewFixture() { view->setLookAndFeel (nullptr); }
+        ~ViewFixture()
+        {
+            if (view != nullptr)
+                view->setLookAndFeel (nullptr);
+        }
 
         /** Publishes a new frame (the next sequence number) for the following steps. */
         void feed (AnalyzerFrame f)
