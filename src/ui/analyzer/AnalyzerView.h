@@ -4,6 +4,7 @@
 #include "dsp/DspParameters.h"
 #include "processor/Settings.h"
 #include "ui/analyzer/AnalyzerGeometry.h"
+#include "ui/analyzer/AnalyzerGlowHalo.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 #include "ui/overlays/HelpEntry.h"
 
@@ -166,6 +167,7 @@ private:
     juce::Rectangle<float> protectedZonePlot { -1.0f, -1.0f, 0.0f, 0.0f };
     AnalyzerLayerCache::Layer protectedZoneLayer;
     AnalyzerLayerCache::Layer eqCurveLayer;
+    AnalyzerGlowHalo curtainHalo;
     juce::Path buildEqCurvePath (const PaintContext&) const;
     void renderEqCurve (juce::Graphics&, const PaintContext&, const juce::Path&);
 
