@@ -80,9 +80,10 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
     buildProfile (colour, halo);
     renderArea (area, reach);
 
-    // The kept image may be larger than this paint's area: only the area is drawn.
-    g.setOpacity (1.0f);
-    g.drawImageAt (image.getClippedImage (area.withZeroOrigin()), area.getX(), area.getY());
+    // Only the band near the curve is written, and drawn as the image filling the band's outline
+    // (a clip to the outline would smooth the band's edges a second time, a step lost at each).
+    g.setFillType (juce::FillType (image, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())));
+    g.fillPath (band);
 }
 
 void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
@@ -97,6 +98,7 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
     const auto lastSegment = points.size() - 1;
     const auto lastStep = (int) profile.size() - 1;
     size_t first = 0, last = 0; // the segments within reach of the column: [first, last)
+    spans.clear();
 
     for (auto x = area.getX(); x < area.getRight(); ++x)
     {
@@ -112,38 +114,83 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
         while (last < lastSegment && std::min (points[last].x, points[last + 1].x) <= cx + reach)
             ++last;
 
-        // Each segment lowers the squared distance of the rows within its reach.
-        std::fill (column.begin(), column.end(), reachSquared);
+        // The rows a segment reaches in this column.
+        const auto rowsOf = [&] (juce::Point<float> a, juce::Point<float> b)
+        {
+            const auto outside = std::max ({ 0.0f, std::min (a.x, b.x) - cx, cx - std::max (a.x, b.x) });
+
+            if (outside >= reach)
+                return juce::Range<int>();
+
+            const auto vertical = std::sqrt (reachSquared - outside * outside);
+            return juce::Range<int> (std::max (area.getY(), (int) std::floor (std::min (a.y, b.y) - vertical)),
+                                     std::min (area.getBottom(), (int) std::ceil (std::max (a.y, b.y) + vertical)));
+        };
+
+        juce::Range<int> span;
+
+        for (auto s = first; s < last; ++s)
+        {
+            const auto rows = rowsOf (points[s], points[s + 1]);
+
+            if (! rows.isEmpty())
+                span = span.isEmpty() ? rows : span.getUnionWith (rows);
+        }
+
+        spans.push_back (span);
+
+        if (span.isEmpty())
+            continue;
+
+        // Each segment lowers the squared distance of the rows it reaches.
+        std::fill (column.begin(), column.begin() + span.getLength(), reachSquared);
 
         for (auto s = first; s < last; ++s)
         {
             const auto a = points[s], b = points[s + 1];
-            const auto outside = std::max ({ 0.0f, std::min (a.x, b.x) - cx, cx - std::max (a.x, b.x) });
+            const auto rows = rowsOf (a, b);
 
-            if (outside >= reach)
-                continue;
-
-            const auto vertical = std::sqrt (reachSquared - outside * outside);
-            const auto y0 = std::max (area.getY(), (int) std::floor (std::min (a.y, b.y) - vertical));
-            const auto y1 = std::min (area.getBottom(), (int) std::ceil (std::max (a.y, b.y) + vertical));
-
-            for (auto y = y0; y < y1; ++y)
+            for (auto y = rows.getStart(); y < rows.getEnd(); ++y)
             {
-                auto& nearest = column[(size_t) (y - area.getY())];
+                auto& nearest = column[(size_t) (y - span.getStart())];
                 nearest = std::min (nearest, squaredDistanceToSegment ({ cx, (float) y + 0.5f }, a, b));
             }
         }
 
-        for (int row = 0; row < area.getHeight(); ++row)
+        for (auto y = span.getStart(); y < span.getEnd(); ++y)
         {
-            const auto step = std::min ((int) (column[(size_t) row] * (float) profileSteps), lastStep);
-            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x - area.getX(), row)) = profile[(size_t) step];
+            const auto step = std::min ((int) (column[(size_t) (y - span.getStart())] * (float) profileSteps), lastStep);
+            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x - area.getX(), y - area.getY())) = profile[(size_t) step];
         }
     }
+
+    // The outline of the written band: along the tops of the columns' spans and back along their
+    // bottoms (an empty span adds no area).
+    band.clear();
+    const auto topOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getStart()); };
+    const auto bottomOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getEnd()); };
+    band.startNewSubPath ((float) area.getX(), topOf (0));
+
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        const auto x = (float) (area.getX() + (int) i);
+        band.lineTo (x, topOf (i));
+        band.lineTo (x + 1.0f, topOf (i));
+    }
+
+    for (auto i = spans.size(); i-- > 0;)
+    {
+        const auto x = (float) (area.getX() + (int) i);
+        band.lineTo (x + 1.0f, bottomOf (i));
+        band.lineTo (x, bottomOf (i));
+    }
+
+    band.closeSubPath();
 }
 
 size_t AnalyzerGlowHalo::bytesKept() const noexcept
 {
     return points.capacity() * sizeof (juce::Point<float>) + profile.capacity() * sizeof (juce::PixelARGB)
-         + (size_t) (image.getWidth() * image.getHeight()) * 4 + column.capacity() * sizeof (float);
+         + (size_t) (image.getWidth() * image.getHeight()) * 4 + column.capacity() * sizeof (float)
+         + spans.capacity() * (sizeof (juce::Range<int>) + 12 * sizeof (float)); // the band: 4 points a column
 }

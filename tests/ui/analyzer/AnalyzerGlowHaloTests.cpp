@@ -95,7 +95,7 @@ namespace
     {
         int largest = 0;     // largest channel difference
         int touched = 0;     // pixels the reference halo changed
-        int aboveTwo = 0;    // of those, pixels more than two steps apart
+        int aboveThree = 0;  // of those, pixels more than three steps apart
         juce::Point<int> where;
     };
 
@@ -110,7 +110,7 @@ namespace
             {
                 const auto d = AnalyzerTestSupport::pixelDistance (reference.getPixelAt (x, y), picture.getPixelAt (x, y));
                 result.touched += reference.getPixelAt (x, y) != below.getPixelAt (x, y) ? 1 : 0;
-                result.aboveTwo += d > 2 ? 1 : 0;
+                result.aboveThree += d > 3 ? 1 : 0;
 
                 if (d > result.largest)
                 {
@@ -150,11 +150,12 @@ TEST (AnalyzerGlowHalo, LooksLikeTheStackedStrokes)
     };
 
     // One pass measures each pixel's distance to the curve where the stroker measures the part of
-    // the pixel inside each stroke, and rounds once to 8 bits: two steps at most along a curve.
+    // the pixel inside each stroke, and composites once: up to a step apart for each of the edge
+    // smoothing, the rounding of the premultiplied colour and the truncating blend, three in all.
     // At a bend sharper than the stroke is wide, the stroker's joints of the wide passes reach a
     // little beyond the stroke's width (a few pixels a bend, up to 8 steps); the one-pass halo is
     // exactly as wide as the stroke there.
-    constexpr int alongTheCurve = 2, atSharpBends = 8;
+    constexpr int alongTheCurve = 3, atSharpBends = 8;
     constexpr double shareAtSharpBends = 0.03;
 
     // As the curtain draws it: clipped to the plot less its top row, the curve ending on the
@@ -188,7 +189,7 @@ TEST (AnalyzerGlowHalo, LooksLikeTheStackedStrokes)
             if (shape.cornered)
             {
                 EXPECT_LE (result.largest, atSharpBends) << "at " << result.where.x << ", " << result.where.y;
-                EXPECT_LE ((double) result.aboveTwo, shareAtSharpBends * (double) result.touched);
+                EXPECT_LE ((double) result.aboveThree, shareAtSharpBends * (double) result.touched);
             }
             else
             {
