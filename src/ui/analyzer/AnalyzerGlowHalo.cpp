@@ -1,19 +1,6 @@
 #include "ui/analyzer/AnalyzerGlowHalo.h"
 
 #include <cmath>
-#include <limits>
-
-namespace
-{
-    float squaredDistanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
-    {
-        const auto ab = b - a, ap = p - a;
-        const auto lengthSquared = ab.x * ab.x + ab.y * ab.y;
-        const auto t = lengthSquared > 0.0f ? juce::jlimit (0.0f, 1.0f, (ap.x * ab.x + ap.y * ab.y) / lengthSquared) : 0.0f;
-        const auto d = ap - ab * t;
-        return d.x * d.x + d.y * d.y;
-    }
-} // namespace
 
 void AnalyzerGlowHalo::buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo)
 {
@@ -147,13 +134,20 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
 
         for (auto s = first; s < last; ++s)
         {
-            const auto a = points[s], b = points[s + 1];
-            const auto rows = rowsOf (a, b);
+            const auto a = points[s], ab = points[s + 1] - a;
+            const auto rows = rowsOf (a, points[s + 1]);
+            const auto lengthSquared = ab.x * ab.x + ab.y * ab.y;
+            const auto inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
+            const auto px = cx - a.x;
 
             for (auto y = rows.getStart(); y < rows.getEnd(); ++y)
             {
+                // The squared distance to the nearest point of the segment.
+                const auto py = (float) y + 0.5f - a.y;
+                const auto t = juce::jlimit (0.0f, 1.0f, (px * ab.x + py * ab.y) * inverse);
+                const auto ex = px - ab.x * t, ey = py - ab.y * t;
                 auto& nearest = column[(size_t) (y - span.getStart())];
-                nearest = std::min (nearest, squaredDistanceToSegment ({ cx, (float) y + 0.5f }, a, b));
+                nearest = std::min (nearest, ex * ex + ey * ey);
             }
         }
 
