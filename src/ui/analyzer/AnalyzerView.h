@@ -83,6 +83,9 @@ public:
 
     juce::Rectangle<float> getPlotArea() const noexcept;
 
+    /** Bytes the suppression curtain's halo keeps between paints (reported by the benchmark). */
+    size_t curtainHaloBytes() const noexcept { return curtainHalo.bytesKept(); }
+
     //==============================================================================
     std::function<void()> onNodesChanged;
 
