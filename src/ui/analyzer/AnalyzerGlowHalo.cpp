@@ -67,10 +67,11 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
     buildProfile (colour, halo);
     renderArea (area, reach);
 
-    // Only the band near the curve is written, and drawn as the image filling the band's outline
-    // (a clip to the outline would smooth the band's edges a second time, a step lost at each).
-    g.setFillType (juce::FillType (image, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())));
-    g.fillPath (band);
+    // Only the band near the curve is written and drawn.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (band);
+    g.setOpacity (1.0f);
+    g.drawImageAt (image, area.getX(), area.getY());
 }
 
 void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
