@@ -1,5 +1,6 @@
 #include "ui/analyzer/AnalyzerGlowHalo.h"
 
+#include <algorithm>
 #include <cmath>
 
 void AnalyzerGlowHalo::buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo)
