@@ -183,6 +183,25 @@ TEST (AnalyzerGlowHalo, LooksLikeTheStackedStrokes)
 
             const auto result = compare (exactlyStacked (shape.path, halo, juce::Colour (look.colour), clip), onePass);
 
+            // Drawn one pass after the other into 8-bit pixels, the strokes lose up to a step at
+            // each blend: the picture they leave is darker than the exact stack by up to one step
+            // a pass, and the one-pass halo stays within that (plus one) of it.
+            auto drawnStack = backdrop();
+            {
+                juce::Graphics g (drawnStack);
+                g.reduceClipRegion (clip);
+
+                for (int m = 0; m < halo.count; ++m)
+                {
+                    g.setColour (juce::Colour (look.colour).withAlpha (halo.passes[(size_t) m].alpha));
+                    g.strokePath (shape.path, juce::PathStrokeType (halo.passes[(size_t) m].width, juce::PathStrokeType::curved,
+                                                                    juce::PathStrokeType::rounded));
+                }
+            }
+
+            const auto againstDrawn = compare (drawnStack, onePass);
+            EXPECT_LE (againstDrawn.largest, halo.count + 1) << "at " << againstDrawn.where.x << ", " << againstDrawn.where.y;
+
             // The halo is really there: thousands of pixels near the curve.
             EXPECT_GT (result.touched, 3000);
 
