@@ -5,6 +5,7 @@
 // figures into ratios which survive a noisy machine. The phase advances by one 60 Hz frame's turn
 // per paint, so the mandala's kept glows are redrawn as often as on screen (every 7th frame);
 // BM_PaintMandalaGlowsRedrawn turns it a whole kept step per paint: the dearest single frame.
+// haloBytes: the memory the curtain's one-pass halo keeps between paints.
 
 #include "processor/TulmaraAudioProcessor.h"
 #include "ui/analyzer/AnalyzerView.h"
@@ -113,6 +114,8 @@ namespace
             scene.view.paintEntireComponent (g, false);
             benchmark::ClobberMemory();
         }
+
+        state.counters["haloBytes"] = (double) scene.view.curtainHaloBytes();
     }
 
     void BM_PaintMandalaGlowsRedrawn (benchmark::State& state)

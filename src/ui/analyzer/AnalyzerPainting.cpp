@@ -325,9 +325,14 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
     g.fillPath (closedTo (path, { points[AnalyzerFrame::numPoints - 1].x, c.top() }, { c.left(), c.top() }));
 
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (juce::Rectangle<float> (c.left(), c.top() + 1.0f, c.plot.getWidth(),
-                                                std::max (0.0f, c.bottom() - c.top() - 1.0f)).toNearestInt());
-    AnalyzerPaths::strokeGlowPath (g, path, colour, k * c.intensity, c.visualLoad(), 1.85f);
+    const auto clip = juce::Rectangle<float> (c.left(), c.top() + 1.0f, c.plot.getWidth(),
+                                              std::max (0.0f, c.bottom() - c.top() - 1.0f)).toNearestInt();
+    g.reduceClipRegion (clip);
+
+    // The halo is redrawn at every frame: one pass over the pixels near the curve rather than a
+    // stroke per halo pass.
+    curtainHalo.draw (g, path, colour, AnalyzerPaths::glowHalo (k * c.intensity, c.visualLoad(), 1.85f), clip);
+    AnalyzerPaths::strokeGlowCore (g, path, colour, k * c.intensity, 1.85f);
 }
 
 void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& c)

@@ -122,32 +122,53 @@ namespace AnalyzerPaths
         return v;
     }
 
+    Halo glowHalo (float intensity, int haloMode, float width) noexcept
+    {
+        const auto e = juce::jlimit (0.0f, 2.0f, intensity);
+        Halo halo;
+
+        if (haloMode == 0 || e <= 0.01f)
+            return halo;
+
+        const auto wide = haloMode == 1;
+        const auto passes = wide ? 11 : 7;
+        const auto spread = 4.2f * e + (wide ? 6.4f : 5.2f);
+        const auto base = (wide ? 8.0f / 12.0f : 1.0f) * 0.095f;
+
+        for (int m = passes; m >= 0; --m)
+        {
+            const auto u = (float) m / (float) passes;
+            const auto alpha = std::min (std::exp (-2.8f * u * u) * base * e, 0.28f);
+            halo.passes[(size_t) halo.count++] = { (u * spread + 1.25f) * width, atAlpha (juce::Colours::black, alpha).getAlpha() };
+        }
+
+        return halo;
+    }
+
     void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float intensity,
                          int haloMode, float width)
     {
-        const auto e = juce::jlimit (0.0f, 2.0f, intensity);
-        const auto round = juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        const auto halo = glowHalo (intensity, haloMode, width);
 
-        if (haloMode != 0 && e > 0.01f)
+        for (int m = 0; m < halo.count; ++m)
         {
-            const auto wide = haloMode == 1;
-            const auto passes = wide ? 11 : 7;
-            const auto spread = 4.2f * e + (wide ? 6.4f : 5.2f);
-            const auto base = (wide ? 8.0f / 12.0f : 1.0f) * 0.095f;
-
-            for (int m = passes; m >= 0; --m)
-            {
-                const auto u = (float) m / (float) passes;
-                const auto alpha = std::min (std::exp (-2.8f * u * u) * base * e, 0.28f);
-                g.setColour (atAlpha (colour, alpha));
-                g.strokePath (path, juce::PathStrokeType ((u * spread + 1.25f) * width, round.getJointStyle(), round.getEndStyle()));
-            }
+            g.setColour (colour.withAlpha (halo.passes[(size_t) m].alpha));
+            g.strokePath (path, juce::PathStrokeType (halo.passes[(size_t) m].width, juce::PathStrokeType::curved,
+                                                      juce::PathStrokeType::rounded));
         }
 
+        strokeGlowCore (g, path, colour, intensity, width);
+    }
+
+    void strokeGlowCore (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float intensity, float width)
+    {
+        const auto e = juce::jlimit (0.0f, 2.0f, intensity);
+        const auto round = [] (float w) { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
+
         g.setColour (colour.brighter (std::min (0.1f * e, 0.25f)).withAlpha ((juce::uint8) 0xF7));
-        g.strokePath (path, juce::PathStrokeType (width, round.getJointStyle(), round.getEndStyle()));
+        g.strokePath (path, round (width));
 
         g.setColour (colour.interpolatedWith (juce::Colours::white, std::min (0.56f + 0.16f * e, 0.88f)).withAlpha ((juce::uint8) 0xF0));
-        g.strokePath (path, juce::PathStrokeType (0.42f * width, round.getJointStyle(), round.getEndStyle()));
+        g.strokePath (path, round (0.42f * width));
     }
 } // namespace AnalyzerPaths

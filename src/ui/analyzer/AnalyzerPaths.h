@@ -31,10 +31,31 @@ namespace AnalyzerPaths
         its frequency. */
     Curve eqCurveDb (const NodeTable& nodes) noexcept;
 
-    /** A glowing stroke: halo passes (none for halo mode 0, 12 wide for 1, 8 for 2), a brightened
-        core of `width` and a hot line of 0.42 width, curved joints and round caps. */
+    /** The halo passes of a glowing stroke, widest first: strokes of the colour at `alpha` and
+        `width`, curved joints and round caps. */
+    struct Halo
+    {
+        struct Pass
+        {
+            float width;
+            juce::uint8 alpha;
+        };
+
+        std::array<Pass, 12> passes {};
+        int count = 0;
+    };
+
+    /** The halo of a glowing stroke: none for halo mode 0 or an intensity of 0.01 or less, 12 wide
+        passes for mode 1, 8 for mode 2. */
+    Halo glowHalo (float intensity, int haloMode, float width) noexcept;
+
+    /** A glowing stroke: the halo passes of `glowHalo`, then `strokeGlowCore`. */
     void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float intensity,
                          int haloMode, float width);
+
+    /** The sharp part of a glowing stroke: a brightened core of `width` and a hot line of 0.42
+        width, curved joints and round caps. */
+    void strokeGlowCore (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float intensity, float width);
 
     /** A colour's RGB at an alpha given as 0..1 (clamped, rounded to the nearest byte). */
     juce::Colour atAlpha (juce::Colour colour, float alpha) noexcept;

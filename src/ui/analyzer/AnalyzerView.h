@@ -4,6 +4,7 @@
 #include "dsp/DspParameters.h"
 #include "processor/Settings.h"
 #include "ui/analyzer/AnalyzerGeometry.h"
+#include "ui/analyzer/AnalyzerGlowHalo.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 #include "ui/overlays/HelpEntry.h"
 
@@ -82,6 +83,9 @@ public:
                                      int index, juce::Rectangle<float> plot) noexcept;
 
     juce::Rectangle<float> getPlotArea() const noexcept;
+
+    /** Bytes the suppression curtain's halo keeps between paints (reported by the benchmark). */
+    size_t curtainHaloBytes() const noexcept { return curtainHalo.bytesKept(); }
 
     //==============================================================================
     std::function<void()> onNodesChanged;
@@ -171,6 +175,7 @@ private:
     juce::Rectangle<float> protectedZonePlot { -1.0f, -1.0f, 0.0f, 0.0f };
     AnalyzerLayerCache::Layer protectedZoneLayer;
     AnalyzerLayerCache::Layer eqCurveLayer;
+    AnalyzerGlowHalo curtainHalo;
     juce::Path buildEqCurvePath (const PaintContext&) const;
     void renderEqCurve (juce::Graphics&, const PaintContext&, const juce::Path&);
 

@@ -1,6 +1,7 @@
 set(TULMARA_ANALYZER_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGeometry.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerPaths.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGlowHalo.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerLayerCache.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerView.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGestures.cpp"

@@ -7,6 +7,7 @@ tulmara_add_test_program(tulmara_analyzer_tests
         ui/analyzer/AnalyzerGestureTests.cpp
         ui/analyzer/AnalyzerPaintingTests.cpp
         ui/analyzer/AnalyzerLayerCacheTests.cpp
+        ui/analyzer/AnalyzerGlowHaloTests.cpp
         ui/analyzer/AnalyzerHandOverTests.cpp)
 
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES ui/analyzer/AnalyzerHandOverTests.cpp)

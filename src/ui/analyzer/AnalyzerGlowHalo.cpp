@@ -1,0 +1,192 @@
+#include "ui/analyzer/AnalyzerGlowHalo.h"
+
+#include <algorithm>
+#include <cmath>
+
+void AnalyzerGlowHalo::buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo)
+{
+    // A pass of width w covers a pixel whose centre lies d from the curve by the part of the
+    // pixel's width inside the stroke's edge, w / 2 + 1/2 - d (limited to 0..1); the passes, all
+    // of one colour, stack to an opacity of 1 - the product of (1 - their alpha x coverage). The
+    // table is indexed by the squared distance, so that no root is taken per pixel: in its steps
+    // the distance moves by about a hundredth of a pixel or less wherever a pass's edge lies (a
+    // pass is more than 2 px wide). It is built again only when the look changed.
+    if (colour == profileColour && halo.count == profileHalo.count
+        && std::equal (halo.passes.begin(), halo.passes.begin() + halo.count, profileHalo.passes.begin(),
+                       [] (const auto& a, const auto& b) { return a.width == b.width && a.alpha == b.alpha; }))
+        return;
+
+    profileColour = colour;
+    profileHalo = halo;
+    const auto reach = 0.5f * halo.passes[0].width + 0.5f;
+    profile.resize ((size_t) std::ceil (reach * reach * (float) profileSteps) + 2);
+
+    for (size_t i = 0; i < profile.size(); ++i)
+    {
+        const auto d = std::sqrt (((float) i + 0.5f) / (float) profileSteps);
+        auto clear = 1.0f;
+
+        for (int m = 0; m < halo.count; ++m)
+        {
+            const auto coverage = juce::jlimit (0.0f, 1.0f, 0.5f * halo.passes[(size_t) m].width + 0.5f - d);
+            clear *= 1.0f - (float) halo.passes[(size_t) m].alpha / 255.0f * coverage;
+        }
+
+        // Premultiplied with rounding (the colour's own premultiplying truncates, a step lost).
+        const auto opacity = 1.0f - clear;
+        const auto scaled = [opacity] (juce::uint8 v) { return (juce::uint8) std::lround ((float) v * opacity); };
+        profile[i] = juce::PixelARGB (scaled (255), scaled (colour.getRed()), scaled (colour.getGreen()), scaled (colour.getBlue()));
+    }
+}
+
+void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const AnalyzerPaths::Halo& halo,
+                             juce::Rectangle<int> clip)
+{
+    if (halo.count == 0)
+        return;
+
+    // The same flattening as the stroker's, so that both follow the same edges.
+    points.clear();
+
+    for (juce::PathFlatteningIterator it (path, {}, juce::Path::defaultToleranceForMeasurement); it.next();)
+    {
+        if (points.empty())
+            points.push_back ({ it.x1, it.y1 });
+
+        points.push_back ({ it.x2, it.y2 });
+    }
+
+    if (points.size() < 2)
+        return;
+
+    const auto reach = 0.5f * halo.passes[0].width + 0.5f;
+    const auto area = path.getBounds().expanded (reach).getSmallestIntegerContainer().getIntersection (clip);
+
+    if (area.isEmpty())
+        return;
+
+    buildProfile (colour, halo);
+    renderArea (area, reach);
+
+    // Only the band near the curve is written and drawn.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (band);
+    g.setOpacity (1.0f);
+    g.drawImageAt (image, area.getX(), area.getY());
+}
+
+void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
+{
+    if (image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight())
+        image = juce::Image (juce::Image::ARGB, std::max (image.getWidth(), area.getWidth()),
+                             std::max (image.getHeight(), area.getHeight()), false);
+
+    column.resize ((size_t) area.getHeight());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto reachSquared = reach * reach;
+    const auto lastSegment = points.size() - 1;
+    const auto lastStep = (int) profile.size() - 1;
+    size_t first = 0, last = 0; // the segments within reach of the column: [first, last)
+    spans.clear();
+
+    for (auto x = area.getX(); x < area.getRight(); ++x)
+    {
+        // The curve runs left to right, so the segments near a column follow those near the
+        // previous column.
+        const auto cx = (float) x + 0.5f;
+
+        while (first < lastSegment && std::max (points[first].x, points[first + 1].x) < cx - reach)
+            ++first;
+
+        last = std::max (last, first);
+
+        while (last < lastSegment && std::min (points[last].x, points[last + 1].x) <= cx + reach)
+            ++last;
+
+        // The rows a segment reaches in this column.
+        const auto rowsOf = [&] (juce::Point<float> a, juce::Point<float> b)
+        {
+            const auto outside = std::max ({ 0.0f, std::min (a.x, b.x) - cx, cx - std::max (a.x, b.x) });
+
+            if (outside >= reach)
+                return juce::Range<int>();
+
+            const auto vertical = std::sqrt (reachSquared - outside * outside);
+            return juce::Range<int> (std::max (area.getY(), (int) std::floor (std::min (a.y, b.y) - vertical)),
+                                     std::min (area.getBottom(), (int) std::ceil (std::max (a.y, b.y) + vertical)));
+        };
+
+        juce::Range<int> span;
+
+        for (auto s = first; s < last; ++s)
+        {
+            const auto rows = rowsOf (points[s], points[s + 1]);
+
+            if (! rows.isEmpty())
+                span = span.isEmpty() ? rows : span.getUnionWith (rows);
+        }
+
+        spans.push_back (span);
+
+        if (span.isEmpty())
+            continue;
+
+        // Each segment lowers the squared distance of the rows it reaches.
+        std::fill (column.begin(), column.begin() + span.getLength(), reachSquared);
+
+        for (auto s = first; s < last; ++s)
+        {
+            const auto a = points[s], ab = points[s + 1] - a;
+            const auto rows = rowsOf (a, points[s + 1]);
+            const auto lengthSquared = ab.x * ab.x + ab.y * ab.y;
+            const auto inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
+            const auto px = cx - a.x;
+
+            for (auto y = rows.getStart(); y < rows.getEnd(); ++y)
+            {
+                // The squared distance to the nearest point of the segment.
+                const auto py = (float) y + 0.5f - a.y;
+                const auto t = juce::jlimit (0.0f, 1.0f, (px * ab.x + py * ab.y) * inverse);
+                const auto ex = px - ab.x * t, ey = py - ab.y * t;
+                auto& nearest = column[(size_t) (y - span.getStart())];
+                nearest = std::min (nearest, ex * ex + ey * ey);
+            }
+        }
+
+        for (auto y = span.getStart(); y < span.getEnd(); ++y)
+        {
+            const auto step = std::min ((int) (column[(size_t) (y - span.getStart())] * (float) profileSteps), lastStep);
+            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x - area.getX(), y - area.getY())) = profile[(size_t) step];
+        }
+    }
+
+    // The outline of the written band: along the tops of the columns' spans and back along their
+    // bottoms (an empty span adds no area).
+    band.clear();
+    const auto topOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getStart()); };
+    const auto bottomOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getEnd()); };
+    band.startNewSubPath ((float) area.getX(), topOf (0));
+
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        const auto x = (float) (area.getX() + (int) i);
+        band.lineTo (x, topOf (i));
+        band.lineTo (x + 1.0f, topOf (i));
+    }
+
+    for (auto i = spans.size(); i-- > 0;)
+    {
+        const auto x = (float) (area.getX() + (int) i);
+        band.lineTo (x + 1.0f, bottomOf (i));
+        band.lineTo (x, bottomOf (i));
+    }
+
+    band.closeSubPath();
+}
+
+size_t AnalyzerGlowHalo::bytesKept() const noexcept
+{
+    return points.capacity() * sizeof (juce::Point<float>) + profile.capacity() * sizeof (juce::PixelARGB)
+         + (size_t) (image.getWidth() * image.getHeight()) * 4 + column.capacity() * sizeof (float)
+         + spans.capacity() * (sizeof (juce::Range<int>) + 12 * sizeof (float)); // the band: 4 points a column
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/analyzer/AnalyzerPaths.h"
+
+#include <vector>
+
+/** The halo of a glowing stroke drawn in one pass instead of as a stack of widening strokes.
+
+    Every pass of the halo is a round-capped stroke of one colour, so the stack covers a pixel with
+    an opacity that depends only on the pixel's distance to the curve. That distance is measured
+    once per pixel near the curve, the stacked opacity looked up in a table of it, and the result
+    composited once. The stroker's cost grows with the curve's edges for every pass; this one's
+    with the pixels near the curve. The picture matches the stacked strokes composited exactly to
+    within two steps of 8-bit colour (edge smoothing and rounding differ slightly), except at bends
+    sharper than the stroke is wide, where the stroker's joints of the wide passes reach a little
+    further than the stroke's width.
+
+    The curve must run left to right (x never decreasing), as every curve of the analyser does.
+    The buffers are kept between paints and only grow. Message thread only.
+*/
+class AnalyzerGlowHalo
+{
+public:
+    /** Draws the halo passes of `halo` around `path` in `colour`, limited to `clip` (and to the
+        context's own clip). The path is expected to be drawn at one pixel per unit. */
+    void draw (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const AnalyzerPaths::Halo& halo,
+               juce::Rectangle<int> clip);
+
+    /** Bytes held by the kept buffers. */
+    size_t bytesKept() const noexcept;
+
+private:
+    void buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo);
+    void renderArea (juce::Rectangle<int> area, float reach);
+
+    // Steps of the opacity table per square pixel of squared distance.
+    static constexpr int profileSteps = 64;
+
+    std::vector<juce::Point<float>> points;   // the flattened curve
+    std::vector<juce::PixelARGB> profile;     // premultiplied halo colour by squared distance
+    juce::Colour profileColour;               // the look the profile was built for
+    AnalyzerPaths::Halo profileHalo;
+    std::vector<float> column;                // squared distances in one column of the band
+    std::vector<juce::Range<int>> spans;      // rows written per column of the area
+    juce::Path band;                          // the outline of the written pixels
+    juce::Image image;                        // the halo over the area it reaches
+};

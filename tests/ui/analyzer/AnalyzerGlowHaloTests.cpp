@@ -1,0 +1,219 @@
+// The one-pass halo must look like the stack of strokes it replaces.
+
+#include "AnalyzerTestSupport.h"
+
+#include "ui/analyzer/AnalyzerGlowHalo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+    constexpr int width = 420, height = 200;
+    const juce::Rectangle<int> plot { 30, 20, 360, 160 };
+
+    // An opaque backdrop with colour in every channel, so that blending errors show in each.
+    juce::Image backdrop()
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF1A2330), 0.0f, 0.0f, juce::Colour (0xFF503828), (float) width,
+                                                 (float) height, false));
+        g.fillAll();
+        return image;
+    }
+
+    // A curve of 128 points across the plot, y given per point (0 top, 1 bottom of the plot).
+    juce::Path curve (const std::function<float (int)>& y, float roundness)
+    {
+        juce::Point<float> points[AnalyzerFrame::numPoints];
+
+        for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
+            points[j] = { (float) plot.getX() + (float) plot.getWidth() * (float) j / 127.0f,
+                          (float) plot.getY() + (float) plot.getHeight() * y (j) };
+
+        juce::Path path;
+        AnalyzerPaths::buildSmoothPath (path, points, roundness);
+        return path;
+    }
+
+    struct Shape
+    {
+        const char* name;
+        juce::Path path;
+        bool cornered; // bends sharper than the stroke is wide
+    };
+
+    // The stacked halo strokes composited exactly: each pass's coverage as the stroker gives it,
+    // the passes stacked in floating point. Drawing them one after the other into 8-bit pixels
+    // drops up to one step at each blend (half a step on average, so several steps for a halo
+    // of eight or twelve passes); the one-pass halo blends once and so is compared with the
+    // exact stack.
+    juce::Image exactlyStacked (const juce::Path& path, const AnalyzerPaths::Halo& halo, juce::Colour colour,
+                                juce::Rectangle<int> clip)
+    {
+        auto image = backdrop();
+        std::vector<float> clear ((size_t) (width * height), 1.0f);
+
+        for (int m = 0; m < halo.count; ++m)
+        {
+            juce::Image coverage (juce::Image::SingleChannel, width, height, true);
+            {
+                juce::Graphics g (coverage);
+                g.reduceClipRegion (clip);
+                g.setColour (juce::Colours::white);
+                g.strokePath (path, juce::PathStrokeType (halo.passes[(size_t) m].width, juce::PathStrokeType::curved,
+                                                          juce::PathStrokeType::rounded));
+            }
+
+            const auto alpha = (float) halo.passes[(size_t) m].alpha / 255.0f;
+
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    clear[(size_t) (y * width + x)] *= 1.0f - alpha * coverage.getPixelAt (x, y).getFloatAlpha();
+        }
+
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const auto below = image.getPixelAt (x, y);
+                const auto t = clear[(size_t) (y * width + x)];
+                const auto mix = [t] (juce::uint8 b, juce::uint8 c) { return (juce::uint8) std::lround ((float) b * t + (float) c * (1.0f - t)); };
+                image.setPixelAt (x, y, juce::Colour (mix (below.getRed(), colour.getRed()), mix (below.getGreen(), colour.getGreen()),
+                                                      mix (below.getBlue(), colour.getBlue()), (juce::uint8) 255));
+            }
+        }
+
+        return image;
+    }
+
+    struct Comparison
+    {
+        int largest = 0;     // largest channel difference
+        int touched = 0;     // pixels the reference halo changed
+        int aboveThree = 0;  // of those, pixels more than three steps apart
+        juce::Point<int> where;
+    };
+
+    Comparison compare (const juce::Image& reference, const juce::Image& picture)
+    {
+        const auto below = backdrop();
+        Comparison result;
+
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const auto d = AnalyzerTestSupport::pixelDistance (reference.getPixelAt (x, y), picture.getPixelAt (x, y));
+                result.touched += reference.getPixelAt (x, y) != below.getPixelAt (x, y) ? 1 : 0;
+                result.aboveThree += d > 3 ? 1 : 0;
+
+                if (d > result.largest)
+                {
+                    result.largest = d;
+                    result.where = { x, y };
+                }
+            }
+        }
+
+        return result;
+    }
+} // namespace
+
+TEST (AnalyzerGlowHalo, LooksLikeTheStackedStrokes)
+{
+    const Shape shapes[] = {
+        { "flat", curve ([] (int) { return 0.4f; }, 0.5f), false },
+        { "rising across the whole plot", curve ([] (int j) { return 1.0f - (float) j / 127.0f; }, 0.7f), false },
+        { "steep ramp", curve ([] (int j) { return juce::jlimit (0.0f, 1.0f, (float) (j - 60) / 6.0f); }, 0.0f), true },
+        { "jagged", curve ([] (int j) { return 0.45f + 0.3f * std::sin (0.9f * (float) j) * (j % 3 == 0 ? 1.0f : -0.6f); }, 0.32f), true },
+        { "clamped at the top and bottom edges", curve ([] (int j) { return j < 40 ? 0.0f : (j < 90 ? 0.5f + 0.02f * (float) (j % 5) : 1.0f); }, 1.0f), true },
+    };
+
+    struct Look
+    {
+        int haloMode;
+        float intensity;
+        float strokeWidth;
+        juce::uint32 colour;
+    };
+
+    const Look looks[] = {
+        { 2, 1.0f, 1.85f, 0xFF00E5FF },
+        { 1, 1.0f, 1.85f, 0xFFE84F73 },
+        { 1, 2.0f, 2.0f, 0xFFFFC040 },
+        { 2, 0.3f, 1.85f, 0xFF34D399 },
+    };
+
+    // One pass measures each pixel's distance to the curve where the stroker measures the part of
+    // the pixel inside each stroke, and composites once: up to a step apart for each of the edge
+    // smoothing, the rounding of the premultiplied colour and the truncating blend, three in all.
+    // At a bend sharper than the stroke is wide, the stroker's joints of the wide passes reach a
+    // little beyond the stroke's width (a few pixels a bend, up to 8 steps); the one-pass halo is
+    // exactly as wide as the stroke there.
+    constexpr int alongTheCurve = 3, atSharpBends = 8;
+    constexpr double shareAtSharpBends = 0.03;
+
+    // As the curtain draws it: clipped to the plot less its top row, the curve ending on the
+    // clip's left and right edges.
+    const auto clip = plot.withTrimmedTop (1);
+
+    for (const auto& shape : shapes)
+    {
+        for (const auto& look : looks)
+        {
+            SCOPED_TRACE (juce::String (shape.name) + ", halo mode " + juce::String (look.haloMode) + ", intensity "
+                          + juce::String (look.intensity));
+
+            const auto halo = AnalyzerPaths::glowHalo (look.intensity, look.haloMode, look.strokeWidth);
+            ASSERT_GT (halo.count, 0);
+
+            auto onePass = backdrop();
+            {
+                AnalyzerGlowHalo glow;
+                juce::Graphics g (onePass);
+                g.reduceClipRegion (clip);
+                g.setColour (juce::Colours::white.withAlpha (0.2f)); // a leftover colour must not fade the halo
+                glow.draw (g, shape.path, juce::Colour (look.colour), halo, clip);
+            }
+
+            const auto result = compare (exactlyStacked (shape.path, halo, juce::Colour (look.colour), clip), onePass);
+
+            // Drawn one pass after the other into 8-bit pixels, the strokes lose up to a step at
+            // each blend: the picture they leave is darker than the exact stack by up to one step
+            // a pass, and the one-pass halo stays within that (plus one) of it.
+            auto drawnStack = backdrop();
+            {
+                juce::Graphics g (drawnStack);
+                g.reduceClipRegion (clip);
+
+                for (int m = 0; m < halo.count; ++m)
+                {
+                    g.setColour (juce::Colour (look.colour).withAlpha (halo.passes[(size_t) m].alpha));
+                    g.strokePath (shape.path, juce::PathStrokeType (halo.passes[(size_t) m].width, juce::PathStrokeType::curved,
+                                                                    juce::PathStrokeType::rounded));
+                }
+            }
+
+            const auto againstDrawn = compare (drawnStack, onePass);
+            EXPECT_LE (againstDrawn.largest, halo.count + 1) << "at " << againstDrawn.where.x << ", " << againstDrawn.where.y;
+
+            // The halo is really there: thousands of pixels near the curve.
+            EXPECT_GT (result.touched, 3000);
+
+            if (shape.cornered)
+            {
+                EXPECT_LE (result.largest, atSharpBends) << "at " << result.where.x << ", " << result.where.y;
+                EXPECT_LE ((double) result.aboveThree, shareAtSharpBends * (double) result.touched);
+            }
+            else
+            {
+                EXPECT_LE (result.largest, alongTheCurve) << "at " << result.where.x << ", " << result.where.y;
+            }
+        }
+    }
+}
