@@ -40,7 +40,7 @@ namespace
 
     void sizesAndStyles (benchmark::internal::Benchmark* b)
     {
-        for (const auto [w, h] : { std::pair { 1140, 660 }, std::pair { 1920, 1200 } })
+        for (const auto& [w, h] : { std::pair { 1140, 660 }, std::pair { 1920, 1200 } })
             for (const int theme : styleThemes)
                 b->Args ({ w, h, theme });
     }

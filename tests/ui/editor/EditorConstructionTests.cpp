@@ -46,7 +46,9 @@ TEST_F (EditorConstruction, BuildsEveryControlWithItsTextClickBehaviourAndColour
         EXPECT_EQ (row.button.getParentComponent(), &e);
 
         if (! row.onColour.isTransparent())
+        {
             EXPECT_EQ (row.button.findColour (juce::TextButton::buttonOnColourId), row.onColour);
+        }
     }
 
     EXPECT_EQ (A::glowSwatch (e).swatchColor, glow);

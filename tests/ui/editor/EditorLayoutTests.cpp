@@ -135,7 +135,7 @@ TEST_F (EditorFixture, WindowPlacesItsChildrenByTheLayoutAndKeepsItsLimits)
     EXPECT_EQ (constrainer->getMaximumHeight(), 1200);
     EXPECT_TRUE (editor->isResizable());
 
-    for (const auto [w, h] : { std::pair { 860, 500 }, std::pair { 1920, 1200 } })
+    for (const auto& [w, h] : { std::pair { 860, 500 }, std::pair { 1920, 1200 } })
     {
         editor->setSize (w, h);
         const auto l = computeEditorLayout (w, h, 1.5f);

@@ -8,7 +8,7 @@ using EditorOverlays = EditorFixture;
 
 TEST_F (EditorOverlays, AnalyserAndOverlaysTakeTheirPlaces)
 {
-    for (const auto [w, h] : { std::pair { 1140, 660 }, std::pair { 860, 500 }, std::pair { 1920, 1200 } })
+    for (const auto& [w, h] : { std::pair { 1140, 660 }, std::pair { 860, 500 }, std::pair { 1920, 1200 } })
     {
         editor->setSize (w, h);
         const auto l = TulmaraEditor::computeEditorLayout (w, h, 1.5f);

@@ -244,7 +244,9 @@ TEST (EditorColours, DepthAndMixColoursFromTheGlow)
         SCOPED_TRACE (juce::String::toHexString ((int) c.glow));
         EXPECT_EQ (TulmaraEditor::depthColourFor (juce::Colour (c.glow), getTheme (c.theme)), juce::Colour (c.depth));
         if (c.mix != 0)
+        {
             EXPECT_EQ (TulmaraEditor::mixColourFor (juce::Colour (c.glow)), juce::Colour (c.mix));
+        }
     }
 }
 
@@ -257,7 +259,7 @@ TEST_F (EditorPainting, ThemePickResetsTheGlowAndSettingsSetThePace)
     EXPECT_EQ (A::knob (*editor, 0).findColour (juce::Slider::rotarySliderFillColourId),
                TulmaraEditor::depthColourFor (getTheme (2).colour (TulmaraTheme::accent), getTheme (2)));
 
-    for (const auto [load, hz, intervalMs] : { std::tuple { 0, 60, 16 }, std::tuple { 1, 120, 8 }, std::tuple { 2, 120, 8 } })
+    for (const auto& [load, hz, intervalMs] : { std::tuple { 0, 60, 16 }, std::tuple { 1, 120, 8 }, std::tuple { 2, 120, 8 } })
     {
         auto s = processor.userSettings;
         s.visualLoad = load;

@@ -144,7 +144,7 @@ TEST (LiveFrame, CachedMeterLooksLikeThePlainDrawing)
 
 TEST (LiveFrame, EveryLitSegmentOfOneColourLooksAlike)
 {
-    for (const auto [mode, cached] : { std::pair { (int) VerticalLedMeter::level, true }, std::pair { (int) VerticalLedMeter::level, false },
+    for (const auto& [mode, cached] : { std::pair { (int) VerticalLedMeter::level, true }, std::pair { (int) VerticalLedMeter::level, false },
                                        std::pair { (int) VerticalLedMeter::gainReduction, true }, std::pair { (int) VerticalLedMeter::gainReduction, false } })
     {
         Meter m (mode);
@@ -171,7 +171,9 @@ TEST (LiveFrame, EveryLitSegmentOfOneColourLooksAlike)
 
             // A dark row between neighbours at the window's default size.
             if (i > 0)
+            {
                 EXPECT_GE (std::abs (geo.top[(size_t) i] - geo.top[(size_t) i - 1]), geo.segmentHeight + 1) << i;
+            }
         }
     }
 }
