@@ -11,7 +11,9 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+# One compile more than there are cores keeps them busy while another job links or waits on disk.
 jobs=$(nproc)
+buildJobs=$((jobs + 1))
 
 # Line tables (-g1) name every frame of a failure's stack with its file and line, and compile in
 # about two thirds of the time full debug information takes. The sanitizer trees also compile at
@@ -21,12 +23,12 @@ mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_
 sanitizerFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${mainFlags[@]}"
-cmake --build build --parallel "$jobs"
+cmake --build build --parallel "$buildJobs"
 ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
     -DTULMARA_SANITIZER=thread -DTULMARA_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan --parallel "$jobs" --target tulmara_concurrency_tests
+cmake --build build-tsan --parallel "$buildJobs" --target tulmara_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure --no-tests=error -L concurrency
 
@@ -36,7 +38,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
     -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_BENCHMARKS=OFF
-cmake --build build-asan --parallel "$jobs"
+cmake --build build-asan --parallel "$buildJobs"
 ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
@@ -45,7 +47,7 @@ UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined \
     -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz --parallel "$jobs" \
+cmake --build build-fuzz --parallel "$buildJobs" \
     --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_state_seeds
 rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds
 build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds
