@@ -11,9 +11,10 @@
     once per pixel near the curve, the stacked opacity looked up in a table of it, and the result
     composited once. The stroker's cost grows with the curve's edges for every pass; this one's
     with the pixels near the curve. The picture matches the stacked strokes composited exactly to
-    within two steps of 8-bit colour (edge smoothing and rounding differ slightly), except at bends
-    sharper than the stroke is wide, where the stroker's joints of the wide passes reach a little
-    further than the stroke's width.
+    within three steps of 8-bit colour (edge smoothing, rounding and the blend each differ by up to
+    one), except at bends sharper than the stroke is wide, where the stroker's joints of the wide
+    passes reach a little further than the stroke's width. Strokes drawn one after another lose up
+    to a step at each blend, so this halo is a few steps brighter near the curve than they were.
 
     The curve must run left to right (x never decreasing), as every curve of the analyser does.
     The buffers are kept between paints and only grow. Message thread only.
