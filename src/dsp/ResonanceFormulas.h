@@ -1,22 +1,12 @@
 #pragma once
 
+#include "AvxClones.h"
 #include "DspParameters.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-
-/** Marks a hot row loop to be built twice, for AVX2 and for the x86-64 baseline; the loader picks
-    the one this processor runs (GCC function multi-versioning), so the program still runs on any
-    x86-64 processor. Neither version uses fused multiply-add, so both give the same result to the
-    bit. */
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_ADDRESS__) \
-    && ! defined(__SANITIZE_THREAD__)
- #define TULMARA_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define TULMARA_AVX2_CLONES
-#endif
 
 /** The engine's closed-form rules, as small pure functions so that each can be checked against a
     table of cases. Everything here is single precision, like the engine, and allocation-free. */

@@ -1,7 +1,10 @@
 #include "ui/analyzer/AnalyzerGlowHalo.h"
 
+#include "ui/analyzer/AnalyzerCanvas.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 void AnalyzerGlowHalo::buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo)
 {
@@ -40,7 +43,7 @@ void AnalyzerGlowHalo::buildProfile (juce::Colour colour, const AnalyzerPaths::H
 }
 
 void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const AnalyzerPaths::Halo& halo,
-                             juce::Rectangle<int> clip)
+                             juce::Rectangle<int> clip, AnalyzerCanvas* canvas)
 {
     if (halo.count == 0)
         return;
@@ -66,7 +69,14 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
         return;
 
     buildProfile (colour, halo);
-    renderArea (area, reach);
+
+    if (canvas != nullptr && canvas->isDrawingInto (g))
+    {
+        renderArea (area.getIntersection (canvas->getBounds()), reach, canvas);
+        return;
+    }
+
+    renderArea (area, reach, nullptr);
 
     // Only the band near the curve is written and drawn.
     juce::Graphics::ScopedSaveState saved (g);
@@ -75,14 +85,21 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
     g.drawImageAt (image, area.getX(), area.getY());
 }
 
-void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
+void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, AnalyzerCanvas* canvas)
 {
-    if (image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight())
+    if (area.isEmpty())
+        return;
+
+    if (canvas == nullptr && (image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight()))
         image = juce::Image (juce::Image::ARGB, std::max (image.getWidth(), area.getWidth()),
                              std::max (image.getHeight(), area.getHeight()), false);
 
     column.resize ((size_t) area.getHeight());
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    std::optional<juce::Image::BitmapData> data;
+
+    if (canvas == nullptr)
+        data.emplace (image, juce::Image::BitmapData::writeOnly);
+
     const auto reachSquared = reach * reach;
     const auto lastSegment = points.size() - 1;
     const auto lastStep = (int) profile.size() - 1;
@@ -156,9 +173,16 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
         for (auto y = span.getStart(); y < span.getEnd(); ++y)
         {
             const auto step = std::min ((int) (column[(size_t) (y - span.getStart())] * (float) profileSteps), lastStep);
-            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x - area.getX(), y - area.getY())) = profile[(size_t) step];
+
+            if (canvas != nullptr)
+                canvas->blendPixel (x, y, profile[(size_t) step]);
+            else
+                *reinterpret_cast<juce::PixelARGB*> (data->getPixelPointer (x - area.getX(), y - area.getY())) = profile[(size_t) step];
         }
     }
+
+    if (canvas != nullptr)
+        return;
 
     // The outline of the written band: along the tops of the columns' spans and back along their
     // bottoms (an empty span adds no area).

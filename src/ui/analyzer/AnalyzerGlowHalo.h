@@ -2,6 +2,8 @@
 
 #include "ui/analyzer/AnalyzerPaths.h"
 
+class AnalyzerCanvas;
+
 #include <vector>
 
 /** The halo of a glowing stroke drawn in one pass instead of as a stack of widening strokes.
@@ -23,16 +25,17 @@ class AnalyzerGlowHalo
 {
 public:
     /** Draws the halo passes of `halo` around `path` in `colour`, limited to `clip` (and to the
-        context's own clip). The path is expected to be drawn at one pixel per unit. */
+        context's own clip). The path is expected to be drawn at one pixel per unit. When `g`
+        draws into `canvas`, the halo is blended straight into the canvas (limited to `clip`). */
     void draw (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const AnalyzerPaths::Halo& halo,
-               juce::Rectangle<int> clip);
+               juce::Rectangle<int> clip, AnalyzerCanvas* canvas = nullptr);
 
     /** Bytes held by the kept buffers. */
     size_t bytesKept() const noexcept;
 
 private:
     void buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo);
-    void renderArea (juce::Rectangle<int> area, float reach);
+    void renderArea (juce::Rectangle<int> area, float reach, AnalyzerCanvas* canvas);
 
     // Steps of the opacity table per square pixel of squared distance.
     static constexpr int profileSteps = 64;

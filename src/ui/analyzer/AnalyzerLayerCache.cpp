@@ -1,67 +1,39 @@
 #include "ui/analyzer/AnalyzerLayerCache.h"
 
+#include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/theme/ThemeDrawing.h"
 
 #include <cmath>
 #include <cstring>
 
-namespace
+const juce::Image& AnalyzerLayerCache::background (const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render,
+                                                  int backdropKey, const std::function<void (juce::Graphics&)>& renderBackdrop)
 {
-    // Rows at the top and bottom that the rounded panel leaves partly transparent.
-    constexpr int cornerRows = 8;
-
-    juce::Image renderInto (juce::Image::PixelFormat format, int width, int height, int originY,
-                            const std::function<void (juce::Graphics&)>& render)
+    if (key.width <= 0 || key.height <= 0)
     {
-        juce::Image image (format, width, height, true);
-        juce::Graphics g (image);
-        g.setOrigin (0, -originY);
-        render (g);
-        return image;
+        plain = withBackdrop = {};
+        backgroundKey = {};
+        return plain;
     }
-} // namespace
-
-void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey& key,
-                                         const std::function<void (juce::Graphics&)>& render,
-                                         int backdropKey, const std::function<void (juce::Graphics&)>& renderBackdrop)
-{
-    const auto w = key.width, h = key.height;
-
-    if (w <= 0 || h <= 0)
-        return;
-
-    const auto split = h > 2 * cornerRows + 1;
 
     if (! (key == backgroundKey))
     {
         backgroundKey = key;
-
-        if (split)
-        {
-            top = renderInto (juce::Image::ARGB, w, cornerRows, 0, render);
-            middle = renderInto (juce::Image::RGB, w, h - 2 * cornerRows, cornerRows, render);
-            bottom = renderInto (juce::Image::ARGB, w, cornerRows, h - cornerRows, render);
-            whole = {};
-        }
-        else
-        {
-            whole = renderInto (juce::Image::ARGB, w, h, 0, render);
-            top = middle = bottom = {};
-        }
-
+        plain = juce::Image (juce::Image::ARGB, key.width, key.height, true, juce::SoftwareImageType());
+        juce::Graphics g (plain);
+        render (g);
         hasBackdrop = false;
     }
 
-    // The backdrop goes over a copy of the opaque rows (of the whole image for a tiny view).
-    const auto& base = split ? middle : whole;
-    const auto baseY = split ? cornerRows : 0;
+    if (renderBackdrop == nullptr)
+        return plain;
 
-    if (renderBackdrop != nullptr && ! (hasBackdrop && backdropKey == withBackdropKey))
+    if (! (hasBackdrop && backdropKey == withBackdropKey))
     {
         // Reuses the kept copy's pixels (a fresh image every few frames would fault in new pages).
-        if (withBackdrop.getBounds() == base.getBounds() && withBackdrop.getFormat() == base.getFormat())
+        if (withBackdrop.getBounds() == plain.getBounds())
         {
-            const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData from (plain, juce::Image::BitmapData::readOnly);
             const juce::Image::BitmapData to (withBackdrop, juce::Image::BitmapData::writeOnly);
 
             for (int y = 0; y < from.height; ++y)
@@ -69,31 +41,16 @@ void AnalyzerLayerCache::drawBackground (juce::Graphics& g, const BackgroundKey&
         }
         else
         {
-            withBackdrop = base.createCopy();
+            withBackdrop = plain.createCopy();
         }
 
         juce::Graphics bg (withBackdrop);
-        bg.setOrigin (0, -baseY);
         renderBackdrop (bg);
         hasBackdrop = true;
         withBackdropKey = backdropKey;
     }
 
-    const auto& shown = renderBackdrop != nullptr ? withBackdrop : base;
-
-    // drawImageAt takes the current colour's alpha as the opacity.
-    g.setOpacity (1.0f);
-
-    if (split)
-    {
-        g.drawImageAt (top, 0, 0);
-        g.drawImageAt (shown, 0, cornerRows);
-        g.drawImageAt (bottom, 0, h - cornerRows);
-    }
-    else
-    {
-        g.drawImageAt (shown, 0, 0);
-    }
+    return withBackdrop;
 }
 
 void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& renderLayer)
@@ -157,8 +114,16 @@ void AnalyzerLayerCache::Layer::splitIntoTiles()
     }
 }
 
-void AnalyzerLayerCache::Layer::draw (juce::Graphics& g) const
+void AnalyzerLayerCache::Layer::draw (juce::Graphics& g, AnalyzerCanvas* canvas) const
 {
+    if (canvas != nullptr && canvas->isDrawingInto (g))
+    {
+        for (const auto& tile : tiles)
+            canvas->drawImageAt (tile.image, tile.position.x, tile.position.y);
+
+        return;
+    }
+
     g.setOpacity (1.0f);
 
     for (const auto& tile : tiles)
@@ -213,7 +178,7 @@ void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float 
 void AnalyzerLayerCache::clear()
 {
     backgroundKey = {};
-    top = middle = bottom = whole = withBackdrop = {};
+    plain = withBackdrop = {};
     hasBackdrop = false;
     glows.clear();
     glowPixels = 0;

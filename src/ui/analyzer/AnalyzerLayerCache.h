@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+class AnalyzerCanvas;
+
 /** Pictures the analyser keeps between paints because they rarely change.
 
     The background (panel, title strip, glow wash, grid labels and, where nothing animates under
-    it, the grid lines) is kept as an opaque RGB image of the rows that the rounded panel covers
-    edge to edge, with two small transparent strips for the rounded top and bottom: drawing an
-    opaque image is a plain copy. Node and marker glows are kept as small pictures per radius and
+    it, the grid lines) is kept as one ARGB image of the view, optionally with a slowly changing
+    backdrop drawn over it. Node and marker glows are kept as small pictures per radius and
     colour, drawn with their strength as opacity. Translucent layers that change only with their
     own inputs (the EQ curve, the protected zone) are kept as images of the area they cover.
     Message thread only.
@@ -33,13 +34,13 @@ public:
         bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
     };
 
-    /** Draws the background at the origin, first rendering it with `render` when the key changed.
+    /** The background picture of the view, first rendered with `render` when the key changed.
 
-        `renderBackdrop`, when given, draws a slowly changing picture over the background inside
-        its opaque rows (never in the top or bottom eight); it is kept with the background and
-        drawn again only when `backdropKey` or the background changed. */
-    void drawBackground (juce::Graphics& g, const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render,
-                         int backdropKey = 0, const std::function<void (juce::Graphics&)>& renderBackdrop = {});
+        `renderBackdrop`, when given, draws a slowly changing picture over the background; it is
+        kept with the background and drawn again only when `backdropKey` or the background
+        changed. The picture is empty for an empty view. */
+    const juce::Image& background (const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render,
+                                   int backdropKey = 0, const std::function<void (juce::Graphics&)>& renderBackdrop = {});
 
     /** When false, slowly changing pictures are drawn afresh at every paint rather than kept in
         steps that look identical: the exact picture that the kept ones are checked against. */
@@ -53,8 +54,9 @@ public:
         /** Renders the layer anew; `render` draws in view coordinates, clipped to `area`. */
         void render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& render);
 
-        /** Composites the kept image where it was rendered. */
-        void draw (juce::Graphics& g) const;
+        /** Composites the kept image where it was rendered, through `canvas` when `g` draws into
+            it. */
+        void draw (juce::Graphics& g, AnalyzerCanvas* canvas = nullptr) const;
 
     private:
         void splitIntoTiles();
@@ -80,8 +82,7 @@ public:
 
 private:
     BackgroundKey backgroundKey;
-    juce::Image top, middle, bottom, whole;
-    juce::Image withBackdrop;
+    juce::Image plain, withBackdrop;
     int withBackdropKey = 0;
     bool hasBackdrop = false;
 

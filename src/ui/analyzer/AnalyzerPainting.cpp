@@ -25,7 +25,7 @@ namespace
     }
 } // namespace
 
-void SpectralAnalyzerView::paint (juce::Graphics& g)
+void SpectralAnalyzerView::paint (juce::Graphics& screen)
 {
     auto& lf = hardwareLookAndFeelOf (*this);
 
@@ -58,7 +58,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     key.live = c.live;
     key.withGridLines = ! mandalaLive;
 
-    const auto background = [this, &c, mandalaLive] (juce::Graphics& bg)
+    const auto renderBackground = [this, &c, mandalaLive] (juce::Graphics& bg)
     {
         paintBackground (bg, c);
         paintGrid (bg, c, ! mandalaLive, true);
@@ -69,17 +69,26 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     // that the picture differs from the exact one by one step of 8-bit colour at most (two in
     // a few pixels in ten thousand, where all three glows round the other way).
     const auto keepGlows = mandalaLive && AnalyzerLayerCache::keepSlowPictures;
+    constexpr auto glowPhaseStep = 0.1f;
+    const auto glowStep = (int) std::lround (mandalaPhase / glowPhaseStep);
 
-    if (keepGlows)
+    const auto& background = keepGlows
+        ? layerCache.background (key, renderBackground, glowStep,
+                                 [this, &c, glowStep] (juce::Graphics& bg) { paintMandalaGlows (bg, c, glowPhaseStep * (float) glowStep); })
+        : layerCache.background (key, renderBackground);
+
+    if (! background.isValid())
+        return;
+
+    // Painted at one pixel per unit, the picture is composed in the view's own image and copied
+    // out once; otherwise (a scaled display, a small repaint) JUCE draws every layer directly.
+    const auto viaCanvas = AnalyzerCanvas::suits (screen, getLocalBounds());
+    auto& g = viaCanvas ? canvas.begin (background, getLocalBounds()) : screen;
+
+    if (! viaCanvas)
     {
-        constexpr auto glowPhaseStep = 0.1f;
-        const auto step = (int) std::lround (mandalaPhase / glowPhaseStep);
-        layerCache.drawBackground (g, key, background, step,
-                                   [this, &c, step] (juce::Graphics& bg) { paintMandalaGlows (bg, c, glowPhaseStep * (float) step); });
-    }
-    else
-    {
-        layerCache.drawBackground (g, key, background);
+        g.setOpacity (1.0f);
+        g.drawImageAt (background, 0, 0);
     }
 
     if (mandalaLive)
@@ -102,7 +111,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
                                            [this, &c] (juce::Graphics& layer) { paintProtectedZone (layer, c); });
             }
 
-            protectedZoneLayer.draw (g);
+            protectedZoneLayer.draw (g, &canvas);
         }
 
         paintCeilingLine (g, c);
@@ -118,6 +127,21 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     paintReadouts (g, c);
     paintNodes (g, c);
     paintStatus (g, c);
+
+    if (viaCanvas)
+        canvas.finish (screen);
+}
+
+void SpectralAnalyzerView::fillWithGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient)
+{
+    if (canvas.isDrawingInto (g))
+    {
+        canvas.fillPath (path, gradient);
+        return;
+    }
+
+    g.setGradientFill (gradient);
+    g.fillPath (path);
 }
 
 //==============================================================================
@@ -198,8 +222,8 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
 
     const auto fillUnder = [&] (juce::Colour topColour, juce::Colour bottomColour)
     {
-        g.setGradientFill (juce::ColourGradient (topColour, c.left(), c.top(), bottomColour, c.left(), c.bottom(), false));
-        g.fillPath (closedTo (path, { xEnd, c.bottom() }, { c.left(), c.bottom() }));
+        fillWithGradient (g, closedTo (path, { xEnd, c.bottom() }, { c.left(), c.bottom() }),
+                          juce::ColourGradient (topColour, c.left(), c.top(), bottomColour, c.left(), c.bottom(), false));
     };
 
     if (c.settings.liveInputSpectrum)
@@ -320,9 +344,9 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
     const auto k = juce::jlimit (0.0f, 1.0f, 2.0f * (m - 0.08f));
     const auto colour = c.record.deltaListen ? statusRose : c.accent;
 
-    g.setGradientFill (juce::ColourGradient (atAlpha (colour, std::min (0.2f * c.intensity + 0.2f, 0.66f) * k), c.left(), c.top(),
-                                             atAlpha (colour, 0.03f * k), c.left(), c.bottom(), false));
-    g.fillPath (closedTo (path, { points[AnalyzerFrame::numPoints - 1].x, c.top() }, { c.left(), c.top() }));
+    fillWithGradient (g, closedTo (path, { points[AnalyzerFrame::numPoints - 1].x, c.top() }, { c.left(), c.top() }),
+                      juce::ColourGradient (atAlpha (colour, std::min (0.2f * c.intensity + 0.2f, 0.66f) * k), c.left(), c.top(),
+                                            atAlpha (colour, 0.03f * k), c.left(), c.bottom(), false));
 
     juce::Graphics::ScopedSaveState saved (g);
     const auto clip = juce::Rectangle<float> (c.left(), c.top() + 1.0f, c.plot.getWidth(),
@@ -331,7 +355,7 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
 
     // The halo is redrawn at every frame: one pass over the pixels near the curve rather than a
     // stroke per halo pass.
-    curtainHalo.draw (g, path, colour, AnalyzerPaths::glowHalo (k * c.intensity, c.visualLoad(), 1.85f), clip);
+    curtainHalo.draw (g, path, colour, AnalyzerPaths::glowHalo (k * c.intensity, c.visualLoad(), 1.85f), clip, &canvas);
     AnalyzerPaths::strokeGlowCore (g, path, colour, k * c.intensity, 1.85f);
 }
 
@@ -364,7 +388,7 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
                              [this, &c, &path] (juce::Graphics& layer) { renderEqCurve (layer, c, path); });
     }
 
-    eqCurveLayer.draw (g);
+    eqCurveLayer.draw (g, &canvas);
 }
 
 juce::Path SpectralAnalyzerView::buildEqCurvePath (const PaintContext& c) const

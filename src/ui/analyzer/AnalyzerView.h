@@ -3,6 +3,7 @@
 #include "dsp/AnalyzerFrame.h"
 #include "dsp/DspParameters.h"
 #include "processor/Settings.h"
+#include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/analyzer/AnalyzerGeometry.h"
 #include "ui/analyzer/AnalyzerGlowHalo.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
@@ -176,6 +177,10 @@ private:
     AnalyzerLayerCache::Layer protectedZoneLayer;
     AnalyzerLayerCache::Layer eqCurveLayer;
     AnalyzerGlowHalo curtainHalo;
+    AnalyzerCanvas canvas;
+
+    // Fills through the canvas when g draws into it.
+    void fillWithGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient);
     juce::Path buildEqCurvePath (const PaintContext&) const;
     void renderEqCurve (juce::Graphics&, const PaintContext&, const juce::Path&);
 

@@ -3,8 +3,13 @@ set(TULMARA_ANALYZER_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerPaths.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGlowHalo.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerLayerCache.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/AnalyzerCanvas.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerView.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGestures.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerPainting.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/AnalyzerNodePainting.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/MandalaBackdrop.cpp")
+
+# The canvas's pixel loops are written to vectorise; -O2 in GCC 12 keeps them scalar.
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/AnalyzerCanvas.cpp" PROPERTIES
+    COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>")

@@ -1,0 +1,289 @@
+#include "ui/analyzer/AnalyzerCanvas.h"
+
+#include "dsp/AvxClones.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    // Premultiplied ARGB pixels hold their four channels in one 32-bit word, two of them per
+    // half when masked with 0x00ff00ff; the blend works on both halves at once, as JUCE's does.
+    constexpr juce::uint32 lowChannels = 0x00ff00ffu;
+
+    // Limits each of the two channels of a half to 255 (a channel that ran over sets bit 8).
+    inline juce::uint32 saturate (juce::uint32 half) noexcept
+    {
+        return (half | (0x01000100u - ((half >> 8) & lowChannels))) & lowChannels;
+    }
+
+    // Source over destination, the source premultiplied: d = s + d * (256 - source alpha) / 256.
+    inline juce::uint32 over (juce::uint32 d, juce::uint32 sourceLow, juce::uint32 sourceHigh) noexcept
+    {
+        const auto keep = 256u - (sourceHigh >> 16);
+        const auto low = sourceLow + (((d & lowChannels) * keep >> 8) & lowChannels);
+        const auto high = sourceHigh + ((((d >> 8) & lowChannels) * keep >> 8) & lowChannels);
+        return saturate (low) | (saturate (high) << 8);
+    }
+
+    // The source's channels scaled by alpha (0..255), as JUCE scales a colour by a coverage.
+    inline void scaled (juce::uint32 s, juce::uint32 alpha, juce::uint32& low, juce::uint32& high) noexcept
+    {
+        low = ((s & lowChannels) * alpha >> 8) & lowChannels;
+        high = (((s >> 8) & lowChannels) * alpha >> 8) & lowChannels;
+    }
+
+    TULMARA_AVX2_CLONES void blendConstant (juce::uint32* __restrict row, juce::uint32 low, juce::uint32 high, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            row[i] = over (row[i], low, high);
+    }
+
+    // Packs a row of ARGB words into JUCE's 3-byte RGB pixels; returns whether every pixel was
+    // opaque.
+    TULMARA_AVX2_CLONES bool packOpaqueRow (juce::uint8* __restrict to, const juce::uint32* __restrict from, int count) noexcept
+    {
+        auto alphas = 0xffu;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto p = from[i];
+            alphas &= p >> 24;
+            to[3 * i + juce::PixelRGB::indexR] = (juce::uint8) (p >> 16);
+            to[3 * i + juce::PixelRGB::indexG] = (juce::uint8) (p >> 8);
+            to[3 * i + juce::PixelRGB::indexB] = (juce::uint8) p;
+        }
+
+        return alphas == 0xffu;
+    }
+
+    TULMARA_AVX2_CLONES bool isOpaqueRow (const juce::uint32* row, int count) noexcept
+    {
+        auto alphas = 0xffu;
+
+        for (int i = 0; i < count; ++i)
+            alphas &= row[i] >> 24;
+
+        return alphas == 0xffu;
+    }
+
+    TULMARA_AVX2_CLONES void blendSource (juce::uint32* __restrict row, const juce::uint32* __restrict source, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto s = source[i];
+            row[i] = over (row[i], s & lowChannels, (s >> 8) & lowChannels);
+        }
+    }
+
+    using Blend = AnalyzerCanvas::Blend;
+
+    // Fills an edge table's spans with one colour per row, the row's colour of a vertical
+    // gradient, in the interface EdgeTable::iterate calls.
+    struct VerticalGradientFill
+    {
+        VerticalGradientFill (const juce::Image::BitmapData& bitmap, juce::Point<int> bitmapOrigin, const juce::PixelARGB* table,
+                              int entries, float top, float bottom)
+            : pixels (bitmap), origin (bitmapOrigin), lookup (table), lastEntry (entries - 1)
+        {
+            // Rows map to table entries in 12-bit fixed point, as in JUCE's own gradient fill,
+            // so that every row takes the same entry as there.
+            step = juce::roundToInt ((double) ((juce::int64) lastEntry << 12) / (double) (bottom - top));
+            start = juce::roundToInt (top * (float) step);
+        }
+
+        const juce::Image::BitmapData& pixels;
+        juce::Point<int> origin;
+        const juce::PixelARGB* lookup;
+        int lastEntry, step = 0, start = 0;
+        juce::uint32* line = nullptr;
+        juce::uint32 colour = 0;
+
+        void setEdgeTableYPos (int y) noexcept
+        {
+            line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y - origin.y)) - origin.x;
+            colour = lookup[juce::jlimit (0, lastEntry, (y * step - start) >> 12)].getNativeARGB();
+        }
+
+        // JUCE's gradient fill scales a pixel's colour by its coverage, and a run's only when the
+        // run is partly covered; the same here keeps the pictures equal to the bit.
+        void handleEdgeTablePixel (int x, int alpha) const noexcept { Blend::constantRow (line + x, colour, alpha, 1); }
+        void handleEdgeTablePixelFull (int x) const noexcept { Blend::constantRow (line + x, colour, 1); }
+        void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+        {
+            if (alpha < 255)
+                Blend::constantRow (line + x, colour, alpha, width);
+            else
+                Blend::constantRow (line + x, colour, width);
+        }
+        void handleEdgeTableLineFull (int x, int width) const noexcept { Blend::constantRow (line + x, colour, width); }
+    };
+} // namespace
+
+//==============================================================================
+void AnalyzerCanvas::Blend::constantRow (juce::uint32* row, juce::uint32 colour, int count) noexcept
+{
+    const auto low = colour & lowChannels, high = (colour >> 8) & lowChannels;
+
+    if (count == 1)
+        *row = over (*row, low, high);
+    else
+        blendConstant (row, low, high, count);
+}
+
+void AnalyzerCanvas::Blend::constantRow (juce::uint32* row, juce::uint32 colour, int alpha, int count) noexcept
+{
+    juce::uint32 low, high;
+    scaled (colour, (juce::uint32) juce::jlimit (0, 255, alpha), low, high);
+
+    if (count == 1)
+        *row = over (*row, low, high);
+    else
+        blendConstant (row, low, high, count);
+}
+
+void AnalyzerCanvas::Blend::imageRow (juce::uint32* row, const juce::uint32* source, int count) noexcept
+{
+    blendSource (row, source, count);
+}
+
+//==============================================================================
+bool AnalyzerCanvas::suits (juce::Graphics& g, juce::Rectangle<int> bounds)
+{
+    if (! enabled || bounds.isEmpty())
+        return false;
+
+    auto& context = g.getInternalContext();
+
+    if (context.isVectorDevice() || std::abs (context.getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-4f)
+        return false;
+
+    const auto clip = g.getClipBounds().getIntersection (bounds);
+    return 2 * (juce::int64) clip.getWidth() * clip.getHeight() >= (juce::int64) bounds.getWidth() * bounds.getHeight();
+}
+
+juce::Graphics& AnalyzerCanvas::begin (const juce::Image& background, juce::Rectangle<int> bounds)
+{
+    jassert (! graphicsInUse.has_value());
+    area = bounds;
+
+    if (image.getWidth() != bounds.getWidth() || image.getHeight() != bounds.getHeight())
+    {
+        pixels.reset();
+        image = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false, juce::SoftwareImageType());
+    }
+
+    pixels.emplace (image, juce::Image::BitmapData::readWrite);
+
+    const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
+    jassert (from.pixelFormat == juce::Image::ARGB && from.width >= bounds.getWidth() && from.height >= bounds.getHeight());
+
+    for (int y = 0; y < pixels->height; ++y)
+        std::memcpy (pixels->getLinePointer (y), from.getLinePointer (y), (size_t) pixels->width * 4);
+
+    graphicsInUse.emplace (image);
+    graphicsInUse->setOrigin (-bounds.getPosition());
+    return *graphicsInUse;
+}
+
+void AnalyzerCanvas::fillPath (const juce::Path& path, const juce::ColourGradient& gradient)
+{
+    jassert (pixels.has_value());
+    jassert (std::abs (gradient.point1.x - gradient.point2.x) < 0.001f);
+
+    const auto entries = gradient.createLookupTable ({}, lookup);
+    const juce::EdgeTable edges (area, path, {});
+    // JUCE samples a gradient at pixel corners, half a pixel before the centres.
+    VerticalGradientFill fill (*pixels, area.getPosition(), lookup.get(), entries, gradient.point1.y - 0.5f,
+                               gradient.point2.y - 0.5f);
+    edges.iterate (fill);
+}
+
+void AnalyzerCanvas::drawImageAt (const juce::Image& source, int x, int y)
+{
+    jassert (pixels.has_value());
+    const auto target = juce::Rectangle<int> (x, y, source.getWidth(), source.getHeight()).getIntersection (area);
+
+    if (target.isEmpty())
+        return;
+
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    jassert (from.pixelFormat == juce::Image::ARGB);
+
+    for (auto row = target.getY(); row < target.getBottom(); ++row)
+        Blend::imageRow (reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (target.getX() - area.getX(), row - area.getY())),
+                         reinterpret_cast<const juce::uint32*> (from.getPixelPointer (target.getX() - x, row - y)),
+                         target.getWidth());
+}
+
+void AnalyzerCanvas::blendPixel (int x, int y, juce::PixelARGB colour) noexcept
+{
+    if (area.contains (x, y))
+    {
+        auto& pixel = *reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (x - area.getX(), y - area.getY()));
+        const auto c = colour.getNativeARGB();
+        pixel = over (pixel, c & lowChannels, (c >> 8) & lowChannels);
+    }
+}
+
+void AnalyzerCanvas::finish (juce::Graphics& g)
+{
+    jassert (graphicsInUse.has_value());
+    graphicsInUse.reset();
+
+    // JUCE copies an opaque RGB image into any target pixel by pixel without blending, several
+    // times faster than it blends an ARGB one. Between the view's rounded top and bottom, the
+    // rows are opaque but for their outermost pixels (the panel's smoothed edges): those rows go
+    // out as RGB, the rest as ARGB.
+    const auto w = pixels->width, h = pixels->height;
+    const auto inner = w - 2;
+    const auto line = [this] (int y) { return reinterpret_cast<const juce::uint32*> (pixels->getLinePointer (y)) + 1; };
+    int first = 0, end = h;
+
+    if (inner > 0)
+    {
+        while (first < h && ! isOpaqueRow (line (first), inner))
+            ++first;
+
+        while (end > first && ! isOpaqueRow (line (end - 1), inner))
+            --end;
+    }
+
+    auto opaque = inner > 0 && end > first;
+
+    if (opaque)
+    {
+        if (opaqueRows.getWidth() != inner || opaqueRows.getHeight() < end - first)
+            opaqueRows = juce::Image (juce::Image::RGB, inner, h, false, juce::SoftwareImageType());
+
+        const juce::Image::BitmapData to (opaqueRows, juce::Image::BitmapData::writeOnly);
+
+        for (int y = first; y < end && opaque; ++y)
+            opaque = packOpaqueRow (to.getLinePointer (y - first), line (y), inner);
+    }
+
+    pixels.reset();
+
+    // drawImageAt takes the current colour's alpha as the opacity.
+    g.setOpacity (1.0f);
+
+    // A translucent row between opaque ones (none in the analyser's own pictures) sends the
+    // whole picture out as ARGB.
+    if (! opaque)
+    {
+        g.drawImageAt (image, area.getX(), area.getY());
+        return;
+    }
+
+    const auto drawPart = [&] (juce::Rectangle<int> part)
+    {
+        if (! part.isEmpty())
+            g.drawImageAt (image.getClippedImage (part), area.getX() + part.getX(), area.getY() + part.getY());
+    };
+
+    g.drawImageAt (opaqueRows.getClippedImage ({ 0, 0, inner, end - first }), area.getX() + 1, area.getY() + first);
+    drawPart ({ 0, 0, w, first });
+    drawPart ({ 0, end, w, h - end });
+    drawPart ({ 0, first, 1, end - first });
+    drawPart ({ w - 1, first, 1, end - first });
+}

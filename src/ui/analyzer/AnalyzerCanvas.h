@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+/** The analyser's own picture of one paint, for the layers that cover much of the view.
+
+    JUCE's software renderer blends every pixel of a fill or an image on its own, which for the
+    analyser's large translucent layers (the backdrop, the fills under the spectra and the
+    curtain, the kept EQ curve and protected zone, the curtain's halo) costs several times what
+    the pixels need. When the view is painted at one pixel per unit, the paint goes into this
+    image instead: those layers are blended here a row at a time in loops the compiler
+    vectorises, everything else is drawn with JUCE through `graphics()`, and the finished picture
+    is copied out once.
+
+    The blending follows JUCE's own arithmetic for premultiplied pixels, the fills use JUCE's
+    edge tables for their edge smoothing and its gradient tables for their colours, so a picture
+    painted here equals the one JUCE draws directly (but for a step in a few edge pixels, where
+    JUCE scales the last pixel of a clipped image run by 254/256).
+
+    Message thread only. The image is kept between paints and reallocated only on a resize.
+*/
+class AnalyzerCanvas
+{
+public:
+    /** Whether a paint into `g` of a view of `bounds` should go through a canvas: at one pixel
+        per unit, when the area to paint is most of the view (a small repaint is cheaper drawn
+        directly) and while `enabled`. */
+    static bool suits (juce::Graphics& g, juce::Rectangle<int> bounds);
+
+    /** Tests switch this off to have JUCE draw every layer directly. */
+    static inline bool enabled = true;
+
+    /** Starts a picture: copies `background` (ARGB, at least the view's size) into the image and
+        returns a context drawing into it at view coordinates. */
+    juce::Graphics& begin (const juce::Image& background, juce::Rectangle<int> bounds);
+
+    /** Whether `g` is the context of a picture in progress. */
+    bool isDrawingInto (const juce::Graphics& g) const noexcept { return graphicsInUse.has_value() && &g == &*graphicsInUse; }
+
+    /** Fills a path with a gradient whose colour changes only from top to bottom. */
+    void fillPath (const juce::Path& path, const juce::ColourGradient& verticalGradient);
+
+    /** Composites a premultiplied ARGB image with its top left at (x, y). */
+    void drawImageAt (const juce::Image& image, int x, int y);
+
+    /** Blends `colour` (premultiplied) over one pixel. */
+    void blendPixel (int x, int y, juce::PixelARGB colour) noexcept;
+
+    /** The picture's visible area, in view coordinates. */
+    juce::Rectangle<int> getBounds() const noexcept { return area; }
+
+    /** Ends the picture and draws it into `g` at the view's origin. */
+    void finish (juce::Graphics& g);
+
+    //==============================================================================
+    /** The blending of the canvas, exposed so that it can be checked against JUCE's pixels.
+        Pixels are premultiplied ARGB words in the machine's order (PixelARGB::getNativeARGB). */
+    struct Blend
+    {
+        /** Blends `colour` over `count` pixels. */
+        static void constantRow (juce::uint32* row, juce::uint32 colour, int count) noexcept;
+
+        /** Blends `colour` scaled by `alpha` (0..255) over `count` pixels; at 255 the colour is
+            scaled too (by 255/256), as JUCE scales a partly covered pixel. */
+        static void constantRow (juce::uint32* row, juce::uint32 colour, int alpha, int count) noexcept;
+
+        /** Blends `count` source pixels over the destination pixels. */
+        static void imageRow (juce::uint32* row, const juce::uint32* source, int count) noexcept;
+    };
+
+private:
+    juce::Image image, opaqueRows;
+    std::optional<juce::Image::BitmapData> pixels;
+    std::optional<juce::Graphics> graphicsInUse;
+    juce::Rectangle<int> area;
+    juce::HeapBlock<juce::PixelARGB> lookup;
+};

@@ -1,0 +1,221 @@
+// The analyser composes its picture in an image of its own with its own pixel loops; the picture
+// must be the one JUCE draws when it draws every layer itself.
+
+#include "AnalyzerTestSupport.h"
+
+#include "ui/analyzer/AnalyzerCanvas.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace AnalyzerTestSupport;
+
+namespace
+{
+    // Switches the canvas off for its lifetime: the view then draws every layer through JUCE.
+    struct DirectDrawing
+    {
+        DirectDrawing() { AnalyzerCanvas::enabled = false; }
+        ~DirectDrawing() { AnalyzerCanvas::enabled = true; }
+    };
+
+    // A scene with every layer the canvas takes over: both spectra and the peak trace over a
+    // jagged spectrum, the protected zone, a curtain, held markers, twelve nodes.
+    void fillScene (ViewFixture& f, int theme)
+    {
+        f.setTheme (theme);
+        auto settings = f.processor->userSettings;
+        settings.sub500AdaptiveFocus = false;
+        f.processor->applySettings (settings);
+
+        for (int i = 0; i < numEqNodes; ++i)
+            f.processor->setEqNode (i, makeActiveEqNode (i == 0 ? EqNodeType::lowCut : EqNodeType::bell,
+                                                         40.0f * std::pow (2.0f, 0.8f * (float) i),
+                                                         (i % 2 == 0 ? -1.0f : 1.0f) * (2.0f + (float) (i % 5)), 0.8f + 0.3f * (float) (i % 4)),
+                                    false);
+
+        juce::Random random (7);
+
+        for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
+        {
+            const auto shape = -38.0f + 14.0f * std::sin (0.11f * (float) j) - 0.12f * (float) j;
+            f.view->displayFrame.inputDb[j] = shape + 7.0f * random.nextFloat();
+            f.view->displayFrame.outputDb[j] = shape - 4.0f + 6.0f * random.nextFloat();
+            f.view->peakTraceDb[j] = f.view->displayFrame.outputDb[j] + 3.0f;
+            f.view->displayFrame.reductionDb[j] = std::max (0.0f, 5.0f * std::sin (0.07f * (float) j) + 3.0f * random.nextFloat());
+        }
+
+        for (int m = 0; m < 6; ++m)
+            f.view->detectionSlots[m] = { true, 150.0f * std::pow (2.0f, 0.85f * (float) m), -20.0f - 4.0f * (float) m, 0.5f, 1.0f };
+
+        f.view->selectedNode = 5;
+        f.view->mandalaPhase = 3.3f;
+    }
+
+    juce::PixelARGB pixelOf (juce::uint32 argb)
+    {
+        return { (juce::uint8) (argb >> 24), (juce::uint8) (argb >> 16), (juce::uint8) (argb >> 8), (juce::uint8) argb };
+    }
+
+    struct Difference
+    {
+        int largest = 0, differing = 0;
+    };
+
+    Difference compare (const juce::Image& a, const juce::Image& b)
+    {
+        Difference d;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto step = pixelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y));
+                d.largest = std::max (d.largest, step);
+                d.differing += step > 0 ? 1 : 0;
+            }
+
+        return d;
+    }
+} // namespace
+
+TEST (AnalyzerCanvas, BlendsLikeJucesPixels)
+{
+    struct Case
+    {
+        juce::uint32 destination, source;
+        int alpha;
+    };
+
+    // Opaque and translucent destinations under opaque, translucent, clear and saturating
+    // sources, at full and partial coverage.
+    const Case cases[] = {
+        { 0xFF102030, 0x80402010, 255 }, { 0xFF102030, 0x80402010, 128 }, { 0xFF102030, 0x80402010, 1 },
+        { 0x00000000, 0x80402010, 255 }, { 0x40102030, 0x20101010, 77 },  { 0xFFFFFFFF, 0xFFFFFFFF, 255 },
+        { 0xFFFFFFFF, 0x7F7F7F7F, 200 }, { 0xFF000000, 0x00000000, 255 }, { 0x80808080, 0xFF00FF00, 254 },
+        { 0xFFE0C0A0, 0x05050505, 255 }, { 0xFFE0C0A0, 0xF0EFDEC0, 3 },  { 0x40302010, 0x9A9A9A9A, 99 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) c.destination) + " under " + juce::String::toHexString ((int) c.source)
+                      + " at " + juce::String (c.alpha));
+
+        auto scaled = pixelOf (c.destination), whole = pixelOf (c.destination);
+        scaled.blend (pixelOf (c.source), (juce::uint32) c.alpha);
+        whole.blend (pixelOf (c.source));
+
+        // Rows longer than any vector, so that both the vector loops and their tails are used;
+        // and single pixels.
+        for (const int length : { 37, 1 })
+        {
+            std::vector<juce::uint32> row ((size_t) length, c.destination);
+            AnalyzerCanvas::Blend::constantRow (row.data(), c.source, c.alpha, length);
+
+            for (const auto pixel : row)
+                ASSERT_EQ (pixel, scaled.getNativeARGB());
+
+            std::fill (row.begin(), row.end(), c.destination);
+            AnalyzerCanvas::Blend::constantRow (row.data(), c.source, length);
+
+            for (const auto pixel : row)
+                ASSERT_EQ (pixel, whole.getNativeARGB());
+
+            const std::vector<juce::uint32> sources ((size_t) length, c.source);
+            std::fill (row.begin(), row.end(), c.destination);
+            AnalyzerCanvas::Blend::imageRow (row.data(), sources.data(), length);
+
+            for (const auto pixel : row)
+                ASSERT_EQ (pixel, whole.getNativeARGB());
+        }
+    }
+}
+
+TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
+{
+    struct Case
+    {
+        int theme, width, height;
+        bool live;
+    };
+
+    // Every drawing style at the default size, the largest and smallest sizes, and standby.
+    const Case cases[] = {
+        { 0, 922, 392, true },  { 2, 922, 392, true },   { 12, 922, 392, true }, { 13, 922, 392, true },
+        { 14, 922, 392, true }, { 15, 922, 392, true },  { 0, 1702, 932, true }, { 15, 642, 232, true },
+        { 0, 922, 392, false }, { 15, 922, 392, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("theme " + juce::String (c.theme) + ", " + juce::String (c.width) + " x " + juce::String (c.height)
+                      + (c.live ? "" : ", standby"));
+        ViewFixture f (c.width, c.height);
+        fillScene (f, c.theme);
+        f.lookAndFeel.isLive = c.live;
+
+        const auto viaCanvas = f.render();
+        juce::Image direct;
+        {
+            DirectDrawing directly;
+            direct = f.render();
+        }
+
+        // The blends and the gradients' rows are JUCE's to the bit. JUCE scales a pixel that
+        // ends an image's clipped run by 254/256, so where the curtain's halo meets the plot's
+        // right edge its pixels differ by a step.
+        const auto d = compare (viaCanvas, direct);
+        EXPECT_LE (d.largest, 1);
+        EXPECT_LE (d.differing, c.height);
+    }
+}
+
+TEST (AnalyzerCanvas, ScaledOrSmallPaintsAreDrawnDirectly)
+{
+    struct Case
+    {
+        const char* name;
+        float scale;
+        juce::Rectangle<int> clip;
+        bool suits;
+    };
+
+    const Case cases[] = {
+        { "whole view, one pixel per unit", 1.0f, { 0, 0, 922, 392 }, true },
+        { "half of the view", 1.0f, { 0, 0, 461, 392 }, true },
+        { "a small repaint", 1.0f, { 100, 100, 60, 40 }, false },
+        { "a display at twice the density", 2.0f, { 0, 0, 922, 392 }, false },
+        { "a display at one and a half", 1.5f, { 0, 0, 922, 392 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (922.0f * c.scale), (int) std::ceil (392.0f * c.scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.reduceClipRegion (c.clip);
+        EXPECT_EQ (AnalyzerCanvas::suits (g, { 0, 0, 922, 392 }), c.suits);
+    }
+
+    // At twice the density the curves are drawn at full resolution, not copied up from a
+    // one-pixel-per-unit picture: the view drawn directly gives the same image.
+    ViewFixture f;
+    fillScene (f, 0);
+    const auto paintAtTwice = [&f]
+    {
+        juce::Image image (juce::Image::ARGB, 2 * f.view->getWidth(), 2 * f.view->getHeight(), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        f.view->paintEntireComponent (g, false);
+        return image;
+    };
+
+    const auto scaled = paintAtTwice();
+    juce::Image direct;
+    {
+        DirectDrawing directly;
+        direct = paintAtTwice();
+    }
+
+    EXPECT_EQ (compare (scaled, direct).largest, 0);
+}
