@@ -57,6 +57,17 @@ namespace
         return alphas == 0xffu;
     }
 
+    TULMARA_AVX2_CLONES void blendScaledSource (juce::uint32* __restrict row, const juce::uint32* __restrict source, juce::uint32 alpha,
+                                                int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            juce::uint32 low, high;
+            scaled (source[i], alpha, low, high);
+            row[i] = over (row[i], low, high);
+        }
+    }
+
     TULMARA_AVX2_CLONES bool isOpaqueRow (const juce::uint32* row, int count) noexcept
     {
         auto alphas = 0xffu;
@@ -147,6 +158,11 @@ void AnalyzerCanvas::Blend::imageRow (juce::uint32* row, const juce::uint32* sou
     blendSource (row, source, count);
 }
 
+void AnalyzerCanvas::Blend::imageRow (juce::uint32* row, const juce::uint32* source, int alpha, int count) noexcept
+{
+    blendScaledSource (row, source, (juce::uint32) juce::jlimit (0, 255, alpha), count);
+}
+
 //==============================================================================
 bool AnalyzerCanvas::suits (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
@@ -199,29 +215,42 @@ void AnalyzerCanvas::fillPath (const juce::Path& path, const juce::ColourGradien
     edges.iterate (fill);
 }
 
-void AnalyzerCanvas::drawImageAt (const juce::Image& source, int x, int y)
+void AnalyzerCanvas::drawImageAt (const juce::Image& source, int x, int y, int opacity, juce::Rectangle<int> clip)
 {
     jassert (pixels.has_value());
-    const auto target = juce::Rectangle<int> (x, y, source.getWidth(), source.getHeight()).getIntersection (area);
+    const auto target = juce::Rectangle<int> (x, y, source.getWidth(), source.getHeight()).getIntersection (area).getIntersection (clip);
 
-    if (target.isEmpty())
+    if (target.isEmpty() || opacity <= 0)
         return;
 
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
     jassert (from.pixelFormat == juce::Image::ARGB);
 
+    // JUCE draws an image at 254/255 or more as if opaque.
     for (auto row = target.getY(); row < target.getBottom(); ++row)
-        Blend::imageRow (reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (target.getX() - area.getX(), row - area.getY())),
-                         reinterpret_cast<const juce::uint32*> (from.getPixelPointer (target.getX() - x, row - y)),
-                         target.getWidth());
+    {
+        auto* to = reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (target.getX() - area.getX(), row - area.getY()));
+        const auto* sourceRow = reinterpret_cast<const juce::uint32*> (from.getPixelPointer (target.getX() - x, row - y));
+
+        if (opacity < 0xfe)
+            Blend::imageRow (to, sourceRow, opacity, target.getWidth());
+        else
+            Blend::imageRow (to, sourceRow, target.getWidth());
+    }
 }
 
-void AnalyzerCanvas::blendPixel (int x, int y, juce::PixelARGB colour) noexcept
+void AnalyzerCanvas::blendColumn (int x, int y, const juce::uint32* colours, int count) noexcept
 {
-    if (area.contains (x, y))
+    jassert (pixels.has_value());
+    const auto rows = juce::Range<int> (y, y + count).getIntersectionWith ({ area.getY(), area.getBottom() });
+
+    if (x < area.getX() || x >= area.getRight() || rows.isEmpty())
+        return;
+
+    for (auto row = rows.getStart(); row < rows.getEnd(); ++row)
     {
-        auto& pixel = *reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (x - area.getX(), y - area.getY()));
-        const auto c = colour.getNativeARGB();
+        auto& pixel = *reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (x - area.getX(), row - area.getY()));
+        const auto c = colours[row - y];
         pixel = over (pixel, c & lowChannels, (c >> 8) & lowChannels);
     }
 }

@@ -42,11 +42,13 @@ public:
     /** Fills a path with a gradient whose colour changes only from top to bottom. */
     void fillPath (const juce::Path& path, const juce::ColourGradient& verticalGradient);
 
-    /** Composites a premultiplied ARGB image with its top left at (x, y). */
-    void drawImageAt (const juce::Image& image, int x, int y);
+    /** Composites a premultiplied ARGB image with its top left at (x, y), at an opacity of
+        0..255 as JUCE keeps it (Colour::getAlpha of the context's colour), within `clip`. */
+    void drawImageAt (const juce::Image& image, int x, int y, int opacity = 255, juce::Rectangle<int> clip = { 0, 0, 1 << 24, 1 << 24 });
 
-    /** Blends `colour` (premultiplied) over one pixel. */
-    void blendPixel (int x, int y, juce::PixelARGB colour) noexcept;
+    /** Blends `count` colours (premultiplied native ARGB words) over the pixels of column x
+        from row y down; pixels outside the picture are skipped. */
+    void blendColumn (int x, int y, const juce::uint32* colours, int count) noexcept;
 
     /** The picture's visible area, in view coordinates. */
     juce::Rectangle<int> getBounds() const noexcept { return area; }
@@ -68,6 +70,9 @@ public:
 
         /** Blends `count` source pixels over the destination pixels. */
         static void imageRow (juce::uint32* row, const juce::uint32* source, int count) noexcept;
+
+        /** Blends `count` source pixels scaled by `alpha` (0..255) over the destination pixels. */
+        static void imageRow (juce::uint32* row, const juce::uint32* source, int alpha, int count) noexcept;
     };
 
 private:

@@ -2,9 +2,30 @@
 
 #include "ui/analyzer/AnalyzerCanvas.h"
 
+#include "dsp/AvxClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+namespace
+{
+    // Lowers the squared distances of `count` rows from `firstRow` on, in the column px to the
+    // right of the segment's start, to the squared distance to the segment's nearest point (the
+    // segment runs from (0, ay) by (abx, aby); inverse is 1 / its squared length).
+    TULMARA_AVX2_CLONES void lowerSquaredDistances (float* __restrict nearest, int firstRow, int count, float px, float ay,
+                                                    float abx, float aby, float inverse) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto py = (float) (firstRow + i) + 0.5f - ay;
+            const auto along = (px * abx + py * aby) * inverse;
+            const auto t = along < 0.0f ? 0.0f : (along > 1.0f ? 1.0f : along);
+            const auto ex = px - abx * t, ey = py - aby * t;
+            nearest[i] = std::min (nearest[i], ex * ex + ey * ey);
+        }
+    }
+} // namespace
 
 void AnalyzerGlowHalo::buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo)
 {
@@ -159,25 +180,26 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, Analy
             const auto inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
             const auto px = cx - a.x;
 
-            for (auto y = rows.getStart(); y < rows.getEnd(); ++y)
-            {
-                // The squared distance to the nearest point of the segment.
-                const auto py = (float) y + 0.5f - a.y;
-                const auto t = juce::jlimit (0.0f, 1.0f, (px * ab.x + py * ab.y) * inverse);
-                const auto ex = px - ab.x * t, ey = py - ab.y * t;
-                auto& nearest = column[(size_t) (y - span.getStart())];
-                nearest = std::min (nearest, ex * ex + ey * ey);
-            }
+            if (! rows.isEmpty())
+                lowerSquaredDistances (column.data() + (rows.getStart() - span.getStart()), rows.getStart(), rows.getLength(),
+                                       px, a.y, ab.x, ab.y, inverse);
+        }
+
+        if (canvas != nullptr)
+        {
+            colours.resize (column.size());
+
+            for (auto i = 0; i < span.getLength(); ++i)
+                colours[(size_t) i] = profile[(size_t) std::min ((int) (column[(size_t) i] * (float) profileSteps), lastStep)].getNativeARGB();
+
+            canvas->blendColumn (x, span.getStart(), colours.data(), span.getLength());
+            continue;
         }
 
         for (auto y = span.getStart(); y < span.getEnd(); ++y)
         {
             const auto step = std::min ((int) (column[(size_t) (y - span.getStart())] * (float) profileSteps), lastStep);
-
-            if (canvas != nullptr)
-                canvas->blendPixel (x, y, profile[(size_t) step]);
-            else
-                *reinterpret_cast<juce::PixelARGB*> (data->getPixelPointer (x - area.getX(), y - area.getY())) = profile[(size_t) step];
+            *reinterpret_cast<juce::PixelARGB*> (data->getPixelPointer (x - area.getX(), y - area.getY())) = profile[(size_t) step];
         }
     }
 

@@ -45,6 +45,7 @@ private:
     juce::Colour profileColour;               // the look the profile was built for
     AnalyzerPaths::Halo profileHalo;
     std::vector<float> column;                // squared distances in one column of the band
+    std::vector<juce::uint32> colours;        // its colours, when blended straight into a canvas
     std::vector<juce::Range<int>> spans;      // rows written per column of the area
     juce::Path band;                          // the outline of the written pixels
     juce::Image image;                        // the halo over the area it reaches

@@ -130,7 +130,8 @@ void AnalyzerLayerCache::Layer::draw (juce::Graphics& g, AnalyzerCanvas* canvas)
         g.drawImageAt (tile.image, tile.position.x, tile.position.y);
 }
 
-void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity)
+void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity,
+                                   AnalyzerCanvas* canvas)
 {
     const auto a = juce::jlimit (0.0f, 0.92f, intensity);
 
@@ -169,9 +170,18 @@ void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float 
     const auto& image = found->second;
     const auto half = 0.5f * (float) image.getWidth();
 
+    const auto x = (int) std::lround (cx - half), y = (int) std::lround (cy - half);
+
+    if (canvas != nullptr && canvas->isDrawingInto (g))
+    {
+        // The opacity in the steps JUCE keeps it in.
+        canvas->drawImageAt (image, x, y, juce::Colours::black.withAlpha (a / 0.92f).getAlpha(), g.getClipBounds());
+        return;
+    }
+
     // An untransformed image at a whole-pixel position is drawn without resampling.
     g.setOpacity (a / 0.92f);
-    g.drawImageAt (image, (int) std::lround (cx - half), (int) std::lround (cy - half));
+    g.drawImageAt (image, x, y);
     g.setOpacity (1.0f);
 }
 

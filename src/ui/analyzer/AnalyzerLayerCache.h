@@ -75,8 +75,10 @@ public:
         std::vector<Tile> tiles;
     };
 
-    /** Draws a radial glow centred at (cx, cy) from a kept picture of it. */
-    void drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity);
+    /** Draws a radial glow centred at (cx, cy) from a kept picture of it, through `canvas` when
+        `g` draws into it. */
+    void drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity,
+                   AnalyzerCanvas* canvas = nullptr);
 
     void clear();
 

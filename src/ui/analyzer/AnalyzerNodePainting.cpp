@@ -133,7 +133,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
 
         if (c.intensity > 0.01f)
             layerCache.drawGlow (g, x, y, (0.7f * c.intensity + 1.9f) * (0.25f * t + 0.85f) * (5.5f * slot.strength + 7.5f),
-                                 colour, std::min (std::max (c.intensity, 0.5f) * fade * 0.48f, 0.8f));
+                                 colour, std::min (std::max (c.intensity, 0.5f) * fade * 0.48f, 0.8f), &canvas);
 
         const auto d = 1.8f * slot.strength + 4.6f;
         juce::Path diamond;
@@ -213,102 +213,134 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
 
 void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& c)
 {
-    const auto precision = c.settings.precisionScrollQ;
+    // Each node is kept as a layer of its own, drawn again only when the node, its hover, drag
+    // or selection state or the look changed: a drag redraws one node, not twelve.
+    const NodeLook look { c.settings.precisionScrollQ, c.settings.notchAuditionInvert, c.settings.auditionBlend, c.live,
+                          c.intensity, c.visualLoad(), c.accent.getARGB(), c.analyserAccent.getARGB(),
+                          c.lf.themeIndex, c.lf.fontIndex, c.lf.fontScale, c.plot };
 
     for (int i = 0; i < numEqNodes; ++i)
     {
         const auto& node = c.record.nodes[(size_t) i];
+        auto& kept = nodeLayers[(size_t) i];
+        const NodeLayerInputs inputs { node, look, i == hoverNode, i == selectedNode, i == dragNode, dragMode, hoverHandle };
 
-        if (! node.active)
-            continue;
-
-        const auto h = AnalyzerGeometry::handleLayout (node, c.plot);
-        const auto x = h.node.x, y = h.node.y;
-        const auto hot = i == hoverNode || i == selectedNode;
-        const auto radius = i == dragNode ? 11.2f : (hot ? 10.2f : 9.0f);
-        const auto colour = nodeColour (node, i, c.accent, c.analyserAccent, c.live);
-
-        if (c.live && (hot || i == dragNode))
+        if (! (inputs == kept.inputs) || ! kept.rendered)
         {
-            g.setColour (colour.withAlpha ((juce::uint8) (precision ? 0x94 : 0x4C)));
-            g.drawLine (h.lowWidth.x, y, h.highWidth.x, y, 1.6f);
+            kept.inputs = inputs;
+            kept.rendered = true;
+
+            if (node.active)
+            {
+                // Everything of the node lies within its glow, its width handles' glows and its
+                // badges: 44 px around the node and 26 px around each width handle.
+                const auto h = AnalyzerGeometry::handleLayout (node, c.plot);
+                const auto around = [] (juce::Point<float> p, float r) { return juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p); };
+                const auto area = around (h.node, 44.0f).getUnion (around (h.lowWidth, 26.0f)).getUnion (around (h.highWidth, 26.0f));
+                kept.layer.render (area.getSmallestIntegerContainer().getIntersection (getLocalBounds()),
+                                   [this, &c, i] (juce::Graphics& layer) { paintNode (layer, c, i); });
+            }
+            else
+            {
+                kept.layer.render ({}, {});
+            }
+        }
+
+        kept.layer.draw (g, &canvas);
+    }
+}
+
+void SpectralAnalyzerView::paintNode (juce::Graphics& g, const PaintContext& c, int i)
+{
+    const auto precision = c.settings.precisionScrollQ;
+    const auto& node = c.record.nodes[(size_t) i];
+
+    const auto h = AnalyzerGeometry::handleLayout (node, c.plot);
+    const auto x = h.node.x, y = h.node.y;
+    const auto hot = i == hoverNode || i == selectedNode;
+    const auto radius = i == dragNode ? 11.2f : (hot ? 10.2f : 9.0f);
+    const auto colour = nodeColour (node, i, c.accent, c.analyserAccent, c.live);
+
+    if (c.live && (hot || i == dragNode))
+    {
+        g.setColour (colour.withAlpha ((juce::uint8) (precision ? 0x94 : 0x4C)));
+        g.drawLine (h.lowWidth.x, y, h.highWidth.x, y, 1.6f);
+
+        if (precision)
+        {
+            const auto span = h.highWidth.x - h.lowWidth.x;
+            const auto k = juce::jlimit (4, 24, (int) (span / 6.0f));
+            g.setColour (juce::Colour (0xBFFFFFFF));
+
+            for (int t = 1; t < k; ++t)
+            {
+                const auto tx = h.lowWidth.x + span * (float) t / (float) k;
+                const auto half = (t % 2) == 1 ? 2.3f : 4.2f;
+                g.drawLine (tx, y - half, tx, y + half, 0.9f);
+            }
+        }
+
+        const auto drawNodeDot = [&] (juce::Point<float> p, bool highlighted)
+        {
+            const auto r = highlighted ? 5.2f : (precision ? 4.8f : 4.0f);
+
+            if (c.intensity > 0.01f && c.visualLoad() != 0)
+                layerCache.drawGlow (g, p.x, p.y, (1.1f * c.intensity + 2.2f) * r, colour,
+                                     std::min ((highlighted ? 0.45f : 0.28f) * c.intensity, 0.8f), &canvas);
+
+            const auto circle = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p);
+            g.setColour (nodeBody);
+            g.fillEllipse (circle);
+            g.setColour (highlighted ? juce::Colours::white : colour.brighter (0.25f).withAlpha (colour.getAlpha()));
+            g.drawEllipse (circle, 1.4f);
 
             if (precision)
             {
-                const auto span = h.highWidth.x - h.lowWidth.x;
-                const auto k = juce::jlimit (4, 24, (int) (span / 6.0f));
-                g.setColour (juce::Colour (0xBFFFFFFF));
-
-                for (int t = 1; t < k; ++t)
-                {
-                    const auto tx = h.lowWidth.x + span * (float) t / (float) k;
-                    const auto half = (t % 2) == 1 ? 2.3f : 4.2f;
-                    g.drawLine (tx, y - half, tx, y + half, 0.9f);
-                }
+                g.setColour (juce::Colour (0xE6FFFFFF));
+                g.drawLine (p.x - 2.2f, p.y, p.x + 2.2f, p.y, 0.9f);
+                g.drawLine (p.x, p.y - 2.2f, p.x, p.y + 2.2f, 0.9f);
             }
+        };
 
-            const auto drawNodeDot = [&] (juce::Point<float> p, bool highlighted)
-            {
-                const auto r = highlighted ? 5.2f : (precision ? 4.8f : 4.0f);
+        const auto isHover = i == hoverNode;
+        drawNodeDot (h.lowWidth, dragMode == NodeHandle::lowWidth || (isHover && hoverHandle == NodeHandle::lowWidth));
+        drawNodeDot (h.highWidth, dragMode == NodeHandle::highWidth || (isHover && hoverHandle == NodeHandle::highWidth));
 
-                if (c.intensity > 0.01f && c.visualLoad() != 0)
-                    layerCache.drawGlow (g, p.x, p.y, (1.1f * c.intensity + 2.2f) * r, colour,
-                                         std::min ((highlighted ? 0.45f : 0.28f) * c.intensity, 0.8f));
-
-                const auto circle = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p);
-                g.setColour (nodeBody);
-                g.fillEllipse (circle);
-                g.setColour (highlighted ? juce::Colours::white : colour.brighter (0.25f).withAlpha (colour.getAlpha()));
-                g.drawEllipse (circle, 1.4f);
-
-                if (precision)
-                {
-                    g.setColour (juce::Colour (0xE6FFFFFF));
-                    g.drawLine (p.x - 2.2f, p.y, p.x + 2.2f, p.y, 0.9f);
-                    g.drawLine (p.x, p.y - 2.2f, p.x, p.y + 2.2f, 0.9f);
-                }
-            };
-
-            const auto isHover = i == hoverNode;
-            drawNodeDot (h.lowWidth, dragMode == NodeHandle::lowWidth || (isHover && hoverHandle == NodeHandle::lowWidth));
-            drawNodeDot (h.highWidth, dragMode == NodeHandle::highWidth || (isHover && hoverHandle == NodeHandle::highWidth));
-
-            const auto invert = c.settings.notchAuditionInvert;
-            drawNodeBadge (g, h.solo, "S", node.solo, isHover && hoverHandle == NodeHandle::soloButton,
-                           invert ? auditionCyan : statusRose, invert, c.lf);
-            drawNodeBadge (g, h.bypass, "O", node.bypassed, isHover && hoverHandle == NodeHandle::bypassButton,
-                           bypassBadge, false, c.lf);
-            drawNodeBadge (g, h.remove, "X", false, isHover && hoverHandle == NodeHandle::deleteButton,
-                           statusRose, false, c.lf);
-        }
-
-        if (c.live && node.solo)
-        {
-            const auto lit = juce::jlimit (0, 2, (int) c.settings.auditionBlend) + 1;
-            const auto on = c.settings.notchAuditionInvert ? auditionCyan : statusRose;
-
-            for (int d = 0; d < 3; ++d)
-            {
-                g.setColour (d < lit ? on : juce::Colour (0x38FFFFFF));
-                g.fillEllipse (juce::Rectangle<float> (4.2f, 4.2f).withCentre ({ x + 6.5f * (float) (d - 1), y - radius - 6.0f }));
-            }
-        }
-
-        if (c.live && ! node.bypassed && c.intensity > 0.01f)
-        {
-            const auto s = i == dragNode ? 0.52f : (hot ? 0.42f : 0.30f);
-            layerCache.drawGlow (g, x, y, (0.95f * c.intensity + 1.85f) * radius, colour, std::min (s * c.intensity, 0.86f));
-        }
-
-        const auto body = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre ({ x, y });
-        g.setColour (nodeBody);
-        g.fillEllipse (body);
-        g.setColour (colour.withAlpha ((juce::uint8) (! c.live ? 0x73 : (node.bypassed ? 0x8C : 0xFF))));
-        g.drawEllipse (body, 2.4f);
-
-        g.setColour (juce::Colour (! c.live ? 0x59FFFFFFu : (node.bypassed ? 0x73FFFFFFu : 0xF5FFFFFFu)));
-        drawFittedThemeText (g, nodeLabel (i, (int) node.type),
-                             { (int) (x - radius), (int) (y - radius), (int) (2.0f * radius), (int) (2.0f * radius) },
-                             7.2f, juce::Justification::centred, c.lf);
+        const auto invert = c.settings.notchAuditionInvert;
+        drawNodeBadge (g, h.solo, "S", node.solo, isHover && hoverHandle == NodeHandle::soloButton,
+                       invert ? auditionCyan : statusRose, invert, c.lf);
+        drawNodeBadge (g, h.bypass, "O", node.bypassed, isHover && hoverHandle == NodeHandle::bypassButton,
+                       bypassBadge, false, c.lf);
+        drawNodeBadge (g, h.remove, "X", false, isHover && hoverHandle == NodeHandle::deleteButton,
+                       statusRose, false, c.lf);
     }
+
+    if (c.live && node.solo)
+    {
+        const auto lit = juce::jlimit (0, 2, (int) c.settings.auditionBlend) + 1;
+        const auto on = c.settings.notchAuditionInvert ? auditionCyan : statusRose;
+
+        for (int d = 0; d < 3; ++d)
+        {
+            g.setColour (d < lit ? on : juce::Colour (0x38FFFFFF));
+            g.fillEllipse (juce::Rectangle<float> (4.2f, 4.2f).withCentre ({ x + 6.5f * (float) (d - 1), y - radius - 6.0f }));
+        }
+    }
+
+    if (c.live && ! node.bypassed && c.intensity > 0.01f)
+    {
+        const auto s = i == dragNode ? 0.52f : (hot ? 0.42f : 0.30f);
+        layerCache.drawGlow (g, x, y, (0.95f * c.intensity + 1.85f) * radius, colour, std::min (s * c.intensity, 0.86f), &canvas);
+    }
+
+    const auto body = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre ({ x, y });
+    g.setColour (nodeBody);
+    g.fillEllipse (body);
+    g.setColour (colour.withAlpha ((juce::uint8) (! c.live ? 0x73 : (node.bypassed ? 0x8C : 0xFF))));
+    g.drawEllipse (body, 2.4f);
+
+    g.setColour (juce::Colour (! c.live ? 0x59FFFFFFu : (node.bypassed ? 0x73FFFFFFu : 0xF5FFFFFFu)));
+    drawFittedThemeText (g, nodeLabel (i, (int) node.type),
+                         { (int) (x - radius), (int) (y - radius), (int) (2.0f * radius), (int) (2.0f * radius) },
+                         7.2f, juce::Justification::centred, c.lf);
 }

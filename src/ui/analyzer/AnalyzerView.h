@@ -11,8 +11,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 class TulmaraAudioProcessor;
@@ -150,6 +152,7 @@ private:
     void paintMarkers (juce::Graphics&, const PaintContext&);
     void paintReadouts (juce::Graphics&, const PaintContext&);
     void paintNodes (juce::Graphics&, const PaintContext&);
+    void paintNode (juce::Graphics&, const PaintContext&, int index);
     void paintMandala (juce::Graphics&, const PaintContext&, bool withGlows);
     void paintMandalaGlows (juce::Graphics&, const PaintContext&, float phase);
 
@@ -178,6 +181,48 @@ private:
     AnalyzerLayerCache::Layer eqCurveLayer;
     AnalyzerGlowHalo curtainHalo;
     AnalyzerCanvas canvas;
+
+    // What a node's picture depends on besides the node itself.
+    struct NodeLook
+    {
+        bool precision = false, invertAudition = false;
+        int auditionBlend = 0;
+        bool live = false;
+        float intensity = -1.0f;
+        int visualLoad = -1;
+        juce::uint32 accent = 0, analyserAccent = 0;
+        int themeIndex = -1, fontIndex = -1;
+        float fontScale = 0.0f;
+        juce::Rectangle<float> plot;
+
+        auto tie() const { return std::tie (precision, invertAudition, auditionBlend, live, intensity, visualLoad, accent, analyserAccent,
+                                            themeIndex, fontIndex, fontScale, plot); }
+    };
+
+    struct NodeLayerInputs
+    {
+        EqNode node;
+        NodeLook look;
+        bool hovered = false, selected = false, dragged = false;
+        NodeHandle dragMode = NodeHandle::none, hoverHandle = NodeHandle::none;
+
+        bool operator== (const NodeLayerInputs& o) const
+        {
+            return std::tie (node.active, node.bypassed, node.solo, node.type, node.freq, node.gain, node.q)
+                       == std::tie (o.node.active, o.node.bypassed, o.node.solo, o.node.type, o.node.freq, o.node.gain, o.node.q)
+                && look.tie() == o.look.tie() && hovered == o.hovered && selected == o.selected && dragged == o.dragged
+                && dragMode == o.dragMode && hoverHandle == o.hoverHandle;
+        }
+    };
+
+    struct NodeLayer
+    {
+        NodeLayerInputs inputs;
+        bool rendered = false;
+        AnalyzerLayerCache::Layer layer;
+    };
+
+    std::array<NodeLayer, numEqNodes> nodeLayers;
 
     // Fills through the canvas when g draws into it.
     void fillWithGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient);
