@@ -6,6 +6,7 @@
 #include "ui/analyzer/AnalyzerCanvas.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace AnalyzerTestSupport;
@@ -218,4 +219,71 @@ TEST (AnalyzerCanvas, ScaledOrSmallPaintsAreDrawnDirectly)
     }
 
     EXPECT_EQ (compare (scaled, direct).largest, 0);
+}
+
+TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
+{
+    // A view that has painted keeps its background, protected zone, EQ curve and every node as
+    // pictures; after each change its next paint must equal that of a view painting afresh.
+    ViewFixture f;
+    fillScene (f, 0);
+    f.render();
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (ViewFixture&)> apply;
+    };
+
+    const auto editNode = [] (ViewFixture& v, int index, const std::function<void (EqNode&)>& edit)
+    {
+        auto node = v.processor->eqNodes[(size_t) index];
+        edit (node);
+        v.processor->setEqNode (index, node, false);
+    };
+
+    const Change changes[] = {
+        { "a node is lowered", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.gain = -7.5f; }); } },
+        { "a node slides", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.freq = 900.0f; }); } },
+        { "a node narrows", [&] (ViewFixture& v) { editNode (v, 5, [] (EqNode& n) { n.q = 6.0f; }); } },
+        { "a node is soloed", [&] (ViewFixture& v) { editNode (v, 6, [] (EqNode& n) { n.solo = true; }); } },
+        { "a node is bypassed", [&] (ViewFixture& v) { editNode (v, 8, [] (EqNode& n) { n.bypassed = true; }); } },
+        { "a node is removed", [&] (ViewFixture& v) { v.processor->setEqNode (9, EqNode {}, false); } },
+        { "another node is hovered", [] (ViewFixture& v) { v.view->hoverNode = 2; v.view->hoverHandle = NodeHandle::soloButton; } },
+        { "a node is dragged", [] (ViewFixture& v) { v.view->dragNode = 4; v.view->dragMode = NodeHandle::body; } },
+        { "precise width steps", [] (ViewFixture& v) { v.processor->userSettings.precisionScrollQ = true; } },
+        { "a stronger glow", [] (ViewFixture& v) { v.lookAndFeel.glowIntensity = 1.8f; } },
+        { "another theme", [] (ViewFixture& v) { v.setTheme (13); } },
+        { "standby", [] (ViewFixture& v) { v.lookAndFeel.isLive = false; } },
+        { "a larger view", [] (ViewFixture& v) { v.view->setSize (1100, 520); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        change.apply (f);
+        const auto kept = f.render();
+
+        SpectralAnalyzerView fresh (*f.processor);
+        fresh.setLookAndFeel (&f.lookAndFeel);
+        fresh.setSize (f.view->getWidth(), f.view->getHeight());
+        fresh.displayFrame = f.view->displayFrame;
+        std::copy (std::begin (f.view->peakTraceDb), std::end (f.view->peakTraceDb), std::begin (fresh.peakTraceDb));
+        std::copy (std::begin (f.view->detectionSlots), std::end (f.view->detectionSlots), std::begin (fresh.detectionSlots));
+        fresh.mandalaPhase = f.view->mandalaPhase;
+        fresh.selectedNode = f.view->selectedNode;
+        fresh.hoverNode = f.view->hoverNode;
+        fresh.hoverHandle = f.view->hoverHandle;
+        fresh.dragNode = f.view->dragNode;
+        fresh.dragMode = f.view->dragMode;
+
+        juce::Image afresh (juce::Image::ARGB, fresh.getWidth(), fresh.getHeight(), true);
+        {
+            juce::Graphics g (afresh);
+            fresh.paintEntireComponent (g, false);
+        }
+
+        fresh.setLookAndFeel (nullptr);
+        EXPECT_EQ (compare (kept, afresh).largest, 0);
+    }
 }
