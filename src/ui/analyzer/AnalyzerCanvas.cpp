@@ -129,6 +129,41 @@ namespace
         }
         void handleEdgeTableLineFull (int x, int width) const noexcept { Blend::constantRow (line + x, colour, width); }
     };
+
+    // Fills an edge table's spans with one colour, with the rounding of JUCE's solid fill: a
+    // partly covered run takes the colour scaled by (coverage + 1) / 256, a single pixel by
+    // coverage / 256, and an opaque run replaces what is there.
+    struct SolidFill
+    {
+        const juce::Image::BitmapData& pixels;
+        juce::Point<int> origin;
+        juce::uint32 colour;
+        juce::uint32* line = nullptr;
+
+        void setEdgeTableYPos (int y) noexcept
+        {
+            line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y - origin.y)) - origin.x;
+        }
+
+        void handleEdgeTablePixel (int x, int alpha) const noexcept { Blend::constantRow (line + x, colour, alpha, 1); }
+        void handleEdgeTablePixelFull (int x) const noexcept { Blend::constantRow (line + x, colour, 1); }
+        void handleEdgeTableLine (int x, int width, int alpha) const noexcept { run (x, width, scaledForRun (colour, alpha)); }
+        void handleEdgeTableLineFull (int x, int width) const noexcept { run (x, width, colour); }
+
+        void run (int x, int width, juce::uint32 c) const noexcept
+        {
+            if ((c >> 24) == 0xffu)
+                std::fill (line + x, line + x + width, c);
+            else
+                Blend::constantRow (line + x, c, width);
+        }
+
+        static juce::uint32 scaledForRun (juce::uint32 c, int alpha) noexcept
+        {
+            const auto m = (juce::uint32) juce::jlimit (0, 255, alpha) + 1;
+            return ((m * ((c >> 8) & lowChannels)) & 0xff00ff00u) | (((m * (c & lowChannels)) >> 8) & lowChannels);
+        }
+    };
 } // namespace
 
 //==============================================================================
@@ -202,13 +237,30 @@ juce::Graphics& AnalyzerCanvas::begin (const juce::Image& background, juce::Rect
     return *graphicsInUse;
 }
 
-void AnalyzerCanvas::fillPath (const juce::Path& path, const juce::ColourGradient& gradient)
+void AnalyzerCanvas::fillPath (const juce::Path& path, juce::Colour colour, juce::Rectangle<int> clip)
+{
+    jassert (pixels.has_value());
+    const auto bounds = area.getIntersection (clip);
+
+    if (bounds.isEmpty() || colour.isTransparent())
+        return;
+
+    const juce::EdgeTable edges (bounds, path, {});
+    SolidFill fill { *pixels, area.getPosition(), colour.getPixelARGB().getNativeARGB() };
+    edges.iterate (fill);
+}
+
+void AnalyzerCanvas::fillPath (const juce::Path& path, const juce::ColourGradient& gradient, juce::Rectangle<int> clip)
 {
     jassert (pixels.has_value());
     jassert (std::abs (gradient.point1.x - gradient.point2.x) < 0.001f);
+    const auto bounds = area.getIntersection (clip);
+
+    if (bounds.isEmpty())
+        return;
 
     const auto entries = gradient.createLookupTable ({}, lookup);
-    const juce::EdgeTable edges (area, path, {});
+    const juce::EdgeTable edges (bounds, path, {});
     // JUCE samples a gradient at pixel corners, half a pixel before the centres.
     VerticalGradientFill fill (*pixels, area.getPosition(), lookup.get(), entries, gradient.point1.y - 0.5f,
                                gradient.point2.y - 0.5f);

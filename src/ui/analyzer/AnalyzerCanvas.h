@@ -24,6 +24,8 @@
 class AnalyzerCanvas
 {
 public:
+    static inline const juce::Rectangle<int> everywhere { -(1 << 24), -(1 << 24), 1 << 25, 1 << 25 };
+
     /** Whether a paint into `g` of a view of `bounds` should go through a canvas: at one pixel
         per unit, when the area to paint is most of the view (a small repaint is cheaper drawn
         directly) and while `enabled`. */
@@ -39,12 +41,15 @@ public:
     /** Whether `g` is the context of a picture in progress. */
     bool isDrawingInto (const juce::Graphics& g) const noexcept { return graphicsInUse.has_value() && &g == &*graphicsInUse; }
 
-    /** Fills a path with a gradient whose colour changes only from top to bottom. */
-    void fillPath (const juce::Path& path, const juce::ColourGradient& verticalGradient);
+    /** Fills a path with a gradient whose colour changes only from top to bottom, within `clip`. */
+    void fillPath (const juce::Path& path, const juce::ColourGradient& verticalGradient, juce::Rectangle<int> clip = everywhere);
+
+    /** Fills a path with one colour, within `clip`. */
+    void fillPath (const juce::Path& path, juce::Colour colour, juce::Rectangle<int> clip = everywhere);
 
     /** Composites a premultiplied ARGB image with its top left at (x, y), at an opacity of
         0..255 as JUCE keeps it (Colour::getAlpha of the context's colour), within `clip`. */
-    void drawImageAt (const juce::Image& image, int x, int y, int opacity = 255, juce::Rectangle<int> clip = { 0, 0, 1 << 24, 1 << 24 });
+    void drawImageAt (const juce::Image& image, int x, int y, int opacity = 255, juce::Rectangle<int> clip = everywhere);
 
     /** Blends `count` colours (premultiplied native ARGB words) over the pixels of column x
         from row y down; pixels outside the picture are skipped. */

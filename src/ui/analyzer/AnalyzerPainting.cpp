@@ -136,11 +136,23 @@ void SpectralAnalyzerView::fillWithGradient (juce::Graphics& g, const juce::Path
 {
     if (canvas.isDrawingInto (g))
     {
-        canvas.fillPath (path, gradient);
+        canvas.fillPath (path, gradient, g.getClipBounds());
         return;
     }
 
     g.setGradientFill (gradient);
+    g.fillPath (path);
+}
+
+void SpectralAnalyzerView::fillWithColour (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+{
+    if (canvas.isDrawingInto (g))
+    {
+        canvas.fillPath (path, colour, g.getClipBounds());
+        return;
+    }
+
+    g.setColour (colour);
     g.fillPath (path);
 }
 

@@ -224,8 +224,10 @@ private:
 
     std::array<NodeLayer, numEqNodes> nodeLayers;
 
-    // Fills through the canvas when g draws into it.
+    // Fills through the canvas when g draws into it (within g's clip bounds, which must be its
+    // clip: a rectangle).
     void fillWithGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient);
+    void fillWithColour (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
     juce::Path buildEqCurvePath (const PaintContext&) const;
     void renderEqCurve (juce::Graphics&, const PaintContext&, const juce::Path&);
 

@@ -93,8 +93,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
         petal.closeSubPath();
 
         const auto colour = H[petalColour[i % 4]];
-        g.setColour (atAlpha (colour, 0.032f * L));
-        g.fillPath (petal);
+        fillWithColour (g, petal, atAlpha (colour, 0.032f * L));
         g.setColour (atAlpha (colour, 0.115f * L));
         g.strokePath (petal, juce::PathStrokeType (1.0f));
     }
