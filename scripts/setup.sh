@@ -14,7 +14,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtk-3-dev libcurl4-openssl-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
     # interface typefaces
     fonts-dejavu-core fonts-liberation2 fonts-inter fonts-open-sans fonts-paratype
 )
