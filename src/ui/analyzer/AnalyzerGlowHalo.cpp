@@ -10,19 +10,27 @@
 
 namespace
 {
-    // Lowers the squared distances of `count` rows from `firstRow` on, in the column px to the
-    // right of the segment's start, to the squared distance to the segment's nearest point (the
-    // segment runs from (0, ay) by (abx, aby); inverse is 1 / its squared length).
-    TULMARA_AVX2_CLONES void lowerSquaredDistances (float* __restrict nearest, int firstRow, int count, float px, float ay,
-                                                    float abx, float aby, float inverse) noexcept
+    // Lowers each row's squared distance in a column of the band to its squared distance to
+    // each segment's nearest point, for the rows each segment reaches.
+    TULMARA_AVX2_CLONES void lowerSquaredDistances (float* __restrict column, int columnTop, float cx,
+                                                    const AnalyzerGlowHalo::Segment* segments,
+                                                    const AnalyzerGlowHalo::Reach* reaches, size_t count) noexcept
     {
-        for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < count; ++k)
         {
-            const auto py = (float) (firstRow + i) + 0.5f - ay;
-            const auto along = (px * abx + py * aby) * inverse;
-            const auto t = along < 0.0f ? 0.0f : (along > 1.0f ? 1.0f : along);
-            const auto ex = px - abx * t, ey = py - aby * t;
-            nearest[i] = std::min (nearest[i], ex * ex + ey * ey);
+            const auto& r = reaches[k];
+            const auto& s = segments[r.segment];
+            const auto px = cx - s.x;
+            auto* nearest = column + (r.top - columnTop);
+
+            for (int i = 0; i < r.count; ++i)
+            {
+                const auto py = (float) (r.top + i) + 0.5f - s.y;
+                const auto along = (px * s.dx + py * s.dy) * s.inverse;
+                const auto t = along < 0.0f ? 0.0f : (along > 1.0f ? 1.0f : along);
+                const auto ex = px - s.dx * t, ey = py - s.dy * t;
+                nearest[i] = std::min (nearest[i], ex * ex + ey * ey);
+            }
         }
     }
 } // namespace
@@ -127,41 +135,51 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, Analy
     size_t first = 0, last = 0; // the segments within reach of the column: [first, last)
     spans.clear();
 
+    segments.clear();
+
+    for (size_t i = 0; i < lastSegment; ++i)
+    {
+        const auto a = points[i], b = points[i + 1];
+        const auto lengthSquared = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        segments.push_back ({ a.x, a.y, b.x - a.x, b.y - a.y, lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f,
+                              std::min (a.x, b.x), std::max (a.x, b.x), std::min (a.y, b.y), std::max (a.y, b.y) });
+    }
+
     for (auto x = area.getX(); x < area.getRight(); ++x)
     {
         // The curve runs left to right, so the segments near a column follow those near the
         // previous column.
         const auto cx = (float) x + 0.5f;
 
-        while (first < lastSegment && std::max (points[first].x, points[first + 1].x) < cx - reach)
+        while (first < lastSegment && segments[first].right < cx - reach)
             ++first;
 
         last = std::max (last, first);
 
-        while (last < lastSegment && std::min (points[last].x, points[last + 1].x) <= cx + reach)
+        while (last < lastSegment && segments[last].left <= cx + reach)
             ++last;
 
-        // The rows a segment reaches in this column.
-        const auto rowsOf = [&] (juce::Point<float> a, juce::Point<float> b)
+        // The rows each segment reaches in this column.
+        juce::Range<int> span;
+        reaches.clear();
+
+        for (auto k = first; k < last; ++k)
         {
-            const auto outside = std::max ({ 0.0f, std::min (a.x, b.x) - cx, cx - std::max (a.x, b.x) });
+            const auto& segment = segments[k];
+            const auto outside = std::max ({ 0.0f, segment.left - cx, cx - segment.right });
 
             if (outside >= reach)
-                return juce::Range<int>();
+                continue;
 
             const auto vertical = std::sqrt (reachSquared - outside * outside);
-            return juce::Range<int> (std::max (area.getY(), (int) std::floor (std::min (a.y, b.y) - vertical)),
-                                     std::min (area.getBottom(), (int) std::ceil (std::max (a.y, b.y) + vertical)));
-        };
+            const juce::Range<int> rows (std::max (area.getY(), (int) std::floor (segment.top - vertical)),
+                                         std::min (area.getBottom(), (int) std::ceil (segment.bottom + vertical)));
 
-        juce::Range<int> span;
+            if (rows.isEmpty())
+                continue;
 
-        for (auto s = first; s < last; ++s)
-        {
-            const auto rows = rowsOf (points[s], points[s + 1]);
-
-            if (! rows.isEmpty())
-                span = span.isEmpty() ? rows : span.getUnionWith (rows);
+            reaches.push_back ({ k, rows.getStart(), rows.getLength() });
+            span = span.isEmpty() ? rows : span.getUnionWith (rows);
         }
 
         spans.push_back (span);
@@ -171,19 +189,7 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, Analy
 
         // Each segment lowers the squared distance of the rows it reaches.
         std::fill (column.begin(), column.begin() + span.getLength(), reachSquared);
-
-        for (auto s = first; s < last; ++s)
-        {
-            const auto a = points[s], ab = points[s + 1] - a;
-            const auto rows = rowsOf (a, points[s + 1]);
-            const auto lengthSquared = ab.x * ab.x + ab.y * ab.y;
-            const auto inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
-            const auto px = cx - a.x;
-
-            if (! rows.isEmpty())
-                lowerSquaredDistances (column.data() + (rows.getStart() - span.getStart()), rows.getStart(), rows.getLength(),
-                                       px, a.y, ab.x, ab.y, inverse);
-        }
+        lowerSquaredDistances (column.data(), span.getStart(), cx, segments.data(), reaches.data(), reaches.size());
 
         if (canvas != nullptr)
         {
@@ -232,7 +238,9 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, Analy
 
 size_t AnalyzerGlowHalo::bytesKept() const noexcept
 {
-    return points.capacity() * sizeof (juce::Point<float>) + profile.capacity() * sizeof (juce::PixelARGB)
+    return points.capacity() * sizeof (juce::Point<float>) + segments.capacity() * sizeof (Segment)
+         + reaches.capacity() * sizeof (Reach) + colours.capacity() * sizeof (juce::uint32)
+         + profile.capacity() * sizeof (juce::PixelARGB)
          + (size_t) (image.getWidth() * image.getHeight()) * 4 + column.capacity() * sizeof (float)
          + spans.capacity() * (sizeof (juce::Range<int>) + 12 * sizeof (float)); // the band: 4 points a column
 }

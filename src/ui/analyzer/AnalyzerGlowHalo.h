@@ -33,6 +33,20 @@ public:
     /** Bytes held by the kept buffers. */
     size_t bytesKept() const noexcept;
 
+    /** A segment of the flattened curve: its start, its extent, 1 / its squared length and its
+        bounds. */
+    struct Segment
+    {
+        float x, y, dx, dy, inverse, left, right, top, bottom;
+    };
+
+    /** The rows of a column that a segment reaches. */
+    struct Reach
+    {
+        size_t segment;
+        int top, count;
+    };
+
 private:
     void buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo);
     void renderArea (juce::Rectangle<int> area, float reach, AnalyzerCanvas* canvas);
@@ -41,6 +55,8 @@ private:
     static constexpr int profileSteps = 64;
 
     std::vector<juce::Point<float>> points;   // the flattened curve
+    std::vector<Segment> segments;            // its segments
+    std::vector<Reach> reaches;               // the segments near one column
     std::vector<juce::PixelARGB> profile;     // premultiplied halo colour by squared distance
     juce::Colour profileColour;               // the look the profile was built for
     AnalyzerPaths::Halo profileHalo;
