@@ -7,7 +7,7 @@
 #include <cstring>
 
 const juce::Image& AnalyzerLayerCache::background (const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render,
-                                                  int backdropKey, const std::function<void (juce::Graphics&)>& renderBackdrop)
+                                                  int backdropKey, const std::function<void (juce::Image&)>& renderBackdrop)
 {
     if (key.width <= 0 || key.height <= 0)
     {
@@ -44,8 +44,7 @@ const juce::Image& AnalyzerLayerCache::background (const BackgroundKey& key, con
             withBackdrop = plain.createCopy();
         }
 
-        juce::Graphics bg (withBackdrop);
-        renderBackdrop (bg);
+        renderBackdrop (withBackdrop);
         hasBackdrop = true;
         withBackdropKey = backdropKey;
     }

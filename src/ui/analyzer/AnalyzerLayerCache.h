@@ -36,11 +36,12 @@ public:
 
     /** The background picture of the view, first rendered with `render` when the key changed.
 
-        `renderBackdrop`, when given, draws a slowly changing picture over the background; it is
-        kept with the background and drawn again only when `backdropKey` or the background
-        changed. The picture is empty for an empty view. */
+        `renderBackdrop`, when given, draws a slowly changing picture over the background, into
+        the kept image itself (a software ARGB image of the view); it is kept with the background
+        and drawn again only when `backdropKey` or the background changed. The picture is empty
+        for an empty view. */
     const juce::Image& background (const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render,
-                                   int backdropKey = 0, const std::function<void (juce::Graphics&)>& renderBackdrop = {});
+                                   int backdropKey = 0, const std::function<void (juce::Image&)>& renderBackdrop = {});
 
     /** When false, slowly changing pictures are drawn afresh at every paint rather than kept in
         steps that look identical: the exact picture that the kept ones are checked against. */

@@ -74,7 +74,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
 
     const auto& background = keepGlows
         ? layerCache.background (key, renderBackground, glowStep,
-                                 [this, &c, glowStep] (juce::Graphics& bg) { paintMandalaGlows (bg, c, glowPhaseStep * (float) glowStep); })
+                                 [this, &c, glowStep] (juce::Image& bg) { paintMandalaGlows (bg, c, glowPhaseStep * (float) glowStep); })
         : layerCache.background (key, renderBackground);
 
     if (! background.isValid())

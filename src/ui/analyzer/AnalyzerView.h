@@ -155,6 +155,7 @@ private:
     void paintNode (juce::Graphics&, const PaintContext&, int index);
     void paintMandala (juce::Graphics&, const PaintContext&, bool withGlows);
     void paintMandalaGlows (juce::Graphics&, const PaintContext&, float phase);
+    void paintMandalaGlows (juce::Image&, const PaintContext&, float phase); // a software ARGB image of the view
 
     std::function<double()> clock;
     std::function<void (AnalyzerFrame&)> frameSource;

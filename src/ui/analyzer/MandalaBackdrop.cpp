@@ -2,7 +2,9 @@
 
 #include "ui/analyzer/AnalyzerPaintContext.h"
 #include "ui/analyzer/AnalyzerPaths.h"
+#include "ui/analyzer/AnalyzerRadialGlow.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -35,6 +37,24 @@ namespace
     {
         return juce::jlimit (0.35f, 1.15f, 0.35f * intensity + 0.45f);
     }
+
+    struct MandalaGlow
+    {
+        float radius;
+        juce::Colour colour;
+        float intensity;
+    };
+
+    // The three large glows under the mandala, outermost first.
+    std::array<MandalaGlow, 3> mandalaGlows (juce::Rectangle<float> plot, float intensity, float phase)
+    {
+        const auto Rp = mandalaRadius (plot) * mandalaPulse (phase);
+        const auto L = mandalaLevel (intensity);
+
+        return { { { 1.45f * Rp, cyclingHue (0.77f, 0.012f, phase), 0.11f * L },
+                   { 0.92f * Rp, cyclingHue (0.88f, 0.018f, phase), 0.085f * L },
+                   { 0.48f * Rp, cyclingHue (0.48f, 0.015f, phase), 0.075f * L } } };
+    }
 } // namespace
 
 void SpectralAnalyzerView::paintMandalaGlows (juce::Graphics& g, const PaintContext& c, float phase)
@@ -46,12 +66,20 @@ void SpectralAnalyzerView::paintMandalaGlows (juce::Graphics& g, const PaintCont
     g.reduceClipRegion (c.plot.toNearestInt());
 
     const auto centre = c.plot.getCentre();
-    const auto Rp = mandalaRadius (c.plot) * mandalaPulse (phase);
-    const auto L = mandalaLevel (c.intensity);
 
-    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 1.45f * Rp, cyclingHue (0.77f, 0.012f, phase), 0.11f * L);
-    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.92f * Rp, cyclingHue (0.88f, 0.018f, phase), 0.085f * L);
-    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 0.48f * Rp, cyclingHue (0.48f, 0.015f, phase), 0.075f * L);
+    for (const auto& glow : mandalaGlows (c.plot, c.intensity, phase))
+        TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, glow.radius, glow.colour, glow.intensity);
+}
+
+void SpectralAnalyzerView::paintMandalaGlows (juce::Image& image, const PaintContext& c, float phase)
+{
+    if (c.plot.isEmpty())
+        return;
+
+    const auto centre = c.plot.getCentre();
+
+    for (const auto& glow : mandalaGlows (c.plot, c.intensity, phase))
+        AnalyzerRadialGlow::fill (image, c.plot.toNearestInt(), centre.x, centre.y, glow.radius, glow.colour, glow.intensity);
 }
 
 void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& c, bool withGlows)

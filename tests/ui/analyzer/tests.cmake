@@ -9,6 +9,7 @@ tulmara_add_test_program(tulmara_analyzer_tests
         ui/analyzer/AnalyzerLayerCacheTests.cpp
         ui/analyzer/AnalyzerGlowHaloTests.cpp
         ui/analyzer/AnalyzerCanvasTests.cpp
+        ui/analyzer/AnalyzerRadialGlowTests.cpp
         ui/analyzer/AnalyzerHandOverTests.cpp)
 
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES ui/analyzer/AnalyzerHandOverTests.cpp)
