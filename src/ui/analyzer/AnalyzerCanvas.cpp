@@ -1,37 +1,15 @@
 #include "ui/analyzer/AnalyzerCanvas.h"
 
 #include "dsp/AvxClones.h"
+#include "ui/analyzer/AnalyzerRadialGlow.h"
+#include "ui/analyzer/PremultipliedBlend.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-    // Premultiplied ARGB pixels hold their four channels in one 32-bit word, two of them per
-    // half when masked with 0x00ff00ff; the blend works on both halves at once, as JUCE's does.
-    constexpr juce::uint32 lowChannels = 0x00ff00ffu;
-
-    // Limits each of the two channels of a half to 255 (a channel that ran over sets bit 8).
-    inline juce::uint32 saturate (juce::uint32 half) noexcept
-    {
-        return (half | (0x01000100u - ((half >> 8) & lowChannels))) & lowChannels;
-    }
-
-    // Source over destination, the source premultiplied: d = s + d * (256 - source alpha) / 256.
-    inline juce::uint32 over (juce::uint32 d, juce::uint32 sourceLow, juce::uint32 sourceHigh) noexcept
-    {
-        const auto keep = 256u - (sourceHigh >> 16);
-        const auto low = sourceLow + (((d & lowChannels) * keep >> 8) & lowChannels);
-        const auto high = sourceHigh + ((((d >> 8) & lowChannels) * keep >> 8) & lowChannels);
-        return saturate (low) | (saturate (high) << 8);
-    }
-
-    // The source's channels scaled by alpha (0..255), as JUCE scales a colour by a coverage.
-    inline void scaled (juce::uint32 s, juce::uint32 alpha, juce::uint32& low, juce::uint32& high) noexcept
-    {
-        low = ((s & lowChannels) * alpha >> 8) & lowChannels;
-        high = (((s >> 8) & lowChannels) * alpha >> 8) & lowChannels;
-    }
+    using namespace PremultipliedBlend;
 
     TULMARA_AVX2_CLONES void blendConstant (juce::uint32* __restrict row, juce::uint32 low, juce::uint32 high, int count) noexcept
     {
@@ -289,6 +267,13 @@ void AnalyzerCanvas::drawImageAt (const juce::Image& source, int x, int y, int o
         else
             Blend::imageRow (to, sourceRow, target.getWidth());
     }
+}
+
+void AnalyzerCanvas::fillRadialGlow (float cx, float cy, float radius, juce::Colour colour, float intensity, juce::Rectangle<int> clip)
+{
+    jassert (pixels.has_value());
+    const auto origin = area.getPosition().toFloat();
+    AnalyzerRadialGlow::fill (image, clip.getIntersection (area) - area.getPosition(), cx - origin.x, cy - origin.y, radius, colour, intensity);
 }
 
 void AnalyzerCanvas::blendColumn (int x, int y, const juce::uint32* colours, int count) noexcept

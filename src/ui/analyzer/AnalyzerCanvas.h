@@ -51,6 +51,9 @@ public:
         0..255 as JUCE keeps it (Colour::getAlpha of the context's colour), within `clip`. */
     void drawImageAt (const juce::Image& image, int x, int y, int opacity = 255, juce::Rectangle<int> clip = everywhere);
 
+    /** Draws the theme's radial glow (TulmaraTheme::fillRadialGlow) within `clip`. */
+    void fillRadialGlow (float cx, float cy, float radius, juce::Colour colour, float intensity, juce::Rectangle<int> clip = everywhere);
+
     /** Blends `count` colours (premultiplied native ARGB words) over the pixels of column x
         from row y down; pixels outside the picture are skipped. */
     void blendColumn (int x, int y, const juce::uint32* colours, int count) noexcept;

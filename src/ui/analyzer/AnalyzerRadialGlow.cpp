@@ -1,6 +1,7 @@
 #include "ui/analyzer/AnalyzerRadialGlow.h"
 
 #include "dsp/AvxClones.h"
+#include "ui/analyzer/PremultipliedBlend.h"
 #include "ui/theme/ThemeDrawing.h"
 
 #include <algorithm>
@@ -10,24 +11,7 @@
 
 namespace
 {
-    // Premultiplied ARGB words split into two halves of two channels each (masked with
-    // 0x00ff00ff), blended both at once, in the arithmetic of JUCE's PixelARGB.
-    constexpr juce::uint32 lowChannels = 0x00ff00ffu;
-
-    // Limits both channels of a half to 255 (a channel that ran over has set bit 8).
-    inline juce::uint32 saturate (juce::uint32 half) noexcept
-    {
-        return (half | (0x01000100u - ((half >> 8) & lowChannels))) & lowChannels;
-    }
-
-    // Source over destination, the source premultiplied: d = s + d * (256 - source alpha) / 256.
-    inline juce::uint32 over (juce::uint32 d, juce::uint32 sourceLow, juce::uint32 sourceHigh) noexcept
-    {
-        const auto keep = 256u - (sourceHigh >> 16);
-        const auto low = sourceLow + (((d & lowChannels) * keep >> 8) & lowChannels);
-        const auto high = sourceHigh + ((((d >> 8) & lowChannels) * keep >> 8) & lowChannels);
-        return saturate (low) | (saturate (high) << 8);
-    }
+    using namespace PremultipliedBlend;
 
     // The nearest whole number, halves to the even one, as juce::roundToInt gives it: adding
     // 1.5 * 2^52 pushes the fraction out of the double, which rounds it in the default mode and
@@ -62,9 +46,8 @@ namespace
     {
         for (int i = 0; i < count; ++i)
         {
-            const auto c = colours[i];
-            const auto low = ((c & lowChannels) * alpha >> 8) & lowChannels;
-            const auto high = (((c >> 8) & lowChannels) * alpha >> 8) & lowChannels;
+            juce::uint32 low, high;
+            scaled (colours[i], alpha, low, high);
             row[i] = over (row[i], low, high);
         }
     }

@@ -160,7 +160,10 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     }
 
     const auto rc = std::max (0.06f * Rp, 4.0f);
-    TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 4.5f * rc, H[4], 0.16f * L);
+    if (canvas.isDrawingInto (g))
+        canvas.fillRadialGlow (centre.x, centre.y, 4.5f * rc, H[4], 0.16f * L, g.getClipBounds());
+    else
+        TulmaraTheme::fillRadialGlow (g, centre.x, centre.y, 4.5f * rc, H[4], 0.16f * L);
     g.setColour (atAlpha (H[4], 0.18f * L));
     g.drawEllipse (juce::Rectangle<float> (2.0f * rc, 2.0f * rc).withCentre (centre), 1.0f);
 }
