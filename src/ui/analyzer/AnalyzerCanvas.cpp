@@ -77,21 +77,26 @@ namespace
         {
             // Rows map to table entries in 12-bit fixed point, as in JUCE's own gradient fill,
             // so that every row takes the same entry as there.
-            step = juce::roundToInt ((double) ((juce::int64) lastEntry << 12) / (double) (bottom - top));
-            start = juce::roundToInt (top * (float) step);
+            // A gradient of no height takes its first colour everywhere.
+            if (std::abs (bottom - top) >= 0.001f)
+            {
+                step = (juce::int64) std::llround ((double) ((juce::int64) lastEntry << 12) / (double) (bottom - top));
+                start = juce::roundToInt (top * (float) step);
+            }
         }
 
         const juce::Image::BitmapData& pixels;
         juce::Point<int> origin;
         const juce::PixelARGB* lookup;
-        int lastEntry, step = 0, start = 0;
+        int lastEntry;
+        juce::int64 step = 0, start = 0;
         juce::uint32* line = nullptr;
         juce::uint32 colour = 0;
 
         void setEdgeTableYPos (int y) noexcept
         {
             line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y - origin.y)) - origin.x;
-            colour = lookup[juce::jlimit (0, lastEntry, (y * step - start) >> 12)].getNativeARGB();
+            colour = lookup[(int) juce::jlimit ((juce::int64) 0, (juce::int64) lastEntry, ((juce::int64) y * step - start) >> 12)].getNativeARGB();
         }
 
         // JUCE's gradient fill scales a pixel's colour by its coverage, and a run's only when the
