@@ -7,12 +7,12 @@
 /** The analyser's own picture of one paint, for the layers that cover much of the view.
 
     JUCE's software renderer blends every pixel of a fill or an image on its own, which for the
-    analyser's large translucent layers (the backdrop, the fills under the spectra and the
-    curtain, the kept EQ curve and protected zone, the curtain's halo) costs several times what
+    analyser's large translucent layers (the fills under the spectra and the curtain, the kept
+    EQ curve, protected zone and nodes, the glows, the curtain's halo) costs several times what
     the pixels need. When the view is painted at one pixel per unit, the paint goes into this
     image instead: those layers are blended here a row at a time in loops the compiler
-    vectorises, everything else is drawn with JUCE through `graphics()`, and the finished picture
-    is copied out once.
+    vectorises, everything else is drawn by JUCE through the context that `begin` returns, and
+    the finished picture is copied out once.
 
     The blending follows JUCE's own arithmetic for premultiplied pixels, the fills use JUCE's
     edge tables for their edge smoothing and its gradient tables for their colours, so a picture
@@ -24,6 +24,7 @@
 class AnalyzerCanvas
 {
 public:
+    /** No limit: the clip of a drawing that is limited only by the picture. */
     static inline const juce::Rectangle<int> everywhere { -(1 << 24), -(1 << 24), 1 << 25, 1 << 25 };
 
     /** Whether a paint into `g` of a view of `bounds` should go through a canvas: at one pixel

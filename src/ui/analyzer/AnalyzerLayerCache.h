@@ -16,7 +16,8 @@ class AnalyzerCanvas;
     it, the grid lines) is kept as one ARGB image of the view, optionally with a slowly changing
     backdrop drawn over it. Node and marker glows are kept as small pictures per radius and
     colour, drawn with their strength as opacity. Translucent layers that change only with their
-    own inputs (the EQ curve, the protected zone) are kept as images of the area they cover.
+    own inputs (the EQ curve, the protected zone, each node) are kept as images of the area they
+    cover.
     Message thread only.
 */
 class AnalyzerLayerCache
