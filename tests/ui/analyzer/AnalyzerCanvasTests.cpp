@@ -127,6 +127,12 @@ TEST (AnalyzerCanvas, BlendsLikeJucesPixels)
 
             for (const auto pixel : row)
                 ASSERT_EQ (pixel, whole.getNativeARGB());
+
+            std::fill (row.begin(), row.end(), c.destination);
+            AnalyzerCanvas::Blend::imageRow (row.data(), sources.data(), c.alpha, length);
+
+            for (const auto pixel : row)
+                ASSERT_EQ (pixel, scaled.getNativeARGB());
         }
     }
 }
