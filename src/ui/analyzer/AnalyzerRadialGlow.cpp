@@ -1,7 +1,7 @@
 #include "ui/analyzer/AnalyzerRadialGlow.h"
 
 #include "dsp/AvxClones.h"
-#include "ui/analyzer/PremultipliedBlend.h"
+#include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/theme/ThemeDrawing.h"
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 
 namespace
 {
-    using namespace PremultipliedBlend;
-
     // The nearest whole number, halves to the even one, as juce::roundToInt gives it: adding
     // 1.5 * 2^52 pushes the fraction out of the double, which rounds it in the default mode and
     // leaves the whole number in the low 32 bits.
@@ -39,19 +37,6 @@ namespace
         }
     }
 
-    // Blends `count` colours, each scaled by `alpha` (0..255; 256 keeps them as they are), over
-    // the pixels of a row.
-    TULMARA_AVX2_CLONES void blendColours (juce::uint32* __restrict row, const juce::uint32* __restrict colours, juce::uint32 alpha,
-                                           int count) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            juce::uint32 low, high;
-            scaled (colours[i], alpha, low, high);
-            row[i] = over (row[i], low, high);
-        }
-    }
-
     // Fills an edge table's runs with the glow, in the interface EdgeTable::iterate calls.
     // JUCE's gradient fill scales a colour by the coverage for partly covered single pixels
     // and runs, and takes it as it is for fully covered ones; so does this.
@@ -72,7 +57,8 @@ namespace
         }
 
         // A run in pieces that stay in the first level cache: their table entries, their colours
-        // picked from the table, and the blend.
+        // picked from the table, and the blend, the colours scaled by alpha (0..255) or, at 256,
+        // taken as they are.
         void blend (int x, int width, juce::uint32 alpha) const noexcept
         {
             constexpr int piece = 256;
@@ -87,7 +73,10 @@ namespace
                 for (int i = 0; i < count; ++i)
                     colours[i] = table[entries[i]];
 
-                blendColours (line + x + done, colours, alpha, count);
+                if (alpha > 255)
+                    AnalyzerCanvas::Blend::imageRow (line + x + done, colours, count);
+                else
+                    AnalyzerCanvas::Blend::imageRow (line + x + done, colours, (int) alpha, count);
             }
         }
 

@@ -57,26 +57,6 @@ namespace
     {
         return { (juce::uint8) (argb >> 24), (juce::uint8) (argb >> 16), (juce::uint8) (argb >> 8), (juce::uint8) argb };
     }
-
-    struct Difference
-    {
-        int largest = 0, differing = 0;
-    };
-
-    Difference compare (const juce::Image& a, const juce::Image& b)
-    {
-        Difference d;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto step = pixelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y));
-                d.largest = std::max (d.largest, step);
-                d.differing += step > 0 ? 1 : 0;
-            }
-
-        return d;
-    }
 } // namespace
 
 TEST (AnalyzerCanvas, BlendsLikeJucesPixels)
@@ -170,7 +150,7 @@ TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
         // The blends and the gradients' rows are JUCE's to the bit. JUCE scales a pixel that
         // ends an image's clipped run by 254/256, so where the curtain's halo meets the plot's
         // right edge its pixels differ by a step.
-        const auto d = compare (viaCanvas, direct);
+        const auto d = compareStored (viaCanvas, direct);
         EXPECT_LE (d.largest, 1);
         EXPECT_LE (d.differing, c.height);
     }
@@ -224,7 +204,7 @@ TEST (AnalyzerCanvas, ScaledOrSmallPaintsAreDrawnDirectly)
         direct = paintAtTwice();
     }
 
-    EXPECT_EQ (compare (scaled, direct).largest, 0);
+    EXPECT_EQ (compareStored (scaled, direct).largest, 0);
 }
 
 TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
@@ -290,6 +270,6 @@ TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
         }
 
         fresh.setLookAndFeel (nullptr);
-        EXPECT_EQ (compare (kept, afresh).largest, 0);
+        EXPECT_EQ (compareStored (kept, afresh).largest, 0);
     }
 }

@@ -24,34 +24,6 @@ namespace
         g.fillAll();
         return image;
     }
-
-    struct Difference
-    {
-        int largest = 0, differing = 0;
-    };
-
-    // Compares the premultiplied channels as stored, the way the renderer blends them.
-    Difference compareStored (const juce::Image& a, const juce::Image& b)
-    {
-        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-        Difference d;
-
-        for (int y = 0; y < da.height; ++y)
-        {
-            for (int x = 0; x < da.width; ++x)
-            {
-                int step = 0;
-
-                for (int channel = 0; channel < 4; ++channel)
-                    step = std::max (step, std::abs ((int) da.getPixelPointer (x, y)[channel] - (int) db.getPixelPointer (x, y)[channel]));
-
-                d.largest = std::max (d.largest, step);
-                d.differing += step > 0 ? 1 : 0;
-            }
-        }
-
-        return d;
-    }
 } // namespace
 
 TEST (AnalyzerRadialGlow, DrawsWhatJuceDrawsForTheThemesGlow)

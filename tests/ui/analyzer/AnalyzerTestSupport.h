@@ -102,6 +102,35 @@ namespace AnalyzerTestSupport
                            std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()) });
     }
 
+    /** The largest channel difference of two images of one size and how many pixels differ,
+        compared as stored (premultiplied), the way the renderer blends them. */
+    struct Difference
+    {
+        int largest = 0, differing = 0;
+    };
+
+    inline Difference compareStored (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        Difference d;
+
+        for (int y = 0; y < da.height; ++y)
+        {
+            for (int x = 0; x < da.width; ++x)
+            {
+                int step = 0;
+
+                for (int channel = 0; channel < da.pixelStride; ++channel)
+                    step = std::max (step, std::abs ((int) da.getPixelPointer (x, y)[channel] - (int) db.getPixelPointer (x, y)[channel]));
+
+                d.largest = std::max (d.largest, step);
+                d.differing += step > 0 ? 1 : 0;
+            }
+        }
+
+        return d;
+    }
+
     inline juce::Colour at (const juce::Image& image, float x, float y)
     {
         return image.getPixelAt ((int) x, (int) y);
