@@ -27,11 +27,15 @@ public:
     struct BackgroundKey
     {
         int width = 0, height = 0, themeIndex = -1, fontIndex = -1;
+        juce::Point<int> positionInParent;
         juce::uint32 glowArgb = 0;
         float intensity = -1.0f, fontScale = 0.0f;
         bool live = false, withGridLines = false;
 
-        auto tie() const { return std::tie (width, height, themeIndex, fontIndex, glowArgb, intensity, fontScale, live, withGridLines); }
+        auto tie() const
+        {
+            return std::tie (width, height, themeIndex, fontIndex, positionInParent, glowArgb, intensity, fontScale, live, withGridLines);
+        }
         bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
     };
 

@@ -55,11 +55,13 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     key.glowArgb = lf.glowColor.getARGB();
     key.intensity = c.intensity;
     key.fontScale = lf.fontScale;
+    key.positionInParent = getPosition();
     key.live = c.live;
     key.withGridLines = ! mandalaLive;
 
     const auto renderBackground = [this, &c, mandalaLive] (juce::Graphics& bg)
     {
+        paintBehind (bg);
         paintBackground (bg, c);
         paintGrid (bg, c, ! mandalaLive, true);
     };
@@ -157,6 +159,21 @@ void SpectralAnalyzerView::fillWithColour (juce::Graphics& g, const juce::Path& 
 }
 
 //==============================================================================
+void SpectralAnalyzerView::paintBehind (juce::Graphics& g)
+{
+    // The view is opaque, so that the window does not paint its own background under it at every
+    // frame; the panel's rounded corners show the window's surface, which the kept background
+    // takes from the window's own paint (its children left out).
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr)
+        return;
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (-getPosition());
+    parent->paint (g);
+}
+
 void SpectralAnalyzerView::paintBackground (juce::Graphics& g, const PaintContext& c)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();

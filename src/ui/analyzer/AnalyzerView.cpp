@@ -50,6 +50,9 @@ namespace
 SpectralAnalyzerView::SpectralAnalyzerView (TulmaraAudioProcessor& p)
     : processor (p)
 {
+    // Everything under the view is in its kept background (paintBehind).
+    setOpaque (true);
+
     for (auto& m : latestFrame.markers)
         m = DetectedResonance {};
 

@@ -140,6 +140,7 @@ private:
     void clearSolos();
 
     // Painting (AnalyzerPainting.cpp, AnalyzerNodePainting.cpp, MandalaBackdrop.cpp).
+    void paintBehind (juce::Graphics&);
     void paintBackground (juce::Graphics&, const PaintContext&);
     void paintGrid (juce::Graphics&, const PaintContext&, bool lines, bool labels);
     void paintSpectra (juce::Graphics&, const PaintContext&);

@@ -223,6 +223,21 @@ namespace TulmaraEditor
         return (int) std::lround (152.0f + 26.0f * juce::jmax (k, 0.0f));
     }
 
+    namespace
+    {
+        bool isOpaque (const juce::Image& image)
+        {
+            const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+            for (int y = 0; y < data.height; ++y)
+                for (int x = 0; x < data.width; ++x)
+                    if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() != 0xff)
+                        return false;
+
+            return true;
+        }
+    } // namespace
+
     void paintEditorBackground (juce::Graphics& g, int W, int H, const ThemeEntry& t, float fontScale)
     {
         const juce::Rectangle<float> panel (5.0f, 5.0f, (float) juce::jmax (0, W - 10), (float) juce::jmax (0, H - 10));
@@ -282,9 +297,14 @@ namespace TulmaraEditor
         const auto pw = juce::jmax (1, (int) std::ceil ((float) W * scale));
         const auto ph = juce::jmax (1, (int) std::ceil ((float) H * scale));
         juce::Image image (juce::Image::ARGB, pw, ph, true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        paintEditorBackground (g, W, H, t, fontScale);
-        return image;
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            paintEditorBackground (g, W, H, t, fontScale);
+        }
+
+        // JUCE copies an opaque RGB image into the window several times faster than it blends an
+        // ARGB one, to the same pixels.
+        return isOpaque (image) ? image.convertedToFormat (juce::Image::RGB) : image;
     }
 } // namespace TulmaraEditor

@@ -15,6 +15,7 @@ namespace TulmaraEditor
     /** Height of the knob-strip plate: 152 at font scale 1 or less, 178 beyond scale 4. */
     int stripPlateHeight (float fontScale) noexcept;
 
-    /** The background rendered into a new ARGB image of (width x scale) by (height x scale) pixels. */
+    /** The background rendered into a new image of (width x scale) by (height x scale) pixels: RGB
+        where every pixel is opaque, else ARGB. */
     juce::Image renderEditorBackground (int width, int height, float scale, const TulmaraTheme::ThemeEntry&, float fontScale);
 } // namespace TulmaraEditor

@@ -55,6 +55,29 @@ TEST_F (EditorPainting, BackgroundCacheFollowsTheWindowSizeAndDisplayScale)
     EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 1140);
 }
 
+TEST_F (EditorPainting, AnalyserCornersShowTheWindowSurface)
+{
+    // The analyser is opaque, so the window skips its surface under it: the analyser's rounded
+    // corners must still show that surface, after a theme change and a resize as well.
+    for (const auto& [theme, width, height] : { std::tuple { 0, 1140, 660 }, std::tuple { 14, 1140, 660 }, std::tuple { 12, 1500, 900 } })
+    {
+        SCOPED_TRACE ("theme " + juce::String (theme) + ", " + juce::String (width) + " x " + juce::String (height));
+        editor->applyThemeAndGlow (theme, (int) getTheme (theme).colour (TulmaraTheme::accent).getARGB());
+        const auto window = paint (width, height);
+
+        auto& analyser = A::analyzer (*editor);
+        analyser.setVisible (false);
+        const auto surface = paint();
+        analyser.setVisible (true);
+
+        const auto b = analyser.getBounds();
+
+        for (const auto corner : { b.getTopLeft(), b.getTopRight() - juce::Point<int> (1, 0), b.getBottomLeft() - juce::Point<int> (0, 1),
+                                   b.getBottomRight() - juce::Point<int> (1, 1) })
+            EXPECT_EQ (window.getPixelAt (corner.x, corner.y), surface.getPixelAt (corner.x, corner.y)) << corner.toString();
+    }
+}
+
 TEST_F (EditorPainting, SurfaceShowsPanelScrewsAndPlatesInLightAndDarkThemes)
 {
     for (int themeIndex : { 0, 2, 12, 13, 14, 15 })
