@@ -19,8 +19,10 @@ const juce::Image& AnalyzerLayerCache::background (const BackgroundKey& key, con
     if (! (key == backgroundKey))
     {
         backgroundKey = key;
-        plain = juce::Image (juce::Image::ARGB, key.width, key.height, true, juce::SoftwareImageType());
+        plain = juce::Image (juce::Image::ARGB, (int) std::ceil ((float) key.width * key.scale),
+                             (int) std::ceil ((float) key.height * key.scale), true, juce::SoftwareImageType());
         juce::Graphics g (plain);
+        g.addTransform (juce::AffineTransform::scale (key.scale));
         render (g);
         hasBackdrop = false;
     }
@@ -52,9 +54,11 @@ const juce::Image& AnalyzerLayerCache::background (const BackgroundKey& key, con
     return withBackdrop;
 }
 
-void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& renderLayer)
+void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& renderLayer,
+                                        float newScale)
 {
     tiles.clear();
+    scale = newScale;
 
     if (area.isEmpty())
     {
@@ -62,11 +66,14 @@ void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::fu
         return;
     }
 
-    image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    // The physical pixels the area covers.
+    const auto physical = (area.toFloat() * scale).getSmallestIntegerContainer();
+    image = juce::Image (juce::Image::ARGB, physical.getWidth(), physical.getHeight(), true);
 
     {
         juce::Graphics g (image);
-        g.setOrigin (-area.getPosition());
+        g.addTransform (juce::AffineTransform::scale (scale).translated (-physical.getPosition().toFloat()));
+        g.reduceClipRegion (area);
         renderLayer (g);
     }
 
@@ -74,7 +81,25 @@ void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::fu
     image = {}; // the tiles hold copies of what they show
 
     for (auto& tile : tiles)
-        tile.position += area.getPosition();
+        tile.position += physical.getPosition();
+}
+
+void AnalyzerLayerCache::Layer::paint (juce::Graphics& g, AnalyzerCanvas* canvas, float newScale, bool changed,
+                                       const std::function<juce::Rectangle<int>()>& area,
+                                       const std::function<void (juce::Graphics&)>& renderLayer)
+{
+    if (! keepLayers)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area());
+        renderLayer (g);
+        return;
+    }
+
+    if (changed || newScale != scale)
+        render (area(), renderLayer, newScale);
+
+    draw (g, canvas);
 }
 
 void AnalyzerLayerCache::Layer::splitIntoTiles()
@@ -117,6 +142,8 @@ void AnalyzerLayerCache::Layer::draw (juce::Graphics& g, AnalyzerCanvas* canvas)
 {
     if (canvas != nullptr && canvas->isDrawingInto (g))
     {
+        jassert (scale == 1.0f);
+
         for (const auto& tile : tiles)
             canvas->drawImageAt (tile.image, tile.position.x, tile.position.y);
 
@@ -126,7 +153,12 @@ void AnalyzerLayerCache::Layer::draw (juce::Graphics& g, AnalyzerCanvas* canvas)
     g.setOpacity (1.0f);
 
     for (const auto& tile : tiles)
-        g.drawImageAt (tile.image, tile.position.x, tile.position.y);
+    {
+        if (scale == 1.0f)
+            g.drawImageAt (tile.image, tile.position.x, tile.position.y);
+        else // one kept pixel to one physical pixel where the context draws at the layer's scale
+            g.drawImageTransformed (tile.image, juce::AffineTransform::translation (tile.position.toFloat()).scaled (1.0f / scale));
+    }
 }
 
 void AnalyzerLayerCache::drawGlow (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour, float intensity,

@@ -30,21 +30,24 @@ public:
         juce::Point<int> positionInParent;
         juce::uint32 glowArgb = 0;
         float intensity = -1.0f, fontScale = 0.0f;
+        float scale = 1.0f; // physical pixels per unit of the kept picture
         bool live = false, withGridLines = false;
 
         auto tie() const
         {
-            return std::tie (width, height, themeIndex, fontIndex, positionInParent, glowArgb, intensity, fontScale, live, withGridLines);
+            return std::tie (width, height, themeIndex, fontIndex, positionInParent, glowArgb, intensity, fontScale, scale, live,
+                             withGridLines);
         }
         bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
     };
 
-    /** The background picture of the view, first rendered with `render` when the key changed.
+    /** The background picture of the view, first rendered with `render` when the key changed, at
+        the key's scale (render draws in view coordinates).
 
         `renderBackdrop`, when given, draws a slowly changing picture over the background, into
-        the kept image itself (a software ARGB image of the view); it is kept with the background
-        and drawn again only when `backdropKey` or the background changed. The picture is empty
-        for an empty view. */
+        the kept image itself (a software ARGB image of the view, at a scale of 1); it is kept with
+        the background and drawn again only when `backdropKey` or the background changed. The
+        picture is empty for an empty view. */
     const juce::Image& background (const BackgroundKey& key, const std::function<void (juce::Graphics&)>& render,
                                    int backdropKey = 0, const std::function<void (juce::Image&)>& renderBackdrop = {});
 
@@ -52,17 +55,29 @@ public:
         steps that look identical: the exact picture that the kept ones are checked against. */
     static inline bool keepSlowPictures = true;
 
+    /** When false, the background and the layers are drawn straight into the view's context at
+        every paint instead of kept: the picture that the kept ones are checked against. */
+    static inline bool keepLayers = true;
+
     /** A translucent layer kept as an image of the part of the view it covers, for a layer that
-        is drawn between others but changes only with its own inputs. */
+        is drawn between others but changes only with its own inputs. It is kept at the display's
+        pixel density and composited one kept pixel to one physical pixel. */
     class Layer
     {
     public:
-        /** Renders the layer anew; `render` draws in view coordinates, clipped to `area`. */
-        void render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& render);
+        /** Renders the layer anew at `scale` physical pixels per unit; `render` draws in view
+            coordinates, clipped to `area`. */
+        void render (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& render, float scale = 1.0f);
 
         /** Composites the kept image where it was rendered, through `canvas` when `g` draws into
             it. */
         void draw (juce::Graphics& g, AnalyzerCanvas* canvas = nullptr) const;
+
+        /** Renders the layer anew when `changed` or when it was kept at another scale, then
+            composites it; with keepLayers off, draws it straight into `g` instead. `area` is asked
+            only when the layer is drawn. */
+        void paint (juce::Graphics& g, AnalyzerCanvas* canvas, float scale, bool changed,
+                    const std::function<juce::Rectangle<int>()>& area, const std::function<void (juce::Graphics&)>& render);
 
     private:
         void splitIntoTiles();
@@ -78,7 +93,8 @@ public:
         };
 
         juce::Image image;
-        std::vector<Tile> tiles;
+        std::vector<Tile> tiles; // positions in physical pixels
+        float scale = 0.0f;      // none kept yet
     };
 
     /** Draws a radial glow centred at (cx, cy) from a kept picture of it, through `canvas` when

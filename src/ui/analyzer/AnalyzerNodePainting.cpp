@@ -225,28 +225,24 @@ void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& c)
         auto& kept = nodeLayers[(size_t) i];
         const NodeLayerInputs inputs { node, look, i == hoverNode, i == selectedNode, i == dragNode, dragMode, hoverHandle };
 
-        if (! (inputs == kept.inputs) || ! kept.rendered)
+        const auto changed = ! (inputs == kept.inputs) || ! kept.rendered;
+        kept.inputs = inputs;
+        kept.rendered = true;
+
+        // Everything of the node lies within its glow, its width handles' glows and its badges:
+        // 44 px around the node and 26 px around each width handle.
+        const auto area = [this, &c, &node]
         {
-            kept.inputs = inputs;
-            kept.rendered = true;
+            if (! node.active)
+                return juce::Rectangle<int>();
 
-            if (node.active)
-            {
-                // Everything of the node lies within its glow, its width handles' glows and its
-                // badges: 44 px around the node and 26 px around each width handle.
-                const auto h = AnalyzerGeometry::handleLayout (node, c.plot);
-                const auto around = [] (juce::Point<float> p, float r) { return juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p); };
-                const auto area = around (h.node, 44.0f).getUnion (around (h.lowWidth, 26.0f)).getUnion (around (h.highWidth, 26.0f));
-                kept.layer.render (area.getSmallestIntegerContainer().getIntersection (getLocalBounds()),
-                                   [this, &c, i] (juce::Graphics& layer) { paintNode (layer, c, i); });
-            }
-            else
-            {
-                kept.layer.render ({}, {});
-            }
-        }
+            const auto h = AnalyzerGeometry::handleLayout (node, c.plot);
+            const auto around = [] (juce::Point<float> p, float r) { return juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p); };
+            const auto covered = around (h.node, 44.0f).getUnion (around (h.lowWidth, 26.0f)).getUnion (around (h.highWidth, 26.0f));
+            return covered.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+        };
 
-        kept.layer.draw (g, &canvas);
+        kept.layer.paint (g, &canvas, c.scale, changed, area, [this, &c, i] (juce::Graphics& layer) { paintNode (layer, c, i); });
     }
 }
 

@@ -17,6 +17,7 @@ struct SpectralAnalyzerView::PaintContext
     juce::Rectangle<float> plot;
     juce::Colour accent;
     juce::Colour analyserAccent;
+    float scale; // physical pixels per unit of the kept pictures: the display's, 1 to 3
 
     float left() const noexcept { return plot.getX(); }
     float top() const noexcept { return plot.getY(); }

@@ -32,6 +32,12 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     // The display record: nodes from the message thread's table, so that the audio thread's side
     // of the node hand-over stays untouched.
     const auto record = processor.makeDisplayParameters();
+
+    // The kept pictures are kept at the display's pixel density, as the window keeps its own
+    // background: the component's scale, or the context's where the platform renders at a higher
+    // density.
+    const auto scale = juce::jlimit (1.0f, 3.0f, juce::jmax (juce::Component::getApproximateScaleFactorForComponent (this),
+                                                             screen.getInternalContext().getPhysicalPixelScaleFactor()));
     const PaintContext c { lf,
                            lf.getCurrentTheme(),
                            lf.isLive,
@@ -41,7 +47,8 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
                            juce::jlimit (0.0f, 1.0f, record.curveSmooth),
                            getPlotArea(),
                            lf.glowColor,
-                           lf.getCurrentTheme().colour (analyserAccent) };
+                           lf.getCurrentTheme().colour (analyserAccent),
+                           scale };
 
     const auto mandalaLive = c.live && c.theme.style == ThemeStyle::mandala;
 
@@ -56,6 +63,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     key.intensity = c.intensity;
     key.fontScale = lf.fontScale;
     key.positionInParent = getPosition();
+    key.scale = scale;
     key.live = c.live;
     key.withGridLines = ! mandalaLive;
 
@@ -70,7 +78,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     // kept with it at phases 0.1 apart (7 frames at 60 Hz), where hue and size move so little
     // that the picture differs from the exact one by one step of 8-bit colour at most (two in
     // a few pixels in ten thousand, where all three glows round the other way).
-    const auto keepGlows = mandalaLive && AnalyzerLayerCache::keepSlowPictures;
+    const auto keepGlows = mandalaLive && AnalyzerLayerCache::keepSlowPictures && AnalyzerLayerCache::keepLayers && scale == 1.0f;
     constexpr auto glowPhaseStep = 0.1f;
     const auto glowStep = (int) std::lround (mandalaPhase / glowPhaseStep);
 
@@ -84,13 +92,18 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
 
     // Painted at one pixel per unit, the picture is composed in the view's own image and copied
     // out once; otherwise (a scaled display, a small repaint) JUCE draws every layer directly.
-    const auto viaCanvas = AnalyzerCanvas::suits (screen, getLocalBounds());
+    const auto viaCanvas = scale == 1.0f && AnalyzerLayerCache::keepLayers && AnalyzerCanvas::suits (screen, getLocalBounds());
     auto& g = viaCanvas ? canvas.begin (background, getLocalBounds()) : screen;
 
-    if (! viaCanvas)
+    if (! AnalyzerLayerCache::keepLayers)
     {
+        renderBackground (g);
+    }
+    else if (! viaCanvas)
+    {
+        // One kept pixel to one physical pixel where the context draws at the kept scale.
         g.setOpacity (1.0f);
-        g.drawImageAt (background, 0, 0);
+        g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
     }
 
     if (mandalaLive)
@@ -106,14 +119,12 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
         if (! c.settings.sub500AdaptiveFocus)
         {
             // Depends on the plot only.
-            if (c.plot != protectedZonePlot)
-            {
-                protectedZonePlot = c.plot;
-                protectedZoneLayer.render (c.plot.expanded (8.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()),
-                                           [this, &c] (juce::Graphics& layer) { paintProtectedZone (layer, c); });
-            }
-
-            protectedZoneLayer.draw (g, &canvas);
+            const auto changed = c.plot != protectedZonePlot;
+            protectedZonePlot = c.plot;
+            protectedZoneLayer.paint (
+                g, &canvas, scale, changed,
+                [this, &c] { return c.plot.expanded (8.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()); },
+                [this, &c] (juce::Graphics& layer) { paintProtectedZone (layer, c); });
         }
 
         paintCeilingLine (g, c);
@@ -404,20 +415,20 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     for (size_t i = 0; i < inputs.nodes.size() && same; ++i)
         same = sameNode (inputs.nodes[i], eqCurveInputs.nodes[i]);
 
-    if (! same)
+    eqCurveInputs = inputs;
+    juce::Path path;
+
+    // The layer covers the curve, its fill down or up to the 0 dB line and its glow, which
+    // reaches at most 16 px beyond the curve; the curve is not clipped to the plot.
+    const auto area = [this, &c, &path]
     {
-        eqCurveInputs = inputs;
-        const auto path = buildEqCurvePath (c);
-
-        // The layer covers the curve, its fill down or up to the 0 dB line and its glow, which
-        // reaches at most 16 px beyond the curve; the curve is not clipped to the plot.
+        path = buildEqCurvePath (c);
         const auto y0 = c.top() + 0.5f * c.plot.getHeight();
-        const auto area = path.getBounds().getUnion ({ c.left(), y0, c.plot.getWidth(), 1.0f }).expanded (18.0f);
-        eqCurveLayer.render (area.getSmallestIntegerContainer().getIntersection (getLocalBounds()),
-                             [this, &c, &path] (juce::Graphics& layer) { renderEqCurve (layer, c, path); });
-    }
+        const auto covered = path.getBounds().getUnion ({ c.left(), y0, c.plot.getWidth(), 1.0f }).expanded (18.0f);
+        return covered.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    };
 
-    eqCurveLayer.draw (g, &canvas);
+    eqCurveLayer.paint (g, &canvas, c.scale, ! same, area, [this, &c, &path] (juce::Graphics& layer) { renderEqCurve (layer, c, path); });
 }
 
 juce::Path SpectralAnalyzerView::buildEqCurvePath (const PaintContext& c) const

@@ -4,6 +4,7 @@
 #include "AnalyzerTestSupport.h"
 
 #include "ui/analyzer/AnalyzerCanvas.h"
+#include "ui/analyzer/AnalyzerLayerCache.h"
 
 #include <cmath>
 #include <functional>
@@ -51,6 +52,24 @@ namespace
 
         f.view->selectedNode = 5;
         f.view->mandalaPhase = 3.3f;
+    }
+
+    // Switches the kept layers off for its lifetime: the view then draws its background, protected
+    // zone, EQ curve and nodes straight into its context at every paint.
+    struct LayersDrawnDirectly
+    {
+        LayersDrawnDirectly() { AnalyzerLayerCache::keepLayers = false; }
+        ~LayersDrawnDirectly() { AnalyzerLayerCache::keepLayers = true; }
+    };
+
+    juce::Image paintScaled (SpectralAnalyzerView& view, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (scale * (float) view.getWidth()),
+                           (int) std::ceil (scale * (float) view.getHeight()), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paintEntireComponent (g, false);
+        return image;
     }
 
     juce::PixelARGB pixelOf (juce::uint32 argb)
@@ -271,5 +290,42 @@ TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
 
         fresh.setLookAndFeel (nullptr);
         EXPECT_EQ (compareStored (kept, afresh).largest, 0);
+    }
+}
+
+TEST (AnalyzerCanvas, KeptLayersAreSharpOnScaledDisplays)
+{
+    // On a display of higher density the kept background (with the grid labels), protected zone,
+    // EQ curve and nodes (with their labels and badges) are kept at that density: the view must
+    // paint what JUCE paints drawing each of them directly at that scale, not a softened copy of
+    // a picture kept at one pixel per unit.
+    struct Case
+    {
+        int theme;
+        float scale;
+        bool live;
+    };
+
+    const Case cases[] = { { 0, 1.0f, true }, { 0, 2.0f, true }, { 15, 2.0f, true }, { 0, 2.0f, false }, { 13, 1.5f, true }, { 0, 3.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("theme " + juce::String (c.theme) + ", scale " + juce::String (c.scale) + (c.live ? "" : ", standby"));
+        ViewFixture f;
+        fillScene (f, c.theme);
+        f.lookAndFeel.isLive = c.live;
+
+        const auto kept = paintScaled (*f.view, c.scale);
+        juce::Image direct;
+        {
+            LayersDrawnDirectly directly;
+            direct = paintScaled (*f.view, c.scale);
+        }
+
+        // A translucent layer composited once rounds differently from its strokes and fills
+        // blended one by one, by a few steps (as at one pixel per unit); a picture kept at a
+        // lower density and scaled up differs by far more at every edge and glyph (90 to 230
+        // steps here).
+        EXPECT_LE (compareStored (kept, direct).largest, 6);
     }
 }
