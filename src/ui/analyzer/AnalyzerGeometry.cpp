@@ -104,6 +104,9 @@ namespace AnalyzerGeometry
 
         const auto h = handleLayout (nodes[(size_t) index], plot);
 
+        if (p.getDistanceFrom (h.node) <= hotNodeRadius + 0.5f * nodeOutlineWidth)
+            return NodeHandle::none;
+
         if (p.getDistanceFrom (h.solo) <= badgeHitRadius)
             return NodeHandle::soloButton;
         if (p.getDistanceFrom (h.bypass) <= badgeHitRadius)

@@ -36,6 +36,13 @@ namespace AnalyzerGeometry
     constexpr float pressRadius = 17.0f;
     constexpr float wheelRadius = 18.0f;
 
+    /** Drawn radius of a node's disc: larger while hovered or selected, largest while dragged;
+        its outline is centred on that radius. */
+    constexpr float nodeRadius = 9.0f;
+    constexpr float hotNodeRadius = 10.2f;
+    constexpr float draggedNodeRadius = 11.2f;
+    constexpr float nodeOutlineWidth = 2.4f;
+
     constexpr float badgeRadius = 6.8f;
     constexpr float badgeHitRadius = 8.0f;
     constexpr float widthHandleHitRadius = 10.0f;
@@ -87,7 +94,8 @@ namespace AnalyzerGeometry
 
     /** The badge or width handle of node `index` under a point, tested in the order solo, bypass,
         delete, low width, high width; none for an inactive node or an index outside 0..11.
-        Never body.
+        Never body. The node is the one in focus, drawn hot: a point inside its drawn disc (with
+        the outline) is on the node, not on a handle that reaches into the disc.
     */
     NodeHandle hitTestHandle (const NodeTable& nodes, juce::Point<float> p, int index, juce::Rectangle<float> plot) noexcept;
 

@@ -258,7 +258,8 @@ void SpectralAnalyzerView::paintNode (juce::Graphics& g, const PaintContext& c, 
     const auto h = AnalyzerGeometry::handleLayout (node, c.plot);
     const auto x = h.node.x, y = h.node.y;
     const auto hot = i == hoverNode || i == selectedNode;
-    const auto radius = i == dragNode ? 11.2f : (hot ? 10.2f : 9.0f);
+    const auto radius = i == dragNode ? AnalyzerGeometry::draggedNodeRadius
+                                      : (hot ? AnalyzerGeometry::hotNodeRadius : AnalyzerGeometry::nodeRadius);
     const auto colour = nodeColour (node, i, c.accent, c.analyserAccent, c.live);
 
     if (c.live && (hot || i == dragNode))
@@ -337,7 +338,7 @@ void SpectralAnalyzerView::paintNode (juce::Graphics& g, const PaintContext& c, 
     g.setColour (nodeBody);
     g.fillEllipse (body);
     g.setColour (colour.withAlpha ((juce::uint8) (! c.live ? 0x73 : (node.bypassed ? 0x8C : 0xFF))));
-    g.drawEllipse (body, 2.4f);
+    g.drawEllipse (body, AnalyzerGeometry::nodeOutlineWidth);
 
     g.setColour (juce::Colour (! c.live ? 0x59FFFFFFu : (node.bypassed ? 0x73FFFFFFu : 0xF5FFFFFFu)));
     drawFittedThemeText (g, nodeLabel (i, (int) node.type),
