@@ -1,5 +1,7 @@
 #include "ui/analyzer/AnalyzerGeometry.h"
 
+#include "ui/theme/ThemeTable.h"
+
 #include <cmath>
 
 namespace AnalyzerGeometry
@@ -153,6 +155,20 @@ namespace AnalyzerGeometry
         // juce::roundToInt rounds halves to even; the readouts round them away from zero.
         return juce::String ((int) std::lround (hz));
     }
+
+    PointerReadout pointerReadout (juce::Point<float> p, juce::Rectangle<float> plot)
+    {
+        const auto gain = yToGain (p.y, plot);
+        const auto shown = std::abs (gain) < 0.05f ? 0.0f : gain;
+        return { frequencyText (xToFrequency (p.x, plot)), (gain > 0.05f ? "+" : "") + juce::String (shown, 1) };
+    }
+
+    float ceilingToY (float ceilingDb, juce::Rectangle<float> plot) noexcept
+    {
+        const auto f = ceilingDb < -18.0f ? 1.0f : (ceilingDb > -3.0f ? 1.0f / 6.0f : ceilingDb / -18.0f);
+        const auto top = plot.getY() + 3.0f;
+        return juce::jlimit (top, std::max (top, plot.getBottom() - 3.0f), plot.getY() + f * plot.getHeight());
+    }
 } // namespace AnalyzerGeometry
 
 juce::String nodeLabel (int index, int type)
@@ -170,4 +186,20 @@ juce::String nodeLabel (int index, int type)
 
     const auto* letter = type == lowCut ? "S" : (type == highShelf ? "H" : "N");
     return juce::String (letter) + juce::String (index + 1);
+}
+
+juce::Colour nodeColour (const EqNode& node, int index, juce::Colour accent, juce::Colour analyserAccent, bool live)
+{
+    if (! live || node.bypassed)
+        return juce::Colour (0xFF525B6B);
+    if (node.solo)
+        return TulmaraTheme::statusRose;
+    if (node.type == EqNodeType::highShelf)
+        return analyserAccent;
+    if (node.type == EqNodeType::lowCut)
+        return TulmaraTheme::statusGreen;
+    if (index < 4)
+        return accent;
+
+    return accent.interpolatedWith (analyserAccent, 0.45f);
 }

@@ -104,9 +104,28 @@ namespace AnalyzerGeometry
 
     /** Frequency as the readouts print it: "12.5K", "3.40K", "480" (halves away from zero). */
     juce::String frequencyText (float hz);
+
+    /** The pointer readout's texts for a point of the plot: the frequency under it as
+        frequencyText prints it, and the gain under it with one decimal, "+" above 0.05 dB and no
+        sign where it rounds to zero. */
+    struct PointerReadout
+    {
+        juce::String frequency, gain;
+    };
+
+    PointerReadout pointerReadout (juce::Point<float> p, juce::Rectangle<float> plot);
+
+    /** Height of the adaptive ceiling line: a sixth of the plot down for -3 dB and above, c / -18
+        of it down to -18 dB, the whole plot below; kept 3 px inside the plot. */
+    float ceilingToY (float ceilingDb, juce::Rectangle<float> plot) noexcept;
 } // namespace AnalyzerGeometry
 
 /** The short name drawn on a node: "SUB", "F1", "F2", "AIR" for the four parameter nodes while
     they keep their slot's type, else "S", "H" or "N" and the one-based slot number.
 */
 juce::String nodeLabel (int index, int type);
+
+/** The colour a node is drawn in: grey in standby and when bypassed, rose when soloed, else by
+    type: high shelf in the analyser accent, low cut green, a bell in the accent (slots 0-3) or
+    the accent blended 0.45 toward the analyser accent. */
+juce::Colour nodeColour (const EqNode& node, int index, juce::Colour accent, juce::Colour analyserAccent, bool live);

@@ -12,7 +12,6 @@ namespace
     using AnalyzerPaths::atAlpha;
 
     const juce::Colour nodeBody { 0xFF0F1218 };
-    const juce::Colour greyNode { 0xFF525B6B };
     const juce::Colour auditionCyan { 0xFF00E5FF };
     const juce::Colour bypassBadge { 0xFF475569 };
     const juce::Colour markerOrange { 0xFFFF9A2E };
@@ -20,22 +19,6 @@ namespace
     const juce::Colour badgeLight { 0xFFE2E8F0 };
     const juce::Colour readoutDarkText { 0xFF0B0D12 };
     const juce::Colour markerLabelBack { 0xFF0B0D14 };
-
-    juce::Colour nodeColour (const EqNode& node, int index, juce::Colour accent, juce::Colour analyserAccent, bool live)
-    {
-        if (! live || node.bypassed)
-            return greyNode;
-        if (node.solo)
-            return statusRose;
-        if (node.type == EqNodeType::highShelf)
-            return analyserAccent;
-        if (node.type == EqNodeType::lowCut)
-            return statusGreen;
-        if (index < 4)
-            return accent;
-
-        return accent.interpolatedWith (analyserAccent, 0.45f);
-    }
 
     void drawNodeBadge (juce::Graphics& g, juce::Point<float> centre, const char* label, bool on, bool hovered,
                         juce::Colour colour, bool ring, const HardwareLookAndFeel& lf)
@@ -167,10 +150,7 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     if (! mouseInPlot || ! AnalyzerGeometry::isInsidePlot (lastMousePos, c.plot))
         return;
 
-    const auto xN = (mx - c.left()) / std::max (c.plot.getWidth(), 1.0f);
-    const auto yN = (my - c.top()) / std::max (c.plot.getHeight(), 1.0f);
-    const auto f = std::pow (10.0f, 1.30103f + 3.0f * xN);
-    const auto gain = yN < 0.0f ? 12.0f : (yN > 1.0f ? -12.0f : 12.0f - 24.0f * yN);
+    const auto texts = AnalyzerGeometry::pointerReadout (lastMousePos, c.plot);
 
     if (c.plot.getHeight() > 0.0f)
     {
@@ -194,7 +174,7 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     g.setColour (tag);
     g.fillPath (frequencyTag);
     g.setColour (textColour);
-    drawFittedThemeText (g, AnalyzerGeometry::frequencyText (f), { (int) (mx - 21.0f), (int) (t + 1.0f), 42, 14 }, 8.4f,
+    drawFittedThemeText (g, texts.frequency, { (int) (mx - 21.0f), (int) (t + 1.0f), 42, 14 }, 8.4f,
                          juce::Justification::centred, c.lf);
 
     juce::Path gainTag;
@@ -207,7 +187,7 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     g.setColour (tag);
     g.fillPath (gainTag);
     g.setColour (textColour);
-    drawFittedThemeText (g, (gain > 0.05f ? "+" : "") + juce::String (gain, 1), { 4, (int) (my - 7.5f), 28, 15 }, 8.0f,
+    drawFittedThemeText (g, texts.gain, { 4, (int) (my - 7.5f), 28, 15 }, 8.0f,
                          juce::Justification::centred, c.lf);
 }
 

@@ -313,9 +313,7 @@ void SpectralAnalyzerView::paintProtectedZone (juce::Graphics& g, const PaintCon
 
 void SpectralAnalyzerView::paintCeilingLine (juce::Graphics& g, const PaintContext& c)
 {
-    const auto ceiling = c.settings.adaptiveCeilingDb;
-    const auto f = ceiling < -18.0f ? 1.0f : (ceiling > -3.0f ? 1.0f / 6.0f : ceiling / -18.0f);
-    const auto y = juce::jlimit (c.top() + 3.0f, std::max (c.top() + 3.0f, c.bottom() - 3.0f), c.top() + f * c.plot.getHeight());
+    const auto y = AnalyzerGeometry::ceilingToY (c.settings.adaptiveCeilingDb, c.plot);
     const auto k = secondaryAccent (c.accent, c.theme).interpolatedWith (juce::Colours::white, 0.35f);
 
     juce::Path line, dashed;

@@ -174,6 +174,63 @@ TEST (AnalyzerGeometry, NodeLabelsAndFrequencyTexts)
         EXPECT_EQ (frequencyText (t.hz), t.expected) << t.hz;
 }
 
+TEST (AnalyzerGeometry, PointerReadoutTextsFollowTheGrid)
+{
+    struct Case
+    {
+        juce::Point<float> viewSize;
+        float xN, yN;
+        const char* frequency;
+        const char* gain;
+    };
+
+    const Case cases[] = {
+        { { 922, 392 }, 0.0f, 0.0f, "20", "+12.0" },
+        { { 922, 392 }, 1.0f / 3.0f, 0.25f, "200", "+6.0" },
+        { { 922, 392 }, 0.5f, 0.5f, "632", "0.0" },
+        { { 922, 392 }, 0.5f, 0.501f, "632", "0.0" }, // -0.02 dB shows no sign
+        { { 922, 392 }, 2.0f / 3.0f, 0.75f, "2.00K", "-6.0" },
+        { { 922, 392 }, 0.9f, 0.99f, "10.0K", "-11.8" },
+        { { 642, 232 }, 0.0f, 0.0f, "20", "+12.0" },
+        { { 642, 232 }, 2.0f / 3.0f, 0.25f, "2.00K", "+6.0" },
+        { { 1702, 932 }, 1.0f / 3.0f, 0.75f, "200", "-6.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto p = plotArea (c.viewSize.x, c.viewSize.y);
+        const auto readout = pointerReadout ({ p.getX() + c.xN * p.getWidth(), p.getY() + c.yN * p.getHeight() }, p);
+        EXPECT_EQ (readout.frequency, juce::String (c.frequency)) << c.viewSize.toString() << " at " << c.xN;
+        EXPECT_EQ (readout.gain, juce::String (c.gain)) << c.viewSize.toString() << " at " << c.yN;
+    }
+}
+
+TEST (AnalyzerGeometry, CeilingLineHeight)
+{
+    const auto p = plotArea (922.0f, 392.0f); // top 32, height 332, bottom 364
+    const auto tiny = plotArea (922.0f, 64.0f); // height 4
+
+    struct Case
+    {
+        float ceilingDb;
+        juce::Rectangle<float> plot;
+        float y;
+    };
+
+    const Case cases[] = {
+        { 6.0f, p, 32.0f + 332.0f / 6.0f },
+        { -3.0f, p, 32.0f + 332.0f / 6.0f },
+        { -9.0f, p, 198.0f },
+        { -12.0f, p, 32.0f + 332.0f * 2.0f / 3.0f },
+        { -18.0f, p, 361.0f },
+        { -30.0f, p, 361.0f },
+        { -9.0f, tiny, 35.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (ceilingToY (c.ceilingDb, c.plot), c.y, 1.0e-3f) << c.ceilingDb << " in " << c.plot.toString();
+}
+
 TEST (AnalyzerHelp, EachRegionGivesItsEntry)
 {
     ViewFixture f;

@@ -5,6 +5,7 @@
 #include "AnalyzerTestSupport.h"
 
 #include "processor/ParameterLayout.h"
+#include "ui/theme/ThemeTable.h"
 
 using namespace AnalyzerTestSupport;
 using namespace AnalyzerGeometry;
@@ -224,6 +225,40 @@ TEST (AnalyzerPainting, BadgesOfALowNodeAreDrawnAboveIt)
     EXPECT_GT (pixelDistance (at (before, h.bypass.x, h.bypass.y + 5.5f), face), 12);
     // Where the badge would sit below the node, nothing of it.
     EXPECT_GT (pixelDistance (at (after, h.node.x, h.node.y + 22.5f + 5.5f), face), 12);
+}
+
+TEST (AnalyzerPainting, NodeColourByStateThenType)
+{
+    const juce::Colour accent { 0xFFFF8800 }, analyserAccent { 0xFF2288FF }, grey { 0xFF525B6B };
+
+    struct Case
+    {
+        const char* name;
+        bool live, bypassed, solo;
+        EqNodeType type;
+        int index;
+        juce::Colour expected;
+    };
+
+    const Case cases[] = {
+        { "bell in a parameter slot", true, false, false, EqNodeType::bell, 1, accent },
+        { "bell in a free slot", true, false, false, EqNodeType::bell, 4, accent.interpolatedWith (analyserAccent, 0.45f) },
+        { "low cut", true, false, false, EqNodeType::lowCut, 0, TulmaraTheme::statusGreen },
+        { "high shelf", true, false, false, EqNodeType::highShelf, 3, analyserAccent },
+        { "soloed", true, false, true, EqNodeType::lowCut, 0, TulmaraTheme::statusRose },
+        { "bypassed", true, true, false, EqNodeType::bell, 1, grey },
+        { "bypassed beats soloed", true, true, true, EqNodeType::bell, 6, grey },
+        { "standby beats soloed", false, false, true, EqNodeType::highShelf, 3, grey },
+        { "standby", false, false, false, EqNodeType::bell, 1, grey },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto node = makeActiveEqNode (c.type, 1000.0f, 0.0f, 1.0f);
+        node.bypassed = c.bypassed;
+        node.solo = c.solo;
+        EXPECT_EQ (nodeColour (node, c.index, accent, analyserAccent, c.live), c.expected) << c.name;
+    }
 }
 
 TEST (AnalyzerPainting, OnlyALiveMandalaMoves)
