@@ -2,7 +2,9 @@
 
 #include "ui/theme/ThemeTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace AnalyzerGeometry
 {
@@ -161,6 +163,56 @@ namespace AnalyzerGeometry
         const auto gain = yToGain (p.y, plot);
         const auto shown = std::abs (gain) < 0.05f ? 0.0f : gain;
         return { frequencyText (xToFrequency (p.x, plot)), (gain > 0.05f ? "+" : "") + juce::String (shown, 1) };
+    }
+
+    MarkerPlace markerPlace (float frequencyHz, float levelDb, float strength, juce::Rectangle<float> plot) noexcept
+    {
+        const auto yN = juce::jlimit (0.08f, 0.88f, levelDb / -84.0f);
+        return { true, { frequencyToX (frequencyHz, plot), plot.getY() + yN * plot.getHeight() }, 1.8f * strength + 4.6f, strength };
+    }
+
+    MarkerLabelBoxes markerLabelBoxes (const MarkerPlaces& markers, juce::Rectangle<float> plot)
+    {
+        constexpr float width = 36.0f, height = 13.0f, step = height + 2.0f;
+        const auto top = plot.getY() + 3.0f;
+
+        std::array<size_t, 12> order;
+        std::iota (order.begin(), order.end(), size_t { 0 });
+        std::stable_sort (order.begin(), order.end(),
+                          [&markers] (size_t a, size_t b) { return markers[a].strength > markers[b].strength; });
+
+        MarkerLabelBoxes boxes {};
+
+        for (const auto i : order)
+        {
+            const auto& m = markers[i];
+
+            if (! m.shown)
+                continue;
+
+            const auto x = juce::jlimit (plot.getX() + 2.0f, std::max (plot.getX() + 2.0f, plot.getRight() - 38.0f), m.centre.x - 18.0f);
+            const auto placeAt = [&] (float y)
+            {
+                const juce::Rectangle<float> box (x, y, width, height);
+
+                for (const auto& placed : boxes)
+                    if (! placed.isEmpty() && box.intersects (placed.expanded (1.0f)))
+                        return false;
+
+                boxes[i] = box;
+                return true;
+            };
+
+            auto placed = false;
+
+            for (auto y = std::max (m.centre.y - m.halfSize - 16.0f, top); y >= top && ! placed; y -= step)
+                placed = placeAt (y);
+
+            for (auto y = m.centre.y + m.halfSize + 3.0f; y + height <= plot.getBottom() && ! placed; y += step)
+                placed = placeAt (y);
+        }
+
+        return boxes;
     }
 
     float ceilingToY (float ceilingDb, juce::Rectangle<float> plot) noexcept

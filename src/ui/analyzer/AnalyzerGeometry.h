@@ -115,6 +115,29 @@ namespace AnalyzerGeometry
 
     PointerReadout pointerReadout (juce::Point<float> p, juce::Rectangle<float> plot);
 
+    /** A held detection marker as its label is placed: the centre and half-size of its diamond
+        and its strength. */
+    struct MarkerPlace
+    {
+        bool shown = false;
+        juce::Point<float> centre;
+        float halfSize = 0.0f, strength = 0.0f;
+    };
+
+    using MarkerPlaces = std::array<MarkerPlace, 12>;
+    using MarkerLabelBoxes = std::array<juce::Rectangle<float>, 12>;
+
+    /** Where a marker's diamond is drawn: at its frequency, its level mapped to 8 % to 88 % of the
+        plot's height as the spectrum maps it, half-size 1.8 strength + 4.6. */
+    MarkerPlace markerPlace (float frequencyHz, float levelDb, float strength, juce::Rectangle<float> plot) noexcept;
+
+    /** The 36 x 13 label box of each shown marker, empty for a marker drawn without its label.
+        A label sits centred above its diamond, inside the plot. Labels are placed stronger marker
+        first (equal strengths in slot order); one that would touch a label already placed moves
+        up in steps of its height and 2 px, or else below its diamond and on down, to the first
+        place where it touches none; with no such place inside the plot it is left out. */
+    MarkerLabelBoxes markerLabelBoxes (const MarkerPlaces& markers, juce::Rectangle<float> plot);
+
     /** Height of the adaptive ceiling line: a sixth of the plot down for -3 dB and above, c / -18
         of it down to -18 dB, the whole plot below; kept 3 px inside the plot. */
     float ceilingToY (float ceilingDb, juce::Rectangle<float> plot) noexcept;

@@ -97,16 +97,26 @@ void SpectralAnalyzerView::paintSoloBand (juce::Graphics& g, const PaintContext&
 
 void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& c)
 {
-    for (const auto& slot : detectionSlots)
+    AnalyzerGeometry::MarkerPlaces places {};
+
+    for (size_t i = 0; i < places.size(); ++i)
+        if (detectionSlots[i].live && detectionSlots[i].secondsLeft > 0.0f)
+            places[i] = AnalyzerGeometry::markerPlace (detectionSlots[i].frequencyHz, detectionSlots[i].levelDb,
+                                                       detectionSlots[i].strength, c.plot);
+
+    const auto labelBoxes = AnalyzerGeometry::markerLabelBoxes (places, c.plot);
+
+    for (size_t i = 0; i < places.size(); ++i)
     {
-        if (! slot.live || slot.secondsLeft <= 0.0f)
+        const auto& slot = detectionSlots[i];
+
+        if (! places[i].shown)
             continue;
 
         const auto t = std::min (slot.secondsLeft / 2.0f, 1.0f);
         const auto fade = std::pow (t, 1.35f);
-        const auto x = AnalyzerGeometry::frequencyToX (slot.frequencyHz, c.plot);
+        const auto x = places[i].centre.x, y = places[i].centre.y;
         const auto yN = juce::jlimit (0.08f, 0.88f, slot.levelDb / -84.0f);
-        const auto y = c.top() + yN * c.plot.getHeight();
         const auto colour = markerOrange.interpolatedWith (statusRose, slot.strength);
 
         juce::ColourGradient line (colour.withAlpha ((juce::uint8) 0), x, c.top(), colour.withAlpha ((juce::uint8) 0), x, c.bottom(), false);
@@ -118,7 +128,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
             layerCache.drawGlow (g, x, y, (0.7f * c.intensity + 1.9f) * (0.25f * t + 0.85f) * (5.5f * slot.strength + 7.5f),
                                  colour, std::min (std::max (c.intensity, 0.5f) * fade * 0.48f, 0.8f), &canvas);
 
-        const auto d = 1.8f * slot.strength + 4.6f;
+        const auto d = places[i].halfSize;
         juce::Path diamond;
         diamond.startNewSubPath (x, y - d);
         diamond.lineTo (x + d, y);
@@ -130,8 +140,12 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
         g.setColour (atAlpha (colour.interpolatedWith (juce::Colours::white, 0.45f), 0.92f * fade));
         g.strokePath (diamond, juce::PathStrokeType (1.25f));
 
-        const juce::Rectangle<float> box (juce::jlimit (c.left() + 2.0f, std::max (c.left() + 2.0f, c.right() - 38.0f), x - 18.0f),
-                                          std::max (y - d - 16.0f, c.top() + 3.0f), 36.0f, 13.0f);
+        // Labels that would overlap are moved apart, or the weaker one is left out.
+        const auto& box = labelBoxes[i];
+
+        if (box.isEmpty())
+            continue;
+
         g.setColour (atAlpha (markerLabelBack, 0.86f * fade));
         g.fillRoundedRectangle (box, 3.0f);
         g.setColour (atAlpha (colour, 0.75f * fade));

@@ -4,6 +4,7 @@
 #include "AnalyzerTestSupport.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace AnalyzerTestSupport;
 using namespace AnalyzerGeometry;
@@ -202,6 +203,81 @@ TEST (AnalyzerGeometry, PointerReadoutTextsFollowTheGrid)
         const auto readout = pointerReadout ({ p.getX() + c.xN * p.getWidth(), p.getY() + c.yN * p.getHeight() }, p);
         EXPECT_EQ (readout.frequency, juce::String (c.frequency)) << c.viewSize.toString() << " at " << c.xN;
         EXPECT_EQ (readout.gain, juce::String (c.gain)) << c.viewSize.toString() << " at " << c.yN;
+    }
+}
+
+TEST (AnalyzerGeometry, MarkerLabelsNeverOverlap)
+{
+    enum Where { atPlace, above, below, leftOut };
+
+    struct Marker
+    {
+        float hz, levelDb, strength;
+        Where where;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> viewSize;
+        std::vector<Marker> markers;
+    };
+
+    const juce::Point<float> standard { 922, 392 };
+    const Case cases[] = {
+        { "apart, both at their places", standard, { { 200.0f, -30.0f, 0.5f, atPlace }, { 5000.0f, -30.0f, 0.4f, atPlace } } },
+        { "531 and 581 Hz: the weaker moves up", standard, { { 531.0f, -30.0f, 0.4f, above }, { 581.0f, -31.0f, 0.7f, atPlace } } },
+        { "equal strength: the earlier slot stays", standard, { { 1100.0f, -40.0f, 0.5f, atPlace }, { 1310.0f, -40.0f, 0.5f, above } } },
+        { "a cluster stacks up", standard,
+          { { 1000.0f, -40.0f, 0.9f, atPlace }, { 1040.0f, -40.0f, 0.7f, above }, { 1080.0f, -40.0f, 0.5f, above },
+            { 1120.0f, -40.0f, 0.3f, above } } },
+        { "at the top: below the diamond", standard, { { 3000.0f, 0.0f, 0.8f, atPlace }, { 3100.0f, 0.0f, 0.2f, below } } },
+        { "no room: the weaker is left out", { 922, 90 }, { { 3000.0f, -40.0f, 0.8f, atPlace }, { 3100.0f, -40.0f, 0.2f, leftOut } } },
+        { "at the plot's right edge", standard, { { 19000.0f, -20.0f, 0.3f, above }, { 20000.0f, -20.0f, 0.6f, atPlace } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto p = plotArea (c.viewSize.x, c.viewSize.y);
+        MarkerPlaces places {};
+
+        for (size_t i = 0; i < c.markers.size(); ++i)
+            places[i + 2] = markerPlace (c.markers[i].hz, c.markers[i].levelDb, c.markers[i].strength, p);
+
+        const auto boxes = markerLabelBoxes (places, p);
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto& box = boxes[i];
+
+            if (box.isEmpty())
+                continue;
+
+            EXPECT_TRUE (places[i].shown) << i;
+            EXPECT_TRUE (p.contains (box)) << i << ": " << box.toString();
+            EXPECT_FLOAT_EQ (box.getWidth(), 36.0f);
+            EXPECT_FLOAT_EQ (box.getHeight(), 13.0f);
+            EXPECT_FLOAT_EQ (box.getX(), juce::jlimit (p.getX() + 2.0f, p.getRight() - 38.0f, places[i].centre.x - 18.0f)) << i;
+
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE (box.intersects (boxes[j])) << i << " and " << j;
+        }
+
+        for (size_t i = 0; i < c.markers.size(); ++i)
+        {
+            const auto& m = places[i + 2];
+            const auto& box = boxes[i + 2];
+            const auto place = std::max (m.centre.y - m.halfSize - 16.0f, p.getY() + 3.0f);
+
+            switch (c.markers[i].where)
+            {
+                case atPlace: EXPECT_FLOAT_EQ (box.getY(), place) << i; break;
+                case above:   EXPECT_LT (box.getBottom(), place) << i; break;
+                case below:   EXPECT_GT (box.getY(), m.centre.y + m.halfSize) << i; break;
+                case leftOut: EXPECT_TRUE (box.isEmpty()) << i; break;
+            }
+        }
     }
 }
 

@@ -227,6 +227,32 @@ TEST (AnalyzerPainting, BadgesOfALowNodeAreDrawnAboveIt)
     EXPECT_GT (pixelDistance (at (after, h.node.x, h.node.y + 22.5f + 5.5f), face), 12);
 }
 
+TEST (AnalyzerPainting, CloseMarkersDrawTheirLabelsApart)
+{
+    for (const auto theme : styleThemes)
+    {
+        SCOPED_TRACE (theme);
+        PaintFixture f (theme);
+        const DetectionSlot strong { true, 581.0f, -31.0f, 0.7f, 2.0f }, weak { true, 531.0f, -30.0f, 0.4f, 2.0f };
+        f.view->detectionSlots[0] = strong;
+        const auto alone = f.render();
+        f.view->detectionSlots[1] = weak;
+        const auto both = f.render();
+
+        const auto p = f.plot();
+        MarkerPlaces places {};
+        places[0] = markerPlace (strong.frequencyHz, strong.levelDb, strong.strength, p);
+        places[1] = markerPlace (weak.frequencyHz, weak.levelDb, weak.strength, p);
+        const auto boxes = markerLabelBoxes (places, p);
+        ASSERT_FALSE (boxes[1].isEmpty());
+        ASSERT_FALSE (boxes[1].intersects (boxes[0]));
+
+        // The weak marker's label outline along its top edge, away from both markers' lines.
+        const auto probe = juce::Point<float> (boxes[1].getX() + 6.0f, boxes[1].getY());
+        EXPECT_GT (pixelDistance (at (both, probe.x, probe.y), at (alone, probe.x, probe.y)), 40);
+    }
+}
+
 TEST (AnalyzerPainting, NodeColourByStateThenType)
 {
     const juce::Colour accent { 0xFFFF8800 }, analyserAccent { 0xFF2288FF }, grey { 0xFF525B6B };
