@@ -158,6 +158,30 @@ namespace AnalyzerGeometry
         return juce::String ((int) std::lround (hz));
     }
 
+    GainLabelBoxes gainLabelBoxes (const NodeTable& nodes, juce::Rectangle<float> plot)
+    {
+        const auto reach = draggedNodeRadius + 0.5f * nodeOutlineWidth;
+        GainLabelBoxes boxes;
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto y = gainToY (gainGridDb[i], plot);
+            auto right = 38.0f;
+
+            for (const auto& node : nodes)
+            {
+                const auto n = nodePosition (node, plot);
+
+                if (node.active && std::abs (n.y - y) < 8.0f + reach)
+                    right = std::min (right, std::floor (n.x - reach - 2.0f));
+            }
+
+            boxes[i] = { 2, (int) (y - 8.0f), std::max (0, (int) right - 2), 16 };
+        }
+
+        return boxes;
+    }
+
     PointerReadout pointerReadout (juce::Point<float> p, juce::Rectangle<float> plot)
     {
         const auto gain = yToGain (p.y, plot);

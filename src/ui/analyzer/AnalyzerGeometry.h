@@ -105,6 +105,16 @@ namespace AnalyzerGeometry
     /** Frequency as the readouts print it: "12.5K", "3.40K", "480" (halves away from zero). */
     juce::String frequencyText (float hz);
 
+    /** The gain axis: its grid lines and labels, top to bottom. */
+    constexpr float gainGridDb[] = { 12.0f, 6.0f, 0.0f, -6.0f, -12.0f };
+    using GainLabelBoxes = std::array<juce::Rectangle<int>, 5>;
+
+    /** The boxes the gain axis labels are drawn right-aligned in, in the order of gainGridDb:
+        (2, y - 8, 36, 16) at each line's y. A label that the disc of an active node at the
+        plot's left edge would reach (at the disc's largest, while dragged) ends 2 px short of
+        that disc instead. */
+    GainLabelBoxes gainLabelBoxes (const NodeTable& nodes, juce::Rectangle<float> plot);
+
     /** The pointer readout's texts for a point of the plot: the frequency under it as
         frequencyText prints it, and the gain under it with one decimal, "+" above 0.05 dB and no
         sign where it rounds to zero. */

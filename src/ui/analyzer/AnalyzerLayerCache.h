@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -30,8 +31,9 @@ public:
         juce::uint32 glowArgb = 0;
         float intensity = -1.0f, fontScale = 0.0f;
         bool live = false, withGridLines = false;
+        std::array<juce::Rectangle<int>, 5> gainLabels {}; // moved clear of nodes at the plot's edge
 
-        auto tie() const { return std::tie (width, height, themeIndex, fontIndex, glowArgb, intensity, fontScale, live, withGridLines); }
+        auto tie() const { return std::tie (width, height, themeIndex, fontIndex, glowArgb, intensity, fontScale, live, withGridLines, gainLabels); }
         bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
     };
 

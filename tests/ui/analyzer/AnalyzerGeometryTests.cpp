@@ -3,6 +3,8 @@
 
 #include "AnalyzerTestSupport.h"
 
+#include "ui/theme/FontTable.h"
+
 #include <cmath>
 #include <vector>
 
@@ -276,6 +278,71 @@ TEST (AnalyzerGeometry, MarkerLabelsNeverOverlap)
                 case above:   EXPECT_LT (box.getBottom(), place) << i; break;
                 case below:   EXPECT_GT (box.getY(), m.centre.y + m.halfSize) << i; break;
                 case leftOut: EXPECT_TRUE (box.isEmpty()) << i; break;
+            }
+        }
+    }
+}
+
+TEST (AnalyzerGeometry, GainLabelsStayClearOfANodeAtThePlotsEdge)
+{
+    const char* texts[] = { "+12", "+6", "0 DB", "-6", "-12" };
+    const auto sub = makeActiveEqNode (EqNodeType::lowCut, 20.0f, 0.0f, 1.0f);
+    auto inactive = sub;
+    inactive.active = false;
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> viewSize;
+        EqNode node;
+        int movedLabel; // -1: none
+    };
+
+    const Case cases[] = {
+        { "SUB at 20 Hz", { 922, 392 }, sub, 2 },
+        { "SUB at 20 Hz, smallest window", { 642, 232 }, sub, 2 },
+        { "SUB at 20 Hz, largest window", { 1702, 932 }, sub, 2 },
+        { "SUB at 100 Hz", { 922, 392 }, makeActiveEqNode (EqNodeType::lowCut, 100.0f, 0.0f, 1.0f), -1 },
+        { "bell at 20 Hz, +6 dB", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 20.0f, 6.0f, 1.0f), 1 },
+        { "bell at 20 Hz, -12 dB", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 20.0f, -12.0f, 1.0f), 4 },
+        { "inactive node at 20 Hz", { 922, 392 }, inactive, -1 },
+    };
+
+    TulmaraTheme::HardwareLookAndFeel lf;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto p = plotArea (c.viewSize.x, c.viewSize.y);
+        NodeTable nodes {};
+        nodes[5] = c.node;
+        const auto boxes = gainLabelBoxes (nodes, p);
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const juce::Rectangle<int> standard { 2, (int) (gainToY (gainGridDb[i], p) - 8.0f), 36, 16 };
+
+            if ((int) i != c.movedLabel)
+            {
+                EXPECT_EQ (boxes[i], standard) << texts[i];
+                continue;
+            }
+
+            // Clear of the disc even while the node is dragged, on the same line, its text still
+            // readable in the narrower box at every typeface and the largest font scale.
+            const auto discLeft = nodePosition (c.node, p).x - draggedNodeRadius - 0.5f * nodeOutlineWidth;
+            EXPECT_LT ((float) boxes[i].getRight(), discLeft) << texts[i];
+            EXPECT_EQ (boxes[i].getX(), standard.getX());
+            EXPECT_EQ (boxes[i].getY(), standard.getY());
+            EXPECT_EQ (boxes[i].getHeight(), standard.getHeight());
+
+            lf.fontScale = 4.0f;
+
+            for (int font = 0; font < TulmaraTheme::numFonts; ++font)
+            {
+                lf.fontIndex = font;
+                const auto fitted = lf.makeFittedFont (texts[i], (float) boxes[i].getWidth(), (float) boxes[i].getHeight(), 8.6f);
+                EXPECT_GE (fitted.getHeight(), 8.0f) << texts[i] << " in font " << font;
             }
         }
     }

@@ -253,6 +253,24 @@ TEST (AnalyzerPainting, CloseMarkersDrawTheirLabelsApart)
     }
 }
 
+// The gain labels are kept with the background: moving a node to the plot's edge must draw them
+// where a first paint in that state draws them.
+TEST (AnalyzerPainting, GainLabelsFollowANodeToThePlotsEdge)
+{
+    PaintFixture moved (0), fresh (0);
+    auto sub = moved.processor->eqNodes[0];
+    sub.freq = 100.0f;
+    moved.processor->setEqNode (0, sub, false);
+    moved.render();
+
+    sub.freq = 20.0f;
+    moved.processor->setEqNode (0, sub, false);
+    fresh.processor->setEqNode (0, sub, false);
+    ASSERT_NE (gainLabelBoxes (moved.processor->eqNodes, moved.plot())[2].getRight(), 38);
+
+    EXPECT_EQ (compareStored (moved.render(), fresh.render()).differing, 0);
+}
+
 TEST (AnalyzerPainting, NodeColourByStateThenType)
 {
     const juce::Colour accent { 0xFFFF8800 }, analyserAccent { 0xFF2288FF }, grey { 0xFF525B6B };
