@@ -67,10 +67,13 @@ void SpectralAnalyzerView::updateHover (juce::Point<float> position)
 
         // With no node selected, a press tests the handles of the node just hovered: the cursor
         // must already show them.
-        const auto pressHandle = AnalyzerGeometry::hitTestHandle (processor.eqNodes, position, hoverNode, plot);
+        if (selectedNode < 0)
+        {
+            const auto pressHandle = AnalyzerGeometry::hitTestHandle (processor.eqNodes, position, hoverNode, plot);
 
-        if (selectedNode < 0 && pressHandle != NodeHandle::none)
-            hoverHandle = pressHandle;
+            if (pressHandle != NodeHandle::none)
+                hoverHandle = pressHandle;
+        }
     }
 
     setMouseCursor (cursorFor (hoverHandle));
