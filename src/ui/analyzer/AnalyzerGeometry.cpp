@@ -1,6 +1,10 @@
 #include "ui/analyzer/AnalyzerGeometry.h"
 
+#include "ui/theme/ThemeTable.h"
+
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace AnalyzerGeometry
 {
@@ -104,6 +108,9 @@ namespace AnalyzerGeometry
 
         const auto h = handleLayout (nodes[(size_t) index], plot);
 
+        if (p.getDistanceFrom (h.node) <= hotNodeRadius + 0.5f * nodeOutlineWidth)
+            return NodeHandle::none;
+
         if (p.getDistanceFrom (h.solo) <= badgeHitRadius)
             return NodeHandle::soloButton;
         if (p.getDistanceFrom (h.bypass) <= badgeHitRadius)
@@ -150,6 +157,94 @@ namespace AnalyzerGeometry
         // juce::roundToInt rounds halves to even; the readouts round them away from zero.
         return juce::String ((int) std::lround (hz));
     }
+
+    GainLabelBoxes gainLabelBoxes (const NodeTable& nodes, juce::Rectangle<float> plot)
+    {
+        const auto reach = draggedNodeRadius + 0.5f * nodeOutlineWidth;
+        GainLabelBoxes boxes;
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto y = gainToY (gainGridDb[i], plot);
+            auto right = 38.0f;
+
+            for (const auto& node : nodes)
+            {
+                const auto n = nodePosition (node, plot);
+
+                if (node.active && std::abs (n.y - y) < 8.0f + reach)
+                    right = std::min (right, std::floor (n.x - reach - 2.0f));
+            }
+
+            boxes[i] = { 2, (int) (y - 8.0f), std::max (0, (int) right - 2), 16 };
+        }
+
+        return boxes;
+    }
+
+    PointerReadout pointerReadout (juce::Point<float> p, juce::Rectangle<float> plot)
+    {
+        const auto gain = yToGain (p.y, plot);
+        const auto shown = std::abs (gain) < 0.05f ? 0.0f : gain;
+        return { frequencyText (xToFrequency (p.x, plot)), (gain > 0.05f ? "+" : "") + juce::String (shown, 1) };
+    }
+
+    MarkerPlace markerPlace (float frequencyHz, float levelDb, float strength, juce::Rectangle<float> plot) noexcept
+    {
+        const auto yN = juce::jlimit (0.08f, 0.88f, levelDb / -84.0f);
+        return { true, { frequencyToX (frequencyHz, plot), plot.getY() + yN * plot.getHeight() }, 1.8f * strength + 4.6f, strength };
+    }
+
+    MarkerLabelBoxes markerLabelBoxes (const MarkerPlaces& markers, juce::Rectangle<float> plot)
+    {
+        constexpr float width = 36.0f, height = 13.0f, step = height + 2.0f;
+        const auto top = plot.getY() + 3.0f;
+
+        std::array<size_t, 12> order;
+        std::iota (order.begin(), order.end(), size_t { 0 });
+        std::stable_sort (order.begin(), order.end(),
+                          [&markers] (size_t a, size_t b) { return markers[a].strength > markers[b].strength; });
+
+        MarkerLabelBoxes boxes {};
+
+        for (const auto i : order)
+        {
+            const auto& m = markers[i];
+
+            if (! m.shown)
+                continue;
+
+            const auto x = juce::jlimit (plot.getX() + 2.0f, std::max (plot.getX() + 2.0f, plot.getRight() - 38.0f), m.centre.x - 18.0f);
+            const auto placeAt = [&] (float y)
+            {
+                const juce::Rectangle<float> box (x, y, width, height);
+
+                for (const auto& placed : boxes)
+                    if (! placed.isEmpty() && box.intersects (placed.expanded (1.0f)))
+                        return false;
+
+                boxes[i] = box;
+                return true;
+            };
+
+            auto placed = false;
+
+            for (auto y = std::max (m.centre.y - m.halfSize - 16.0f, top); y >= top && ! placed; y -= step)
+                placed = placeAt (y);
+
+            for (auto y = m.centre.y + m.halfSize + 3.0f; y + height <= plot.getBottom() && ! placed; y += step)
+                placed = placeAt (y);
+        }
+
+        return boxes;
+    }
+
+    float ceilingToY (float ceilingDb, juce::Rectangle<float> plot) noexcept
+    {
+        const auto f = ceilingDb < -18.0f ? 1.0f : (ceilingDb > -3.0f ? 1.0f / 6.0f : ceilingDb / -18.0f);
+        const auto top = plot.getY() + 3.0f;
+        return juce::jlimit (top, std::max (top, plot.getBottom() - 3.0f), plot.getY() + f * plot.getHeight());
+    }
 } // namespace AnalyzerGeometry
 
 juce::String nodeLabel (int index, int type)
@@ -167,4 +262,20 @@ juce::String nodeLabel (int index, int type)
 
     const auto* letter = type == lowCut ? "S" : (type == highShelf ? "H" : "N");
     return juce::String (letter) + juce::String (index + 1);
+}
+
+juce::Colour nodeColour (const EqNode& node, int index, juce::Colour accent, juce::Colour analyserAccent, bool live)
+{
+    if (! live || node.bypassed)
+        return juce::Colour (0xFF525B6B);
+    if (node.solo)
+        return TulmaraTheme::statusRose;
+    if (node.type == EqNodeType::highShelf)
+        return analyserAccent;
+    if (node.type == EqNodeType::lowCut)
+        return TulmaraTheme::statusGreen;
+    if (index < 4)
+        return accent;
+
+    return accent.interpolatedWith (analyserAccent, 0.45f);
 }

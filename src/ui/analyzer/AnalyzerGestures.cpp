@@ -64,6 +64,16 @@ void SpectralAnalyzerView::updateHover (juce::Point<float> position)
     {
         hoverNode = nearestNode (processor.eqNodes, position, hoverRadius, plot);
         hoverHandle = hoverNode >= 0 ? NodeHandle::body : NodeHandle::none;
+
+        // With no node selected, a press tests the handles of the node just hovered: the cursor
+        // must already show them.
+        if (selectedNode < 0)
+        {
+            const auto pressHandle = AnalyzerGeometry::hitTestHandle (processor.eqNodes, position, hoverNode, plot);
+
+            if (pressHandle != NodeHandle::none)
+                hoverHandle = pressHandle;
+        }
     }
 
     setMouseCursor (cursorFor (hoverHandle));
@@ -316,8 +326,9 @@ void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
 {
     // Only a left double-click that found nothing to press may reset or add: a right
     // double-click deletes with its first press, and a double-click on a badge has already
-    // acted twice as a button.
-    if (! e.mods.isLeftButtonDown() || e.mods.isPopupMenu())
+    // acted twice as a button. JUCE sends this again for a third and fourth click in a row:
+    // those neither add nor reset.
+    if (! e.mods.isLeftButtonDown() || e.mods.isPopupMenu() || e.getNumberOfClicks() != 2)
         return;
 
     const auto plot = getPlotArea();

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -32,11 +33,12 @@ public:
         float intensity = -1.0f, fontScale = 0.0f;
         float scale = 1.0f; // physical pixels per unit of the kept picture
         bool live = false, withGridLines = false;
+        std::array<juce::Rectangle<int>, 5> gainLabels {}; // moved clear of nodes at the plot's edge
 
         auto tie() const
         {
             return std::tie (width, height, themeIndex, fontIndex, positionInParent, glowArgb, intensity, fontScale, scale, live,
-                             withGridLines);
+                             withGridLines, gainLabels);
         }
         bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
     };

@@ -12,7 +12,6 @@ namespace
     using AnalyzerPaths::atAlpha;
 
     const juce::Colour nodeBody { 0xFF0F1218 };
-    const juce::Colour greyNode { 0xFF525B6B };
     const juce::Colour auditionCyan { 0xFF00E5FF };
     const juce::Colour bypassBadge { 0xFF475569 };
     const juce::Colour markerOrange { 0xFFFF9A2E };
@@ -20,22 +19,6 @@ namespace
     const juce::Colour badgeLight { 0xFFE2E8F0 };
     const juce::Colour readoutDarkText { 0xFF0B0D12 };
     const juce::Colour markerLabelBack { 0xFF0B0D14 };
-
-    juce::Colour nodeColour (const EqNode& node, int index, juce::Colour accent, juce::Colour analyserAccent, bool live)
-    {
-        if (! live || node.bypassed)
-            return greyNode;
-        if (node.solo)
-            return statusRose;
-        if (node.type == EqNodeType::highShelf)
-            return analyserAccent;
-        if (node.type == EqNodeType::lowCut)
-            return statusGreen;
-        if (index < 4)
-            return accent;
-
-        return accent.interpolatedWith (analyserAccent, 0.45f);
-    }
 
     void drawNodeBadge (juce::Graphics& g, juce::Point<float> centre, const char* label, bool on, bool hovered,
                         juce::Colour colour, bool ring, const HardwareLookAndFeel& lf)
@@ -114,16 +97,26 @@ void SpectralAnalyzerView::paintSoloBand (juce::Graphics& g, const PaintContext&
 
 void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& c)
 {
-    for (const auto& slot : detectionSlots)
+    AnalyzerGeometry::MarkerPlaces places {};
+
+    for (size_t i = 0; i < places.size(); ++i)
+        if (detectionSlots[i].live && detectionSlots[i].secondsLeft > 0.0f)
+            places[i] = AnalyzerGeometry::markerPlace (detectionSlots[i].frequencyHz, detectionSlots[i].levelDb,
+                                                       detectionSlots[i].strength, c.plot);
+
+    const auto labelBoxes = AnalyzerGeometry::markerLabelBoxes (places, c.plot);
+
+    for (size_t i = 0; i < places.size(); ++i)
     {
-        if (! slot.live || slot.secondsLeft <= 0.0f)
+        const auto& slot = detectionSlots[i];
+
+        if (! places[i].shown)
             continue;
 
         const auto t = std::min (slot.secondsLeft / 2.0f, 1.0f);
         const auto fade = std::pow (t, 1.35f);
-        const auto x = AnalyzerGeometry::frequencyToX (slot.frequencyHz, c.plot);
+        const auto x = places[i].centre.x, y = places[i].centre.y;
         const auto yN = juce::jlimit (0.08f, 0.88f, slot.levelDb / -84.0f);
-        const auto y = c.top() + yN * c.plot.getHeight();
         const auto colour = markerOrange.interpolatedWith (statusRose, slot.strength);
 
         juce::ColourGradient line (colour.withAlpha ((juce::uint8) 0), x, c.top(), colour.withAlpha ((juce::uint8) 0), x, c.bottom(), false);
@@ -135,7 +128,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
             layerCache.drawGlow (g, x, y, (0.7f * c.intensity + 1.9f) * (0.25f * t + 0.85f) * (5.5f * slot.strength + 7.5f),
                                  colour, std::min (std::max (c.intensity, 0.5f) * fade * 0.48f, 0.8f), &canvas);
 
-        const auto d = 1.8f * slot.strength + 4.6f;
+        const auto d = places[i].halfSize;
         juce::Path diamond;
         diamond.startNewSubPath (x, y - d);
         diamond.lineTo (x + d, y);
@@ -147,8 +140,12 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
         g.setColour (atAlpha (colour.interpolatedWith (juce::Colours::white, 0.45f), 0.92f * fade));
         g.strokePath (diamond, juce::PathStrokeType (1.25f));
 
-        const juce::Rectangle<float> box (juce::jlimit (c.left() + 2.0f, std::max (c.left() + 2.0f, c.right() - 38.0f), x - 18.0f),
-                                          std::max (y - d - 16.0f, c.top() + 3.0f), 36.0f, 13.0f);
+        // Labels that would overlap are moved apart, or the weaker one is left out.
+        const auto& box = labelBoxes[i];
+
+        if (box.isEmpty())
+            continue;
+
         g.setColour (atAlpha (markerLabelBack, 0.86f * fade));
         g.fillRoundedRectangle (box, 3.0f);
         g.setColour (atAlpha (colour, 0.75f * fade));
@@ -167,10 +164,7 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     if (! mouseInPlot || ! AnalyzerGeometry::isInsidePlot (lastMousePos, c.plot))
         return;
 
-    const auto xN = (mx - c.left()) / std::max (c.plot.getWidth(), 1.0f);
-    const auto yN = (my - c.top()) / std::max (c.plot.getHeight(), 1.0f);
-    const auto f = std::pow (10.0f, 1.30103f + 3.0f * xN);
-    const auto gain = yN < 0.0f ? 12.0f : (yN > 1.0f ? -12.0f : 12.0f - 24.0f * yN);
+    const auto texts = AnalyzerGeometry::pointerReadout (lastMousePos, c.plot);
 
     if (c.plot.getHeight() > 0.0f)
     {
@@ -194,7 +188,7 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     g.setColour (tag);
     g.fillPath (frequencyTag);
     g.setColour (textColour);
-    drawFittedThemeText (g, AnalyzerGeometry::frequencyText (f), { (int) (mx - 21.0f), (int) (t + 1.0f), 42, 14 }, 8.4f,
+    drawFittedThemeText (g, texts.frequency, { (int) (mx - 21.0f), (int) (t + 1.0f), 42, 14 }, 8.4f,
                          juce::Justification::centred, c.lf);
 
     juce::Path gainTag;
@@ -207,7 +201,7 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     g.setColour (tag);
     g.fillPath (gainTag);
     g.setColour (textColour);
-    drawFittedThemeText (g, (gain > 0.05f ? "+" : "") + juce::String (gain, 1), { 4, (int) (my - 7.5f), 28, 15 }, 8.0f,
+    drawFittedThemeText (g, texts.gain, { 4, (int) (my - 7.5f), 28, 15 }, 8.0f,
                          juce::Justification::centred, c.lf);
 }
 
@@ -254,7 +248,8 @@ void SpectralAnalyzerView::paintNode (juce::Graphics& g, const PaintContext& c, 
     const auto h = AnalyzerGeometry::handleLayout (node, c.plot);
     const auto x = h.node.x, y = h.node.y;
     const auto hot = i == hoverNode || i == selectedNode;
-    const auto radius = i == dragNode ? 11.2f : (hot ? 10.2f : 9.0f);
+    const auto radius = i == dragNode ? AnalyzerGeometry::draggedNodeRadius
+                                      : (hot ? AnalyzerGeometry::hotNodeRadius : AnalyzerGeometry::nodeRadius);
     const auto colour = nodeColour (node, i, c.accent, c.analyserAccent, c.live);
 
     if (c.live && (hot || i == dragNode))
@@ -333,7 +328,7 @@ void SpectralAnalyzerView::paintNode (juce::Graphics& g, const PaintContext& c, 
     g.setColour (nodeBody);
     g.fillEllipse (body);
     g.setColour (colour.withAlpha ((juce::uint8) (! c.live ? 0x73 : (node.bypassed ? 0x8C : 0xFF))));
-    g.drawEllipse (body, 2.4f);
+    g.drawEllipse (body, AnalyzerGeometry::nodeOutlineWidth);
 
     g.setColour (juce::Colour (! c.live ? 0x59FFFFFFu : (node.bypassed ? 0x73FFFFFFu : 0xF5FFFFFFu)));
     drawFittedThemeText (g, nodeLabel (i, (int) node.type),

@@ -66,6 +66,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     key.scale = scale;
     key.live = c.live;
     key.withGridLines = ! mandalaLive;
+    key.gainLabels = AnalyzerGeometry::gainLabelBoxes (c.record.nodes, c.plot);
 
     const auto renderBackground = [this, &c, mandalaLive] (juce::Graphics& bg)
     {
@@ -231,13 +232,13 @@ void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& c, 
         }
     }
 
-    static const float gains[] = { 12, 6, 0, -6, -12 };
     static const char* gainLabels[] = { "+12", "+6", "0 DB", "-6", "-12" };
+    const auto labelBoxes = AnalyzerGeometry::gainLabelBoxes (c.record.nodes, c.plot);
 
-    for (int i = 0; i < 5; ++i)
+    for (size_t i = 0; i < labelBoxes.size(); ++i)
     {
-        const auto zero = gains[i] == 0.0f;
-        const auto y = AnalyzerGeometry::gainToY (gains[i], c.plot);
+        const auto zero = AnalyzerGeometry::gainGridDb[i] == 0.0f;
+        const auto y = AnalyzerGeometry::gainToY (AnalyzerGeometry::gainGridDb[i], c.plot);
 
         if (lines && c.plot.getWidth() > 0.0f)
         {
@@ -248,7 +249,7 @@ void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& c, 
         if (labels)
         {
             g.setColour (juce::Colour (c.live ? (zero ? 0xD99AA3B2u : 0xB29AA3B2u) : 0x529AA3B2u));
-            drawFittedThemeText (g, gainLabels[i], { 2, (int) (y - 8.0f), 36, 16 }, zero ? 8.6f : 8.2f,
+            drawFittedThemeText (g, gainLabels[i], labelBoxes[i], zero ? 8.6f : 8.2f,
                                  juce::Justification::centredRight, c.lf);
         }
     }
@@ -341,9 +342,7 @@ void SpectralAnalyzerView::paintProtectedZone (juce::Graphics& g, const PaintCon
 
 void SpectralAnalyzerView::paintCeilingLine (juce::Graphics& g, const PaintContext& c)
 {
-    const auto ceiling = c.settings.adaptiveCeilingDb;
-    const auto f = ceiling < -18.0f ? 1.0f : (ceiling > -3.0f ? 1.0f / 6.0f : ceiling / -18.0f);
-    const auto y = juce::jlimit (c.top() + 3.0f, std::max (c.top() + 3.0f, c.bottom() - 3.0f), c.top() + f * c.plot.getHeight());
+    const auto y = AnalyzerGeometry::ceilingToY (c.settings.adaptiveCeilingDb, c.plot);
     const auto k = secondaryAccent (c.accent, c.theme).interpolatedWith (juce::Colours::white, 0.35f);
 
     juce::Path line, dashed;

@@ -3,7 +3,10 @@
 
 #include "AnalyzerTestSupport.h"
 
+#include "ui/theme/FontTable.h"
+
 #include <cmath>
+#include <vector>
 
 using namespace AnalyzerTestSupport;
 using namespace AnalyzerGeometry;
@@ -172,6 +175,203 @@ TEST (AnalyzerGeometry, NodeLabelsAndFrequencyTexts)
 
     for (const auto& t : texts)
         EXPECT_EQ (frequencyText (t.hz), t.expected) << t.hz;
+}
+
+TEST (AnalyzerGeometry, PointerReadoutTextsFollowTheGrid)
+{
+    struct Case
+    {
+        juce::Point<float> viewSize;
+        float xN, yN;
+        const char* frequency;
+        const char* gain;
+    };
+
+    const Case cases[] = {
+        { { 922, 392 }, 0.0f, 0.0f, "20", "+12.0" },
+        { { 922, 392 }, 1.0f / 3.0f, 0.25f, "200", "+6.0" },
+        { { 922, 392 }, 0.5f, 0.5f, "632", "0.0" },
+        { { 922, 392 }, 0.5f, 0.501f, "632", "0.0" }, // -0.02 dB shows no sign
+        { { 922, 392 }, 2.0f / 3.0f, 0.75f, "2.00K", "-6.0" },
+        { { 922, 392 }, 0.9f, 0.99f, "10.0K", "-11.8" },
+        { { 642, 232 }, 0.0f, 0.0f, "20", "+12.0" },
+        { { 642, 232 }, 2.0f / 3.0f, 0.25f, "2.00K", "+6.0" },
+        { { 1702, 932 }, 1.0f / 3.0f, 0.75f, "200", "-6.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto p = plotArea (c.viewSize.x, c.viewSize.y);
+        const auto readout = pointerReadout ({ p.getX() + c.xN * p.getWidth(), p.getY() + c.yN * p.getHeight() }, p);
+        EXPECT_EQ (readout.frequency, juce::String (c.frequency)) << c.viewSize.toString() << " at " << c.xN;
+        EXPECT_EQ (readout.gain, juce::String (c.gain)) << c.viewSize.toString() << " at " << c.yN;
+    }
+}
+
+TEST (AnalyzerGeometry, MarkerLabelsNeverOverlap)
+{
+    enum Where { atPlace, above, below, leftOut };
+
+    struct Marker
+    {
+        float hz, levelDb, strength;
+        Where where;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> viewSize;
+        std::vector<Marker> markers;
+    };
+
+    const juce::Point<float> standard { 922, 392 };
+    const Case cases[] = {
+        { "apart, both at their places", standard, { { 200.0f, -30.0f, 0.5f, atPlace }, { 5000.0f, -30.0f, 0.4f, atPlace } } },
+        { "531 and 581 Hz: the weaker moves up", standard, { { 531.0f, -30.0f, 0.4f, above }, { 581.0f, -31.0f, 0.7f, atPlace } } },
+        { "equal strength: the earlier slot stays", standard, { { 1100.0f, -40.0f, 0.5f, atPlace }, { 1310.0f, -40.0f, 0.5f, above } } },
+        { "a cluster stacks up", standard,
+          { { 1000.0f, -40.0f, 0.9f, atPlace }, { 1040.0f, -40.0f, 0.7f, above }, { 1080.0f, -40.0f, 0.5f, above },
+            { 1120.0f, -40.0f, 0.3f, above } } },
+        { "at the top: below the diamond", standard, { { 3000.0f, 0.0f, 0.8f, atPlace }, { 3100.0f, 0.0f, 0.2f, below } } },
+        { "no room: the weaker is left out", { 922, 90 }, { { 3000.0f, -40.0f, 0.8f, atPlace }, { 3100.0f, -40.0f, 0.2f, leftOut } } },
+        { "at the plot's right edge", standard, { { 19000.0f, -20.0f, 0.3f, above }, { 20000.0f, -20.0f, 0.6f, atPlace } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto p = plotArea (c.viewSize.x, c.viewSize.y);
+        MarkerPlaces places {};
+
+        for (size_t i = 0; i < c.markers.size(); ++i)
+            places[i + 2] = markerPlace (c.markers[i].hz, c.markers[i].levelDb, c.markers[i].strength, p);
+
+        const auto boxes = markerLabelBoxes (places, p);
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto& box = boxes[i];
+
+            if (box.isEmpty())
+                continue;
+
+            EXPECT_TRUE (places[i].shown) << i;
+            EXPECT_TRUE (p.contains (box)) << i << ": " << box.toString();
+            EXPECT_FLOAT_EQ (box.getWidth(), 36.0f);
+            EXPECT_FLOAT_EQ (box.getHeight(), 13.0f);
+            EXPECT_FLOAT_EQ (box.getX(), juce::jlimit (p.getX() + 2.0f, p.getRight() - 38.0f, places[i].centre.x - 18.0f)) << i;
+
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE (box.intersects (boxes[j])) << i << " and " << j;
+        }
+
+        for (size_t i = 0; i < c.markers.size(); ++i)
+        {
+            const auto& m = places[i + 2];
+            const auto& box = boxes[i + 2];
+            const auto place = std::max (m.centre.y - m.halfSize - 16.0f, p.getY() + 3.0f);
+
+            switch (c.markers[i].where)
+            {
+                case atPlace: EXPECT_FLOAT_EQ (box.getY(), place) << i; break;
+                case above:   EXPECT_LT (box.getBottom(), place) << i; break;
+                case below:   EXPECT_GT (box.getY(), m.centre.y + m.halfSize) << i; break;
+                case leftOut: EXPECT_TRUE (box.isEmpty()) << i; break;
+            }
+        }
+    }
+}
+
+TEST (AnalyzerGeometry, GainLabelsStayClearOfANodeAtThePlotsEdge)
+{
+    const char* texts[] = { "+12", "+6", "0 DB", "-6", "-12" };
+    const auto sub = makeActiveEqNode (EqNodeType::lowCut, 20.0f, 0.0f, 1.0f);
+    auto inactive = sub;
+    inactive.active = false;
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> viewSize;
+        EqNode node;
+        int movedLabel; // -1: none
+    };
+
+    const Case cases[] = {
+        { "SUB at 20 Hz", { 922, 392 }, sub, 2 },
+        { "SUB at 20 Hz, smallest window", { 642, 232 }, sub, 2 },
+        { "SUB at 20 Hz, largest window", { 1702, 932 }, sub, 2 },
+        { "SUB at 100 Hz", { 922, 392 }, makeActiveEqNode (EqNodeType::lowCut, 100.0f, 0.0f, 1.0f), -1 },
+        { "bell at 20 Hz, +6 dB", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 20.0f, 6.0f, 1.0f), 1 },
+        { "bell at 20 Hz, -12 dB", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 20.0f, -12.0f, 1.0f), 4 },
+        { "inactive node at 20 Hz", { 922, 392 }, inactive, -1 },
+    };
+
+    TulmaraTheme::HardwareLookAndFeel lf;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto p = plotArea (c.viewSize.x, c.viewSize.y);
+        NodeTable nodes {};
+        nodes[5] = c.node;
+        const auto boxes = gainLabelBoxes (nodes, p);
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const juce::Rectangle<int> standard { 2, (int) (gainToY (gainGridDb[i], p) - 8.0f), 36, 16 };
+
+            if ((int) i != c.movedLabel)
+            {
+                EXPECT_EQ (boxes[i], standard) << texts[i];
+                continue;
+            }
+
+            // Clear of the disc even while the node is dragged, on the same line, its text still
+            // readable in the narrower box at every typeface and the largest font scale.
+            const auto discLeft = nodePosition (c.node, p).x - draggedNodeRadius - 0.5f * nodeOutlineWidth;
+            EXPECT_LT ((float) boxes[i].getRight(), discLeft) << texts[i];
+            EXPECT_EQ (boxes[i].getX(), standard.getX());
+            EXPECT_EQ (boxes[i].getY(), standard.getY());
+            EXPECT_EQ (boxes[i].getHeight(), standard.getHeight());
+
+            lf.fontScale = 4.0f;
+
+            for (int font = 0; font < TulmaraTheme::numFonts; ++font)
+            {
+                lf.fontIndex = font;
+                const auto fitted = lf.makeFittedFont (texts[i], (float) boxes[i].getWidth(), (float) boxes[i].getHeight(), 8.6f);
+                EXPECT_GE (fitted.getHeight(), 8.0f) << texts[i] << " in font " << font;
+            }
+        }
+    }
+}
+
+TEST (AnalyzerGeometry, CeilingLineHeight)
+{
+    const auto p = plotArea (922.0f, 392.0f); // top 32, height 332, bottom 364
+    const auto tiny = plotArea (922.0f, 64.0f); // height 4
+
+    struct Case
+    {
+        float ceilingDb;
+        juce::Rectangle<float> plot;
+        float y;
+    };
+
+    const Case cases[] = {
+        { 6.0f, p, 32.0f + 332.0f / 6.0f },
+        { -3.0f, p, 32.0f + 332.0f / 6.0f },
+        { -9.0f, p, 198.0f },
+        { -12.0f, p, 32.0f + 332.0f * 2.0f / 3.0f },
+        { -18.0f, p, 361.0f },
+        { -30.0f, p, 361.0f },
+        { -9.0f, tiny, 35.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (ceilingToY (c.ceilingDb, c.plot), c.y, 1.0e-3f) << c.ceilingDb << " in " << c.plot.toString();
 }
 
 TEST (AnalyzerHelp, EachRegionGivesItsEntry)

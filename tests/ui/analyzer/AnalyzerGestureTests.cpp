@@ -46,6 +46,11 @@ namespace
             view->mouseUp (mouseAt (*view, p, mods, clicks));
         }
 
+        void hover (juce::Point<float> p)
+        {
+            view->mouseMove (mouseAt (*view, p, {}));
+        }
+
         void drag (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = left)
         {
             press (from, mods);
@@ -54,15 +59,21 @@ namespace
             release (to, mods);
         }
 
-        /** A double-click as JUCE delivers it: press, release, press, release, then the double-click. */
-        void doubleClick (juce::Point<float> p, juce::ModifierKeys mods = left)
+        /** Clicks in a row as JUCE delivers them: each press and release carries its count, and
+            every release from the second on is followed by a double-click event with that count. */
+        void clicks (juce::Point<float> p, int count, juce::ModifierKeys mods = left)
         {
-            press (p, mods, 1);
-            release (p, mods, 1);
-            press (p, mods, 2);
-            release (p, mods, 2);
-            view->mouseDoubleClick (mouseAt (*view, p, mods, 2));
+            for (int n = 1; n <= count; ++n)
+            {
+                press (p, mods, n);
+                release (p, mods, n);
+
+                if (n >= 2)
+                    view->mouseDoubleClick (mouseAt (*view, p, mods, n));
+            }
         }
+
+        void doubleClick (juce::Point<float> p, juce::ModifierKeys mods = left) { clicks (p, 2, mods); }
 
         int entries() const { return (int) (processor->history.size() - historyAtStart); }
 
@@ -134,6 +145,78 @@ TEST (AnalyzerGestures, DraggingMovesNodesAndWritesOnlyTheParameterNodes)
             for (int i = 0; i < 6; ++i)
                 EXPECT_FLOAT_EQ (paramsAfter[i], paramsBefore[i]);
         }
+    }
+}
+
+// A hand hovers before it presses: the hovered node is then the press's focus, and its width
+// handles reach into its disc at the plot's edges and with a narrow Q. Inside the drawn disc the
+// press moves the node; a handle wins only outside it, and the hover cursor says which.
+TEST (AnalyzerGestures, APressAfterHoverMovesTheNodeInsideItsDiscAndWidensOnlyOutside)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        EqNode node;
+        std::function<juce::Point<float> (const HandleLayout&)> where;
+        bool viaCentre; // the pointer passes over the node's centre first, else arrives straight
+        juce::Point<float> dragBy;
+        juce::MouseCursor::StandardCursorType cursor;
+        bool moves;
+    };
+
+    const auto sub = makeActiveEqNode (EqNodeType::lowCut, 20.0f, 0.0f, 1.0f);
+    const auto air = makeActiveEqNode (EqNodeType::highShelf, 18000.0f, 3.0f, 1.0f);
+    const auto narrow = makeActiveEqNode (EqNodeType::bell, 1000.0f, 0.0f, 4.0f);
+    const auto move = juce::MouseCursor::DraggingHandCursor, widen = juce::MouseCursor::LeftRightResizeCursor;
+    const auto centre = [] (const HandleLayout& h) { return h.node; };
+    const auto beside = [] (float dx) { return [dx] (const HandleLayout& h) { return h.node + juce::Point<float> (dx, 0.0f); }; };
+
+    const Case cases[] = {
+        { "SUB at 20 Hz pressed at its centre", 0, sub, centre, true, { 80.0f, 0.0f }, move, true },
+        { "AIR shelf at 18 kHz pressed at its centre", 3, air, centre, true, { -90.0f, 20.0f }, move, true },
+        { "Q 4 pressed 7 px right of centre", 1, narrow, beside (7.0f), false, { 60.0f, -30.0f }, move, true },
+        { "Q 4 pressed 7 px left of centre", 1, narrow, beside (-7.0f), true, { -60.0f, 30.0f }, move, true },
+        { "Q 4, its high handle outside the disc", 1, narrow, beside (13.0f), false, { 40.0f, 0.0f }, widen, false },
+        { "Q 4, its low handle's centre", 1, narrow, [] (const HandleLayout& h) { return h.lowWidth; }, true, { -50.0f, 0.0f }, widen, false },
+        { "SUB at 20 Hz, its high handle", 0, sub, [] (const HandleLayout& h) { return h.highWidth; }, true, { 40.0f, 0.0f }, widen, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureFixture f;
+        f.processor->setEqNode (c.index, c.node, false);
+        f.processor->pushUndoSnapshot();
+        f.historyAtStart = f.processor->history.size();
+
+        const auto before = f.processor->eqNodes[(size_t) c.index];
+        const auto from = c.where (handleLayout (before, f.plot()));
+        const auto to = from + c.dragBy;
+
+        if (c.viaCentre)
+            f.hover (f.nodeAt (c.index));
+
+        f.hover (from);
+        EXPECT_EQ (f.view->hoverNode, c.index);
+        EXPECT_TRUE (f.view->getMouseCursor() == c.cursor);
+
+        f.drag (from, to);
+        const auto& after = f.processor->eqNodes[(size_t) c.index];
+
+        if (c.moves)
+        {
+            EXPECT_NEAR (after.freq, xToFrequency (to.x, f.plot()), 0.01f);
+            EXPECT_FLOAT_EQ (after.q, before.q);
+        }
+        else
+        {
+            const auto dx = std::abs (to.x - f.nodeAt (c.index).x);
+            EXPECT_FLOAT_EQ (after.freq, before.freq);
+            EXPECT_NEAR (after.q, juce::jlimit (0.3f, 8.0f, 0.5f / (9.965784f * dx / f.plot().getWidth())), 1.0e-3f);
+        }
+
+        EXPECT_EQ (f.entries(), 1);
     }
 }
 
@@ -368,6 +451,49 @@ TEST (AnalyzerGestures, DoubleClicksResetOrAddButNeverAddStrayNodes)
     f.doubleClick ({ 880.0f, 340.0f });
     EXPECT_EQ (f.entries(), entries);
     EXPECT_EQ (f.activeNodes(), 12);
+}
+
+// A third click in a row arrives as another double-click: it must neither reset the node the
+// second click added nor act on a node twice.
+TEST (AnalyzerGestures, OnlyTheSecondClickOfARowAddsOrResets)
+{
+    struct Case
+    {
+        const char* name;
+        bool onNode;
+        int count;
+    };
+
+    const Case cases[] = {
+        { "triple click on the empty plot", false, 3 },
+        { "quadruple click on the empty plot", false, 4 },
+        { "triple click on a node", true, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureFixture f;
+        auto node = f.processor->eqNodes[1];
+        node.q = 4.0f; // at 0 dB the reset leaves the node where the clicks land
+        f.processor->setEqNode (1, node, false);
+        f.processor->pushUndoSnapshot();
+        f.historyAtStart = f.processor->history.size();
+
+        const juce::Point<float> empty { 600.0f, 120.0f };
+        f.clicks (c.onNode ? f.nodeAt (1) : empty, c.count);
+
+        EXPECT_EQ (f.entries(), 1);
+        EXPECT_EQ (f.notifications, 1);
+        EXPECT_EQ (f.activeNodes(), c.onNode ? 4 : 5);
+
+        if (! c.onNode)
+        {
+            const auto& added = f.processor->eqNodes[4];
+            EXPECT_NEAR (added.gain, yToGain (empty.y, f.plot()), 1.0e-3f) << "the added node is not reset";
+            EXPECT_FLOAT_EQ (added.q, 1.35f);
+        }
+    }
 }
 
 TEST (AnalyzerGestures, HoverKeepsTheFocusNodeOverItsBadgesAndSetsTheCursor)

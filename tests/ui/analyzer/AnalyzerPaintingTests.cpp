@@ -5,6 +5,7 @@
 #include "AnalyzerTestSupport.h"
 
 #include "processor/ParameterLayout.h"
+#include "ui/theme/ThemeTable.h"
 
 using namespace AnalyzerTestSupport;
 using namespace AnalyzerGeometry;
@@ -224,6 +225,84 @@ TEST (AnalyzerPainting, BadgesOfALowNodeAreDrawnAboveIt)
     EXPECT_GT (pixelDistance (at (before, h.bypass.x, h.bypass.y + 5.5f), face), 12);
     // Where the badge would sit below the node, nothing of it.
     EXPECT_GT (pixelDistance (at (after, h.node.x, h.node.y + 22.5f + 5.5f), face), 12);
+}
+
+TEST (AnalyzerPainting, CloseMarkersDrawTheirLabelsApart)
+{
+    for (const auto theme : styleThemes)
+    {
+        SCOPED_TRACE (theme);
+        PaintFixture f (theme);
+        const DetectionSlot strong { true, 581.0f, -31.0f, 0.7f, 2.0f }, weak { true, 531.0f, -30.0f, 0.4f, 2.0f };
+        f.view->detectionSlots[0] = strong;
+        const auto alone = f.render();
+        f.view->detectionSlots[1] = weak;
+        const auto both = f.render();
+
+        const auto p = f.plot();
+        MarkerPlaces places {};
+        places[0] = markerPlace (strong.frequencyHz, strong.levelDb, strong.strength, p);
+        places[1] = markerPlace (weak.frequencyHz, weak.levelDb, weak.strength, p);
+        const auto boxes = markerLabelBoxes (places, p);
+        ASSERT_FALSE (boxes[1].isEmpty());
+        ASSERT_FALSE (boxes[1].intersects (boxes[0]));
+
+        // The weak marker's label outline along its top edge, away from both markers' lines.
+        const auto probe = juce::Point<float> (boxes[1].getX() + 6.0f, boxes[1].getY());
+        EXPECT_GT (pixelDistance (at (both, probe.x, probe.y), at (alone, probe.x, probe.y)), 40);
+    }
+}
+
+// The gain labels are kept with the background: moving a node to the plot's edge must draw them
+// where a first paint in that state draws them.
+TEST (AnalyzerPainting, GainLabelsFollowANodeToThePlotsEdge)
+{
+    PaintFixture moved (0), fresh (0);
+    auto sub = moved.processor->eqNodes[0];
+    sub.freq = 100.0f;
+    moved.processor->setEqNode (0, sub, false);
+    moved.render();
+
+    sub.freq = 20.0f;
+    moved.processor->setEqNode (0, sub, false);
+    fresh.processor->setEqNode (0, sub, false);
+    ASSERT_NE (gainLabelBoxes (moved.processor->eqNodes, moved.plot())[2].getRight(), 38);
+
+    EXPECT_EQ (compareStored (moved.render(), fresh.render()).differing, 0);
+}
+
+TEST (AnalyzerPainting, NodeColourByStateThenType)
+{
+    const juce::Colour accent { 0xFFFF8800 }, analyserAccent { 0xFF2288FF }, grey { 0xFF525B6B };
+
+    struct Case
+    {
+        const char* name;
+        bool live, bypassed, solo;
+        EqNodeType type;
+        int index;
+        juce::Colour expected;
+    };
+
+    const Case cases[] = {
+        { "bell in a parameter slot", true, false, false, EqNodeType::bell, 1, accent },
+        { "bell in a free slot", true, false, false, EqNodeType::bell, 4, accent.interpolatedWith (analyserAccent, 0.45f) },
+        { "low cut", true, false, false, EqNodeType::lowCut, 0, TulmaraTheme::statusGreen },
+        { "high shelf", true, false, false, EqNodeType::highShelf, 3, analyserAccent },
+        { "soloed", true, false, true, EqNodeType::lowCut, 0, TulmaraTheme::statusRose },
+        { "bypassed", true, true, false, EqNodeType::bell, 1, grey },
+        { "bypassed beats soloed", true, true, true, EqNodeType::bell, 6, grey },
+        { "standby beats soloed", false, false, true, EqNodeType::highShelf, 3, grey },
+        { "standby", false, false, false, EqNodeType::bell, 1, grey },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto node = makeActiveEqNode (c.type, 1000.0f, 0.0f, 1.0f);
+        node.bypassed = c.bypassed;
+        node.solo = c.solo;
+        EXPECT_EQ (nodeColour (node, c.index, accent, analyserAccent, c.live), c.expected) << c.name;
+    }
 }
 
 TEST (AnalyzerPainting, OnlyALiveMandalaMoves)
