@@ -148,6 +148,14 @@ inline double toneAmplitude (const std::vector<float>& x, size_t from, size_t to
     return 2.0 * std::sqrt (re * re + im * im) / (double) (to - from);
 }
 
+/** Cut in dB of the 3 kHz tone of `in` in `out` (the engine's output, `latency` late), over the
+    input samples from..to. */
+inline double toneCutDb (const Stereo& in, const Stereo& out, size_t from, size_t to)
+{
+    return -20.0 * std::log10 (toneAmplitude (out.left, from + latency, to + latency, 3000.0, latency)
+                               / toneAmplitude (in.left, from, to, 3000.0));
+}
+
 inline double rms (const std::vector<float>& x, size_t from, size_t to)
 {
     double sum = 0.0;

@@ -68,13 +68,6 @@ Stereo stationary (Material m, int level, size_t n)
 
     return s;
 }
-
-/** Cut in dB of the 3 kHz tone, output against input over the input samples from..to. */
-double toneCutDb (const Stereo& in, const Stereo& out, size_t from, size_t to)
-{
-    return -20.0 * std::log10 (toneAmplitude (out.left, from + latency, to + latency, 3000.0, latency)
-                               / toneAmplitude (in.left, from, to, 3000.0));
-}
 } // namespace
 
 //==============================================================================
