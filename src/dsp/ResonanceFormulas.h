@@ -121,12 +121,13 @@ struct TransientBaseline
 /** Transient strength 0..1 of one hop from its spectral rise counts and the crest peak of its input,
     each judged against the baseline of what the material has been doing, which it then updates.
 
-    Steady material reads 0 whatever its own crest factor or spectral motion: the crest peak counts
-    only beyond 1.3 times its running mean (noise wanders up to about 1.5 times it from hop to hop),
-    and the share of rising bins only beyond its running mean plus four times the widest chance
-    spread of such a share (0.5 / sqrt of the bins counted), so that a few bins flickering across
-    the activity threshold or beating in a sparse spectrum do not count. The first hops after a reset, while the
-    analysis frame still fills, only feed the baseline. */
+    Steady material reads 0 whatever its own crest factor or spectral motion. The crest peak is
+    read against 1.3 times its running mean, so that it starts a transient from about 1.58 times
+    the mean on (the hop peaks of noise wander up to about 1.5 times it). The share of rising bins counts only
+    beyond its running mean plus four times the widest chance spread of such a share (0.5 / sqrt of
+    the bins counted), so that a few bins flickering across the activity threshold or beating in a
+    sparse spectrum do not count. The first hops after a reset, while the analysis frame still
+    fills, only feed the baseline. */
 float transientStrength (int risers, int activeBins, float fluxSum, float crestPeak, float hopRate,
                          TransientBaseline& baseline) noexcept;
 

@@ -55,11 +55,27 @@ Stereo stationary (Material m, int level, size_t n)
 
     switch (m)
     {
-        case Material::tone: addTone (3000.0, a * 1.4142f); break;
-        case Material::whiteNoise: addNoise (s.left, a, 1); addNoise (s.right, a, 2); break;
-        case Material::pinkNoise: addPinkNoise (s.left, a, 1); addPinkNoise (s.right, a, 2); break;
-        case Material::toneInWhiteNoise: addNoise (s.left, 0.1f * a, 3); addNoise (s.right, 0.1f * a, 4); addTone (3000.0, a); break;
-        case Material::toneInPinkNoise: addPinkNoise (s.left, 0.1f * a, 3); addPinkNoise (s.right, 0.1f * a, 4); addTone (3000.0, a); break;
+        case Material::tone:
+            addTone (3000.0, a * 1.4142f);
+            break;
+        case Material::whiteNoise:
+            addNoise (s.left, a, 1);
+            addNoise (s.right, a, 2);
+            break;
+        case Material::pinkNoise:
+            addPinkNoise (s.left, a, 1);
+            addPinkNoise (s.right, a, 2);
+            break;
+        case Material::toneInWhiteNoise:
+            addNoise (s.left, 0.1f * a, 3);
+            addNoise (s.right, 0.1f * a, 4);
+            addTone (3000.0, a);
+            break;
+        case Material::toneInPinkNoise:
+            addPinkNoise (s.left, 0.1f * a, 3);
+            addPinkNoise (s.right, 0.1f * a, 4);
+            addTone (3000.0, a);
+            break;
         case Material::chord:
             for (const auto f : { 261.6, 329.6, 392.0, 523.3 })
                 addTone (f, 0.5f * a);
