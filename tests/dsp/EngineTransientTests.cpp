@@ -13,10 +13,10 @@ constexpr float envelopeGate = 0.12f; // above it a hop starts or renews a trans
 float dbfs (int level) { return std::pow (10.0f, (float) level / 20.0f); }
 
 /** The transient envelope after every hop: the signal runs in 512-sample blocks, one hop each. */
-std::vector<float> envelopePerHop (const Stereo& in, const DspParameters& p)
+std::vector<float> envelopePerHop (const Stereo& in, const DspParameters& p, double rate = sampleRate)
 {
     juce::ScopedNoDenormals noDenormals;
-    auto engine = makeEngine();
+    auto engine = makeEngine (rate);
     juce::AudioBuffer<float> block (2, ResonanceEngine::hopSize);
     std::vector<float> envelope;
 
@@ -100,15 +100,20 @@ TEST (EngineTransients, SteadyMaterialStaysUnderTheGateAtEveryLevel)
         { Material::chord, "chord" },
     };
 
-    const auto firstJudgedHop = (size_t) std::ceil (0.15 * sampleRate / ResonanceEngine::hopSize);
-
     for (const auto& [material, name] : materials)
         for (int level = -60; level <= -6; level += 6)
         {
-            const auto envelope = envelopePerHop (stationary (material, level, 48000), initParameters (1.0f, 0.0f));
+            const auto in = stationary (material, level, 48000);
 
-            for (auto hop = firstJudgedHop; hop < envelope.size(); ++hop)
-                ASSERT_LT (envelope[hop], envelopeGate) << name << " at " << level << " dBFS, hop " << hop;
+            // At the higher rates the same samples are the same material an octave or two up.
+            for (const auto rate : { 48000.0, 96000.0, 192000.0 })
+            {
+                const auto envelope = envelopePerHop (in, initParameters (1.0f, 0.0f), rate);
+                const auto firstJudgedHop = (size_t) std::ceil (0.15 * rate / ResonanceEngine::hopSize);
+
+                for (auto hop = firstJudgedHop; hop < envelope.size(); ++hop)
+                    ASSERT_LT (envelope[hop], envelopeGate) << name << " at " << level << " dBFS, " << rate << " Hz, hop " << hop;
+            }
         }
 }
 
