@@ -33,6 +33,7 @@ std::vector<float> envelopePerHop (const Stereo& in, const DspParameters& p, dou
 
 enum class Material
 {
+    silence,
     tone,
     whiteNoise,
     pinkNoise,
@@ -55,6 +56,8 @@ Stereo stationary (Material m, int level, size_t n)
 
     switch (m)
     {
+        case Material::silence:
+            break;
         case Material::tone:
             addTone (3000.0, a * 1.4142f);
             break;
@@ -131,7 +134,7 @@ TEST (EngineTransients, OnsetsRaiseTheEnvelopeWithinTwoHops)
     std::vector<Case> cases;
 
     for (int level = -48; level <= -6; level += 6)
-        cases.push_back ({ "over silence at " + std::to_string (level) + " dBFS", dbfs (level), Material::tone });
+        cases.push_back ({ "over silence at " + std::to_string (level) + " dBFS", dbfs (level), Material::silence });
 
     cases.push_back ({ "10 dB over white noise", dbfs (-20), Material::whiteNoise });
     cases.push_back ({ "10 dB over pink noise", dbfs (-20), Material::pinkNoise });
@@ -140,7 +143,7 @@ TEST (EngineTransients, OnsetsRaiseTheEnvelopeWithinTwoHops)
 
     for (const auto& c : cases)
     {
-        auto in = c.bed == Material::tone ? Stereo (72000) : stationary (c.bed, -30, 72000);
+        auto in = stationary (c.bed, -30, 72000);
         addDecayingBursts (in, c.burstRms, first, every, 7);
         const auto envelope = envelopePerHop (in, initParameters (1.0f, 0.0f));
 
@@ -204,35 +207,40 @@ TEST (EngineTransients, BurstsOverACutResonanceKeepTheirLevelAtZeroAndAreCutAtFu
     constexpr size_t first = 36100, every = 12000;
     addDecayingBursts (in, dbfs (-6), first, every, 12);
 
-    const auto burstLevelsDb = [&] (float transient, double& smallestSteadyCutDb)
+    struct Result
+    {
+        std::vector<double> burstLevelsDb;
+        double smallestSteadyCutDb = 100.0;
+    };
+
+    const auto measure = [&] (float transient)
     {
         auto engine = makeEngine();
         const auto out = run (*engine, in, initParameters (1.0f, transient));
-        std::vector<double> levels;
-        smallestSteadyCutDb = 100.0;
+        constexpr size_t frame = ResonanceEngine::fftSize;
+        Result r;
 
         for (auto start = first; start + every <= in.size(); start += every)
         {
             // The steady part before the burst (outside every analysis frame that holds it), and the
             // burst's first hop against the dry signal.
-            smallestSteadyCutDb = std::min (smallestSteadyCutDb, toneCutDb (in, out, start - 2 * 2048, start - 2048));
+            r.smallestSteadyCutDb = std::min (r.smallestSteadyCutDb, toneCutDb (in, out, start - 2 * frame, start - frame));
             const auto dry = rms (in.left, start, start + 512);
-            levels.push_back (20.0 * std::log10 (rms (out.left, start + latency, start + latency + 512) / dry));
+            r.burstLevelsDb.push_back (20.0 * std::log10 (rms (out.left, start + latency, start + latency + 512) / dry));
         }
 
-        return levels;
+        return r;
     };
 
-    double steadyCutDb[3] {};
-    const auto atZero = burstLevelsDb (0.0f, steadyCutDb[0]);
-    const auto atHalf = burstLevelsDb (0.5f, steadyCutDb[1]);
-    const auto atFull = burstLevelsDb (1.0f, steadyCutDb[2]);
+    const auto atZero = measure (0.0f);
+    const auto atHalf = measure (0.5f);
+    const auto atFull = measure (1.0f);
 
-    EXPECT_GT (steadyCutDb[0], 8.0) << "the steady tone at 0 %";
+    EXPECT_GT (atZero.smallestSteadyCutDb, 8.0) << "the steady tone at 0 %";
 
-    for (size_t i = 0; i < atZero.size(); ++i)
+    for (size_t i = 0; i < atZero.burstLevelsDb.size(); ++i)
     {
-        EXPECT_NEAR (atZero[i], 0.0, 1.0) << "burst " << i << " at 0 %";
-        EXPECT_LT (atFull[i], atHalf[i] - 0.5) << "burst " << i;
+        EXPECT_NEAR (atZero.burstLevelsDb[i], 0.0, 1.0) << "burst " << i << " at 0 %";
+        EXPECT_LT (atFull.burstLevelsDb[i], atHalf.burstLevelsDb[i] - 0.5) << "burst " << i;
     }
 }
