@@ -2,3 +2,6 @@
 # transforms per hop as the in-run baseline.
 tulmara_add_benchmark(tulmara_engine_bench ResonanceEngineBench.cpp)
 target_link_libraries(tulmara_engine_bench PRIVATE benchmark::benchmark_main)
+
+# The transient control's effect on a steady resonance and on drum hits, per program (README table).
+tulmara_add_benchmark(tulmara_transient_table TransientTable.cpp)

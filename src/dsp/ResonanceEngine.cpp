@@ -171,6 +171,7 @@ void ResonanceEngine::reset() noexcept
     fastEnvelope = 0.0001f;
     slowEnvelope = 0.0001f;
     crestPeak = 0.0f;
+    transientBaseline = {};
     transientEnvelope = 0.0f;
     transientHold = 0;
     dryPower = 0.0001f;
@@ -247,8 +248,8 @@ void ResonanceEngine::process (juce::AudioBuffer<float>& buffer, const DspParame
 
         slowEnvelope = a28 * slowEnvelope + (1.0f - a28) * peak;
 
-        if (fastEnvelope > 0.003f)
-            crestPeak = std::max (crestPeak, fastEnvelope / std::max (slowEnvelope, 0.0015f));
+        if (fastEnvelope > crestGate)
+            crestPeak = std::max (crestPeak, fastEnvelope / std::max (slowEnvelope, crestSlowFloor));
 
         const auto w = writePos;
         inputRing[0][w] = in0;
@@ -508,10 +509,10 @@ float ResonanceEngine::measureTransient() noexcept
         std::copy (std::begin (levelDb[c]), std::end (levelDb[c]), std::begin (previousLevelDb[c]));
     }
 
-    const auto strength = transientStrength (risers, active, fluxSum, crestPeak);
+    const auto hopRate = (float) sampleRate / (float) hopSize;
+    const auto strength = transientStrength (risers, active, fluxSum, crestPeak, hopRate, transientBaseline);
     crestPeak = 0.0f;
 
-    const auto hopRate = (float) sampleRate / (float) hopSize;
     const auto decay = std::exp (-1.0f / std::max (0.042f * hopRate, 1.0f));
 
     if (strength > 0.12f && strength >= 0.85f * transientEnvelope)
@@ -830,10 +831,12 @@ void ResonanceEngine::repairHopState() noexcept
             std::fill (std::begin (previousLevelDb[c]), std::end (previousLevelDb[c]), -100.0f);
     }
 
-    if (! isFiniteValue (transientEnvelope))
+    if (! isFiniteValue (transientEnvelope) || ! isFiniteValue (transientBaseline.crestPeak)
+        || ! isFiniteValue (transientBaseline.riserShare))
     {
         transientEnvelope = 0.0f;
         transientHold = 0;
+        transientBaseline = {};
     }
 }
 

@@ -89,6 +89,8 @@ public:
     /** The gain applied at the latest hop, after attack and release. */
     float getAppliedGainDb (int channel, int bin) const noexcept { return smoothGainDb[channel][bin]; }
     float getLevelDb (int channel, int bin) const noexcept { return levelDb[channel][bin]; }
+    /** The transient envelope after the latest hop (0..1; above 0.12 a transient is under way). */
+    float getTransientEnvelope() const noexcept { return transientEnvelope; }
 
 private:
     //==============================================================================
@@ -175,6 +177,7 @@ private:
     float fastEnvelope = 0.0001f;
     float slowEnvelope = 0.0001f;
     float crestPeak = 0.0f;
+    ResonanceFormulas::TransientBaseline transientBaseline;
     float transientEnvelope = 0.0f;
     int transientHold = 0;
     float dryPower = 0.0001f;

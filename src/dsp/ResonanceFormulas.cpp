@@ -54,13 +54,39 @@ float releaseCoefficient (float releaseMs, float curveSmooth, float hopRate) noe
     return std::exp (-1.0f / std::max (t * hopRate, 0.18f));
 }
 
-float transientStrength (int risers, int activeBins, float fluxSum, float crestPeak) noexcept
+float transientStrength (int risers, int activeBins, float fluxSum, float crestPeak, float hopRate,
+                         TransientBaseline& baseline) noexcept
 {
-    const auto flux = clampValue (((float) risers / (float) std::max (activeBins, 24) - 0.1f) * 3.8f, 0.0f, 1.0f);
-    const auto meanRise = fluxSum / (float) std::max (risers, 1);
-    const auto riseScore = clampValue ((meanRise - 1.8f) / 6.0f, 0.0f, 1.0f);
-    const auto crestScore = clampValue ((crestPeak - 1.12f) / 0.78f, 0.0f, 1.0f);
-    return clampValue (std::max (1.3f * riseScore * flux, crestScore), 0.0f, 1.0f);
+    // Hops the analysis frame needs to fill after a reset: until then levels rise only because the
+    // frame does.
+    constexpr int warmUpHops = 4;
+
+    const auto counted = (float) std::max (activeBins, 24);
+    const auto riserShare = (float) risers / counted;
+
+    // A hop whose fast envelope never passed the gate had a crest of at most the gate over the
+    // slow floor; counting it so keeps near-silence from reading as a run of onsets.
+    const auto crestReading = crestPeak > 0.0f ? crestPeak : crestGate / crestSlowFloor;
+
+    auto strength = 0.0f;
+
+    if (baseline.hops >= warmUpHops)
+    {
+        const auto chanceSpread = 4.0f * 0.5f / std::sqrt (counted);
+        const auto flux = clampValue ((riserShare - baseline.riserShare - chanceSpread - 0.1f) * 3.8f, 0.0f, 1.0f);
+        const auto meanRise = fluxSum / (float) std::max (risers, 1);
+        const auto riseScore = clampValue ((meanRise - 1.8f) / 6.0f, 0.0f, 1.0f);
+        const auto relativeCrest = crestPeak / std::max (1.3f * baseline.crestPeak, 1.0e-6f);
+        const auto crestScore = clampValue ((relativeCrest - 1.12f) / 0.78f, 0.0f, 1.0f);
+        strength = clampValue (std::max (1.3f * riseScore * flux, crestScore), 0.0f, 1.0f);
+    }
+
+    // Running means over 0.4 s; right after a reset plain means of the hops seen so far.
+    baseline.hops = std::min (baseline.hops + 1, 1 << 20);
+    const auto weight = std::max (1.0f / (float) baseline.hops, 1.0f - std::exp (-1.0f / (0.4f * hopRate)));
+    baseline.crestPeak += weight * (crestReading - baseline.crestPeak);
+    baseline.riserShare += weight * (riserShare - baseline.riserShare);
+    return strength;
 }
 
 TransientGuardResult applyTransientGuard (float attack, float release, float transientGuard, float env) noexcept

@@ -104,8 +104,32 @@ float attackCoefficient (float attackMs, float hopRate) noexcept;
 /** Per-hop one-pole coefficient of a recovering cut; curve smoothing lengthens it. */
 float releaseCoefficient (float releaseMs, float curveSmooth, float hopRate) noexcept;
 
-/** Transient strength 0..1 of one hop from the spectral rise counts and the crest of the input. */
-float transientStrength (int risers, int activeBins, float fluxSum, float crestPeak) noexcept;
+/** The crest follower's floors: a sample counts towards a hop's crest peak only while the fast
+    envelope is above crestGate, and the slow envelope is read as at least crestSlowFloor. */
+constexpr float crestGate = 0.003f;
+constexpr float crestSlowFloor = 0.0015f;
+
+/** What the transient measure has seen lately: running means (over about 0.4 s) of the hops' crest
+    peaks and of their shares of rising bins, and how many hops have fed them since a reset. */
+struct TransientBaseline
+{
+    float crestPeak = 0.0f;
+    float riserShare = 0.0f;
+    int hops = 0;
+};
+
+/** Transient strength 0..1 of one hop from its spectral rise counts and the crest peak of its input,
+    each judged against the baseline of what the material has been doing, which it then updates.
+
+    Steady material reads 0 whatever its own crest factor or spectral motion. The crest peak is
+    read against 1.3 times its running mean, so that it starts a transient from about 1.58 times
+    the mean on (the hop peaks of noise wander up to about 1.5 times it). The share of rising bins counts only
+    beyond its running mean plus four times the widest chance spread of such a share (0.5 / sqrt of
+    the bins counted), so that a few bins flickering across the activity threshold or beating in a
+    sparse spectrum do not count. The first hops after a reset, while the analysis frame still
+    fills, only feed the baseline. */
+float transientStrength (int risers, int activeBins, float fluxSum, float crestPeak, float hopRate,
+                         TransientBaseline& baseline) noexcept;
 
 struct TransientGuardResult
 {

@@ -307,10 +307,78 @@ TEST (EngineFormulas, TransientGuardSplitsIntoProtectAndPunch)
     EXPECT_EQ (idle.attack, 0.5f);
     EXPECT_EQ (idle.release, 0.8f);
     EXPECT_EQ (idle.depthFactor, 1.0f);
+}
 
-    EXPECT_EQ (transientStrength (0, 500, 0.0f, 1.0f), 0.0f);
-    EXPECT_EQ (transientStrength (0, 500, 0.0f, 1.9f), 1.0f);
-    EXPECT_NEAR (transientStrength (100, 500, 100.0f * 4.8f, 0.0f), 1.3f * 0.5f * 0.38f, 1e-6f);
+TEST (EngineFormulas, TransientStrengthJudgesEachHopAgainstItsBaseline)
+{
+    // A baseline of steady material: crest peaks of 2.5 and a third of 1800 active bins rising.
+    const auto steadyBaseline = []
+    {
+        TransientBaseline b;
+
+        for (int i = 0; i < 200; ++i)
+            transientStrength (600, 1800, 600.0f * 5.0f, 2.5f, 93.75f, b);
+
+        return b;
+    };
+
+    const auto spread = 2.0f / std::sqrt (1800.0f); // four times the chance spread of the rising share
+
+    struct Case
+    {
+        const char* what;
+        int risers;
+        float fluxSum, crestPeak, expected;
+    };
+
+    const Case cases[] = {
+        { "the steady hop itself", 600, 600.0f * 5.0f, 2.5f, 0.0f },
+        { "a crest peak 1.3 x 1.12 times the mean", 600, 600.0f * 5.0f, 2.5f * 1.3f * 1.12f, 0.0f },
+        { "a crest peak 1.3 x 1.51 times the mean", 600, 600.0f * 5.0f, 2.5f * 1.3f * 1.51f, 0.5f },
+        { "a crest peak 1.3 x 1.9 times the mean", 600, 600.0f * 5.0f, 2.5f * 1.3f * 1.9f, 1.0f },
+        { "no crest reading (below the gate)", 600, 600.0f * 5.0f, 0.0f, 0.0f },
+        { "rising share just above mean and spread", (int) (1800.0f * (1.0f / 3.0f + spread + 0.1f)), 0.0f, 2.5f, 0.0f },
+        { "rising share 0.1 above the offset, mean rise 4.8 dB",
+          (int) std::lround (1800.0f * (1.0f / 3.0f + spread + 0.2f)), 4.8f * (float) std::lround (1800.0f * (1.0f / 3.0f + spread + 0.2f)), 2.5f,
+          1.3f * 0.5f * 0.38f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto b = steadyBaseline();
+        EXPECT_NEAR (transientStrength (c.risers, 1800, c.fluxSum, c.crestPeak, 93.75f, b), c.expected, 0.01f) << c.what;
+    }
+
+    // While the analysis frame fills after a reset (four hops) nothing is judged, only learnt.
+    TransientBaseline fresh;
+
+    for (int hop = 0; hop < 4; ++hop)
+        EXPECT_EQ (transientStrength (1800, 1800, 1800.0f * 20.0f, 500.0f, 93.75f, fresh), 0.0f) << "hop " << hop;
+
+    // Hops without a crest reading count as the gate over the slow floor (2): after a quiet
+    // stretch a crest peak of 2.5 is steady, one of 6 an onset.
+    TransientBaseline quiet;
+
+    for (int hop = 0; hop < 400; ++hop) // past the plain means of the first hops at every rate below
+        transientStrength (0, 0, 0.0f, 0.0f, 93.75f, quiet);
+
+    EXPECT_NEAR (quiet.crestPeak, crestGate / crestSlowFloor, 1e-5f);
+    auto afterQuiet = quiet;
+    EXPECT_EQ (transientStrength (0, 0, 0.0f, 2.5f, 93.75f, afterQuiet), 0.0f);
+    afterQuiet = quiet;
+    EXPECT_EQ (transientStrength (0, 0, 0.0f, 6.0f, 93.75f, afterQuiet), 1.0f);
+
+    // The baseline is a running mean over 0.4 s at any hop rate: a step from 2 to 4 held for 0.4 s
+    // covers 1 - 1/e of the way.
+    for (const auto hopRate : { 44100.0f / 512.0f, 96000.0f / 512.0f, 192000.0f / 512.0f })
+    {
+        auto b = quiet;
+
+        for (int hop = 0; hop < (int) std::lround (0.4f * hopRate); ++hop)
+            transientStrength (0, 0, 0.0f, 4.0f, hopRate, b);
+
+        EXPECT_NEAR (b.crestPeak, 2.0f + 2.0f * (1.0f - std::exp (-1.0f)), 0.05f) << "hop rate " << hopRate;
+    }
 }
 
 //==============================================================================

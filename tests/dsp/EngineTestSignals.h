@@ -30,6 +30,52 @@ inline void addNoise (std::vector<float>& x, float rms, uint32_t seed)
         v += dist (rng);
 }
 
+/** Pink noise (-3 dB per octave, a sum of seven one-pole filtered white noises) at `rms` over x. */
+inline void addPinkNoise (std::vector<float>& x, float rms, uint32_t seed)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<float> white (0.0f, 1.0f);
+    std::vector<float> pink (x.size());
+    float b[7] {};
+    double sum = 0.0;
+
+    for (auto& p : pink)
+    {
+        const auto w = white (rng);
+        b[0] = 0.99886f * b[0] + w * 0.0555179f;
+        b[1] = 0.99332f * b[1] + w * 0.0750759f;
+        b[2] = 0.96900f * b[2] + w * 0.1538520f;
+        b[3] = 0.86650f * b[3] + w * 0.3104856f;
+        b[4] = 0.55000f * b[4] + w * 0.5329522f;
+        b[5] = -0.7616f * b[5] - w * 0.0168980f;
+        p = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362f;
+        b[6] = w * 0.115926f;
+        sum += (double) p * p;
+    }
+
+    const auto gain = (float) (rms / std::sqrt (sum / (double) pink.size()));
+
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += gain * pink[i];
+}
+
+/** Drum-like bursts on both channels: white noise starting at `rms` and decaying with an 8 ms
+    time constant over 50 ms, the first at sample `first` and then every `every` samples. */
+inline void addDecayingBursts (Stereo& s, float rms, size_t first, size_t every, uint32_t seed)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<float> white (0.0f, rms);
+    const auto length = (size_t) (0.05 * sampleRate);
+
+    for (auto start = first; start < s.size(); start += every)
+        for (size_t i = 0; i < length && start + i < s.size(); ++i)
+        {
+            const auto envelope = (float) std::exp (-(double) i / (0.008 * sampleRate));
+            s.left[start + i] += envelope * white (rng);
+            s.right[start + i] += envelope * white (rng);
+        }
+}
+
 inline void addSine (std::vector<float>& x, double freq, float amplitude, double phase = 0.0)
 {
     for (size_t i = 0; i < x.size(); ++i)
@@ -102,6 +148,14 @@ inline double toneAmplitude (const std::vector<float>& x, size_t from, size_t to
     return 2.0 * std::sqrt (re * re + im * im) / (double) (to - from);
 }
 
+/** Cut in dB of the 3 kHz tone of `in` in `out` (the engine's output, `latency` late), over the
+    input samples from..to. */
+inline double toneCutDb (const Stereo& in, const Stereo& out, size_t from, size_t to)
+{
+    return -20.0 * std::log10 (toneAmplitude (out.left, from + latency, to + latency, 3000.0, latency)
+                               / toneAmplitude (in.left, from, to, 3000.0));
+}
+
 inline double rms (const std::vector<float>& x, size_t from, size_t to)
 {
     double sum = 0.0;
@@ -119,6 +173,20 @@ inline DspParameters neutralParameters()
     p.depth = 0.0f;
     p.autoGain = false;
     p.mix = 1.0f;
+    return p;
+}
+
+/** The plug-in's initial settings (every parameter at its default) with the given depth and
+    transient control. */
+inline DspParameters initParameters (float depth, float transientGuard)
+{
+    DspParameters p;
+    p.depth = depth;
+    p.sharpness = 0.5f;
+    p.selectivity = 0.5f;
+    p.curveSmooth = 0.0f;
+    p.transientGuard = transientGuard;
+    p.autoGain = false;
     return p;
 }
 
