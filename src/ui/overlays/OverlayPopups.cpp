@@ -5,11 +5,25 @@
 
 namespace OverlayPopups
 {
+namespace
+{
+    const char* const windowClosed = "THE WINDOW IS CLOSED - NOTHING CHANGED";
+    const char* const badName = "USE LETTERS OR DIGITS IN THE NAME - NOTHING SAVED";
+    const char* const notWritten = "COULD NOT WRITE THE PRESET FILE - NOTHING SAVED";
+    const char* const fileGone = "THAT PRESET FILE IS GONE - NOTHING DELETED";
+    const char* const notDeleted = "COULD NOT DELETE THE PRESET FILE";
+} // namespace
+
+juce::StringArray presetFailureMessages()
+{
+    return { windowClosed, badName, notWritten, fileGone, notDeleted, SavePresetPopup::fallbackFailure };
+}
+
 void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor, const juce::File& currentPreset,
                             SavePresetPopup::SaveHandler onSave, SavePresetPopup::DeleteHandler onDelete)
 {
     juce::Component::SafePointer<juce::Component> safeWindow (&window);
-    const PresetActionResult windowGone { false, "THE WINDOW IS CLOSED - NOTHING CHANGED" };
+    const PresetActionResult windowGone { false, windowClosed };
 
     auto save = [safeWindow, windowGone, handler = std::move (onSave)] (const juce::String& name)
     { return safeWindow != nullptr && handler != nullptr ? handler (name) : windowGone; };
@@ -42,10 +56,10 @@ SaveOutcome savePreset (TulmaraAudioProcessor& processor, const juce::String& ty
     const auto name = Tulmara::sanitisePresetName (typedName);
 
     if (name.isEmpty())
-        return { { false, "USE LETTERS OR DIGITS IN THE NAME - NOTHING SAVED" }, {} };
+        return { { false, badName }, {} };
 
     if (! processor.saveUserPreset (name))
-        return { { false, "COULD NOT WRITE THE PRESET FILE - NOTHING SAVED" }, {} };
+        return { { false, notWritten }, {} };
 
     return { { true, {} }, Tulmara::findUserPresetFile (Tulmara::getUserPresetFolder(), name) };
 }
@@ -56,10 +70,10 @@ PresetActionResult deletePresetFile (const juce::File& file)
                                && file.getFileName().endsWithIgnoreCase (Tulmara::userPresetExtension);
 
     if (! isPresetInFolder || ! file.existsAsFile())
-        return { false, "THAT PRESET FILE IS GONE - NOTHING DELETED" };
+        return { false, fileGone };
 
     if (! file.deleteFile())
-        return { false, "COULD NOT DELETE THE PRESET FILE" };
+        return { false, notDeleted };
 
     return { true, {} };
 }

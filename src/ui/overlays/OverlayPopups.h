@@ -24,6 +24,9 @@ namespace OverlayPopups
     void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,
                              juce::Colour initial, std::function<void (juce::Colour)> onPicked);
 
+    /** Every line the save popup can show under its title in place of the caption. */
+    juce::StringArray presetFailureMessages();
+
     /** A save: the result, and the file that now holds the preset when it worked. */
     struct SaveOutcome
     {
