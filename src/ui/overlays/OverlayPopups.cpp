@@ -12,7 +12,42 @@ namespace
     const char* const notWritten = "COULD NOT WRITE THE PRESET FILE - NOTHING SAVED";
     const char* const fileGone = "THAT PRESET FILE IS GONE - NOTHING DELETED";
     const char* const notDeleted = "COULD NOT DELETE THE PRESET FILE";
+
+    /** A call-out box that owns its content, so that the window can delete it at once. It deletes
+        itself when dismissed, and soon after a window that did not close it is gone. */
+    class PopupBox final : public juce::CallOutBox
+    {
+    public:
+        PopupBox (std::unique_ptr<juce::Component> c, juce::Rectangle<int> area, juce::Component& window)
+            : juce::CallOutBox (*c, area, &window), content (std::move (c))
+        {
+            setVisible (true);
+            enterModalState (true, nullptr, true);
+        }
+
+        void parentHierarchyChanged() override
+        {
+            // The modal manager leaves a box whose parent was deleted alone, so it goes here.
+            if (getParentComponent() == nullptr)
+                juce::MessageManager::callAsync ([box = SafePointer<PopupBox> (this)] { delete box.getComponent(); });
+        }
+
+    private:
+        std::unique_ptr<juce::Component> content;
+    };
+
+    void launch (std::unique_ptr<juce::Component> popup, juce::Rectangle<int> anchor, juce::Component& window)
+    {
+        new PopupBox (std::move (popup), anchor, window);
+    }
 } // namespace
+
+void closePopupsOf (juce::Component& window)
+{
+    for (auto* child : juce::Array<juce::Component*> (window.getChildren()))
+        if (auto* box = dynamic_cast<PopupBox*> (child))
+            delete box;
+}
 
 juce::StringArray presetFailureMessages()
 {
@@ -33,7 +68,7 @@ void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor
 
     auto popup = std::make_unique<SavePresetPopup> (currentPreset, std::move (save), std::move (remove));
     popup->setLookAndFeel (&window.getLookAndFeel());
-    juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, &window);
+    launch (std::move (popup), anchor, window);
 }
 
 void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,
@@ -47,8 +82,7 @@ void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, c
             handler (colour);
     };
 
-    auto popup = std::make_unique<GlowPickerPopup> (initial, std::move (forward), title);
-    juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, &window);
+    launch (std::make_unique<GlowPickerPopup> (initial, std::move (forward), title), anchor, window);
 }
 
 SaveOutcome savePreset (TulmaraAudioProcessor& processor, const juce::String& typedName)
