@@ -99,6 +99,7 @@ juce::String percent (double fraction) { return juce::String (juce::roundToInt (
 
 TEST (HelpTexts, ValuesTheTextsNameAreTheControlsOwn)
 {
+    UniqueHome home; // the window lists the user presets of its home
     TulmaraAudioProcessor processor;
     TulmaraAudioProcessorEditor editor (processor);
     auto* glow = flaggedSlider (editor, TulmaraTheme::PropertyKeys::isGlowDimmer);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace
 {
 using namespace OverlayTest;
@@ -141,6 +144,7 @@ TEST (TextFit, ManualAndAboutPages)
 
 TEST (TextFit, SettingsPanelLabelsButtonsAndEveryLineUnderTheRows)
 {
+    UniqueHome home; // the panel looks for a crash log in the diagnostics folder
     juce::StringArray footerLines;
 
     for (const auto clipboard : { false, true })
