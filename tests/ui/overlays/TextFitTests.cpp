@@ -12,6 +12,7 @@
 #include "ui/overlays/OverlayPopups.h"
 #include "ui/overlays/SettingsOverlay.h"
 #include "ui/theme/FontTable.h"
+#include "ui/theme/RotaryKnobPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +53,14 @@ testing::AssertionResult fitsItsBox (const PageText& t)
 }
 
 /** A single line drawn with a fitted font: whole, and not under 8 px. */
-testing::AssertionResult fittedLineIsReadable (const juce::String& text, const juce::Font& font, juce::Rectangle<int> box)
+testing::AssertionResult fittedLineIsReadable (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box)
 {
     const auto upper = text.toUpperCase();
 
     if (font.getHeight() < smallestLabel)
         return testing::AssertionFailure() << "\"" << upper << "\" is drawn " << font.getHeight() << " px tall";
 
-    if (font.getStringWidthFloat (upper) > (float) box.getWidth() + slack)
+    if (font.getStringWidthFloat (upper) > box.getWidth() + slack)
         return testing::AssertionFailure() << "\"" << upper << "\" is cut: " << font.getStringWidthFloat (upper) << " px in " << box.getWidth();
 
     return testing::AssertionSuccess();
@@ -135,7 +136,7 @@ TEST (TextFit, ManualAndAboutPages)
         {
             const juce::Rectangle<int> box (7, 3, tabButton->getWidth() - 14, tabButton->getHeight() - 6);
             EXPECT_TRUE (fittedLineIsReadable (tabButton->label, lf.makeFittedFont (tabButton->label.toUpperCase(), (float) box.getWidth(),
-                                                                                     (float) box.getHeight(), 9.8f), box));
+                                                                                     (float) box.getHeight(), 9.8f), box.toFloat()));
         }
 
         overlay.setLookAndFeel (nullptr);
@@ -180,14 +181,14 @@ TEST (TextFit, SettingsPanelLabelsButtonsAndEveryLineUnderTheRows)
         {
             const auto box = SettingsLayout::labelBox (panel, row);
             const juce::String label (SettingsRows::labels[row]);
-            EXPECT_TRUE (fittedLineIsReadable (label, lf.makeFittedFont (label.toUpperCase(), (float) box.getWidth(), (float) box.getHeight(), 10.6f), box));
+            EXPECT_TRUE (fittedLineIsReadable (label, lf.makeFittedFont (label.toUpperCase(), (float) box.getWidth(), (float) box.getHeight(), 10.6f), box.toFloat()));
         }
 
         for (auto* child : overlay.getChildren())
         {
             if (auto* toggle = dynamic_cast<SettingsOverlay::MoltenGlassToggle*> (child))
             {
-                EXPECT_TRUE (fittedLineIsReadable (toggle->label, toggle->labelFont(), toggle->labelBox (false)));
+                EXPECT_TRUE (fittedLineIsReadable (toggle->label, toggle->labelFont(), toggle->labelBox (false).toFloat()));
                 EXPECT_TRUE (overlay.getPanelBounds().contains (toggle->getBounds()));
             }
         }
@@ -230,8 +231,21 @@ TEST (TextFit, SavePopupTitleCaptionMessagesAndButtons)
                                                  std::pair<juce::String, juce::Rectangle<int>> { "DELETE", l.deleteButton } })
             {
                 const auto area = TulmaraTheme::HardwareLookAndFeel::getButtonTextArea (bounds.getWidth(), bounds.getHeight(), false, false);
-                EXPECT_TRUE (fittedLineIsReadable (label, lf.makeFittedFont (label, (float) area.getWidth(), (float) area.getHeight(), 9.2f), area));
+                EXPECT_TRUE (fittedLineIsReadable (label, lf.makeFittedFont (label, (float) area.getWidth(), (float) area.getHeight(), 9.2f), area.toFloat()));
             }
+        }
+    });
+}
+TEST (TextFit, GlowKnobScale)
+{
+    forEachWindowAndTypeface ([] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
+    {
+        const auto knob = TulmaraEditor::computeEditorLayout (window.x, window.y, lf.fontScale).glowKnob;
+
+        for (const auto& label : TulmaraTheme::glowDimmerLabels (knob, lf))
+        {
+            EXPECT_TRUE (fittedLineIsReadable (label.text, label.font, label.box));
+            EXPECT_TRUE (knob.toFloat().expanded (0.0f, 1.0f).contains (label.box)) << label.text; // "100%" starts 1 px above
         }
     });
 }
