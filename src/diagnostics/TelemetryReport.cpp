@@ -3,6 +3,7 @@
 #include "CrashHandler.h"
 #include "Diagnostics.h"
 #include "../platform/Desktop.h"
+#include "../platform/FileWriting.h"
 #include "../platform/SystemInfo.h"
 #include "../processor/TulmaraAudioProcessor.h"
 
@@ -170,20 +171,19 @@ juce::File getDiagnosticReportFile (juce::Time time)
     return getDiagnosticsFolder().getChildFile ("Tulmara_Diagnostic_" + time.formatted ("%Y%m%d_%H%M%S") + ".txt");
 }
 
-bool copyDiagnosticReport (const TulmaraAudioProcessor& processor, const ClipboardSetter& setClipboard)
+ReportCopyOutcome copyDiagnosticReport (const TulmaraAudioProcessor& processor, const ClipboardSetter& setClipboard)
 {
     const auto stateText = formatPluginState (capturePluginState (processor));
     const auto clipboardReport = buildTelemetryReport (stateText);
 
+    ReportCopyOutcome outcome;
     const auto file = getDiagnosticReportFile (juce::Time::getCurrentTime());
-    const bool fileWritten = file.replaceWithText (buildTelemetryReport (stateText));
-
-    const bool clipboardSet = setClipboard != nullptr && setClipboard (clipboardReport);
-
-    return fileWritten && clipboardSet;
+    outcome.savedToFile = Platform::replaceFileWithText (file, buildTelemetryReport (stateText));
+    outcome.copiedToClipboard = setClipboard != nullptr && setClipboard (clipboardReport);
+    return outcome;
 }
 
-bool copyDiagnosticReport (const TulmaraAudioProcessor& processor)
+ReportCopyOutcome copyDiagnosticReport (const TulmaraAudioProcessor& processor)
 {
     return copyDiagnosticReport (processor, Platform::copyTextToSystemClipboard);
 }

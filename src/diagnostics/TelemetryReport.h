@@ -89,12 +89,21 @@ using ClipboardSetter = std::function<bool (const juce::String&)>;
 /** "Tulmara_Diagnostic_YYYYmmdd_HHMMSS.txt" in the diagnostics folder, for the given local time. */
 juce::File getDiagnosticReportFile (juce::Time time);
 
+/** Which halves of a report copy worked, each from the operation's own answer. */
+struct ReportCopyOutcome
+{
+    bool copiedToClipboard = false;
+    bool savedToFile = false;
+
+    bool succeeded() const noexcept { return copiedToClipboard && savedToFile; }
+};
+
 /** Builds a report of the processor's state, saves one copy as a file in the diagnostics folder
-    and puts another, built a moment earlier, on the clipboard. Returns true only when the file was
-    written and the clipboard was set. The clipboard setter is replaceable so that the report can be
-    made without an X display. Message thread. */
-bool copyDiagnosticReport (const TulmaraAudioProcessor& processor, const ClipboardSetter& setClipboard);
-bool copyDiagnosticReport (const TulmaraAudioProcessor& processor);
+    and puts another, built a moment earlier, on the clipboard. The file counts as saved only when
+    every byte of it was written (a full disk fails it). The clipboard setter is replaceable so
+    that the report can be made without an X display. Message thread. */
+ReportCopyOutcome copyDiagnosticReport (const TulmaraAudioProcessor& processor, const ClipboardSetter& setClipboard);
+ReportCopyOutcome copyDiagnosticReport (const TulmaraAudioProcessor& processor);
 
 /** Shows the diagnostics folder (created when missing) in the desktop's file browser. Returns
     whether the file browser could be started; nothing is reported to the user. Message thread. */

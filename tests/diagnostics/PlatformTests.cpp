@@ -1,6 +1,7 @@
 #include "TemporaryHome.h"
 
 #include "platform/Desktop.h"
+#include "platform/FileWriting.h"
 #include "platform/SystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,59 @@ TEST (RevealFolder, FindsOnlyExecutableFilesOnAbsolutePathEntries)
     const auto searchPath = "relative/dir::" + a.getFullPathName() + ":" + b.getFullPathName() + ":" + c.getFullPathName();
     EXPECT_EQ (findProgramOnPath ("tool", searchPath).getFullPathName(), c.getChildFile ("tool").getFullPathName());
     EXPECT_EQ (findProgramOnPath ("tool", a.getFullPathName() + ":" + b.getFullPathName()).getFullPathName(), "");
+}
+
+TEST (ReplaceFileWithText, ReportsEveryFailedWriteAndLeavesTheOldFile)
+{
+    TemporaryHome home;
+    const auto folder = home.getFolder().getChildFile ("reports");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto target = folder.getChildFile ("report.txt");
+    const auto longText = juce::String::repeatedString ("line of a report\n", 4000);
+
+    ASSERT_TRUE (replaceFileWithText (target, "first"));
+    EXPECT_EQ (target.loadFileAsString(), "first");
+    EXPECT_EQ (target.getSize(), 5);
+
+    struct Case
+    {
+        const char* name;
+        juce::File target;
+        rlim_t sizeLimit; // RLIM_INFINITY: no limit
+        bool written;
+    };
+
+    const Case cases[] = {
+        { "replaces",                  target,                                         RLIM_INFINITY, true },
+        { "disk full at once",         target,                                         0,             false },
+        { "disk full halfway",         target,                                         4096,          false },
+        { "folder missing",            folder.getChildFile ("gone/report.txt"),        RLIM_INFINITY, false },
+        { "a folder in the way",       folder,                                         RLIM_INFINITY, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = target.loadFileAsString();
+        const auto text = longText + c.name;
+        bool written = false;
+
+        if (c.sizeLimit == RLIM_INFINITY)
+        {
+            written = replaceFileWithText (c.target, text);
+        }
+        else
+        {
+            ScopedFileSizeLimit full (c.sizeLimit);
+            ASSERT_TRUE (full.active);
+            written = replaceFileWithText (c.target, text);
+        }
+
+        EXPECT_EQ (written, c.written);
+        EXPECT_EQ (target.loadFileAsString(), c.written ? text : before) << "all or nothing";
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
+            << "no temporary file left behind";
+    }
 }
 
 TEST (Clipboard, WithoutADisplayReportsFailure)

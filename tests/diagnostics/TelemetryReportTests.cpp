@@ -314,7 +314,7 @@ TEST (CopyDiagnosticReport, SavesAFileAndSetsTheClipboard)
     TulmaraAudioProcessor processor;
     juce::String clipboard;
 
-    EXPECT_TRUE (copyDiagnosticReport (processor, [&] (const juce::String& text) { clipboard = text; return true; }));
+    EXPECT_TRUE (copyDiagnosticReport (processor, [&] (const juce::String& text) { clipboard = text; return true; }).succeeded());
 
     const auto files = home.getDiagnosticsFolder().findChildFiles (juce::File::findFiles, false, "*.txt");
     ASSERT_EQ (files.size(), 1);
@@ -342,17 +342,32 @@ TEST (CopyDiagnosticReport, ReportsFailureWhenEitherCopyFails)
         home.getDiagnosticsFolder().replaceWithText ("in the way");
 
         juce::String clipboard;
-        EXPECT_FALSE (copyDiagnosticReport (processor, [&] (const juce::String& text) { clipboard = text; return true; }));
+        const auto outcome = copyDiagnosticReport (processor, [&] (const juce::String& text) { clipboard = text; return true; });
+        EXPECT_FALSE (outcome.savedToFile);
+        EXPECT_TRUE (outcome.copiedToClipboard);
         EXPECT_TRUE (clipboard.contains ("TULMARA // DIAGNOSTIC TELEMETRY REPORT")) << "the clipboard still gets its copy";
-        EXPECT_FALSE (copyDiagnosticReport (processor, succeed));
+        EXPECT_FALSE (copyDiagnosticReport (processor, succeed).succeeded());
     }
     {
         TemporaryHome home;
         TulmaraAudioProcessor processor;
-        EXPECT_FALSE (copyDiagnosticReport (processor, fail));
+        const auto outcome = copyDiagnosticReport (processor, fail);
+        EXPECT_FALSE (outcome.copiedToClipboard);
+        EXPECT_TRUE (outcome.savedToFile);
         EXPECT_EQ (home.getDiagnosticsFolder().findChildFiles (juce::File::findFiles, false, "*.txt").size(), 1)
             << "the file is still written";
-        EXPECT_FALSE (copyDiagnosticReport (processor, nullptr));
+        EXPECT_FALSE (copyDiagnosticReport (processor, nullptr).copiedToClipboard);
+    }
+    {
+        // A full disk: every write fails, and the report says so instead of passing an empty or
+        // cut file as saved.
+        TemporaryHome home;
+        TulmaraAudioProcessor processor;
+        ScopedFileSizeLimit full (0);
+        ASSERT_TRUE (full.active);
+        EXPECT_FALSE (copyDiagnosticReport (processor, succeed).savedToFile);
+        EXPECT_TRUE (home.getDiagnosticsFolder().findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).isEmpty())
+            << "no cut report and no temporary file left behind";
     }
 }
 } // namespace

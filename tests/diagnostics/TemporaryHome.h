@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 
 /** Points HOME (and with it JUCE's application-data folder, ~/.config) at a fresh temporary
     folder for the life of the object, and deletes the folder afterwards.
@@ -75,4 +77,28 @@ private:
     juce::File folder;
     juce::String previousHome;
     bool owned = false;
+};
+
+/** A file-size limit of `bytes` for the process while the object lives: every write past it
+    fails as on a full disk (which stops root as well as anyone), SIGXFSZ ignored. */
+struct ScopedFileSizeLimit
+{
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        active = setrlimit (RLIMIT_FSIZE, &limit) == 0;
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+    bool active = false;
 };

@@ -6,6 +6,7 @@
 #include "ui/editor/EditorReadouts.h"
 #include "ui/overlays/DiagnosticsActions.h"
 #include "ui/overlays/HelpTexts.h"
+#include "ui/overlays/OverlayPopups.h"
 
 //==============================================================================
 /** Calls back when a user's gesture on one of the switch parameters ends. The switches' button
@@ -227,6 +228,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
 
 TulmaraAudioProcessorEditor::~TulmaraAudioProcessorEditor()
 {
+    OverlayPopups::closePopupsOf (*this);
     vblankAttachment.reset();
     stopTimer();
     removeMouseListener (this);

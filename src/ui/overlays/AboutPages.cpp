@@ -12,131 +12,171 @@ namespace
     const juce::Colour warmTitle { 0xffff9453 };
 } // namespace
 
-ProductLayout layoutAboutProductPage (int C)
+ProductLayout layoutAboutProductPage (const LookAndFeel& lf, int C)
 {
+    using namespace PageTexts;
     ProductLayout l;
     const auto W = C - 24;
+    const auto accentLight = accentLightFor (lf);
     l.wide = W >= 640;
-    l.intro = { 12, 8, W, 116 };
+
+    const auto titleHeight = l.addText (introTitle, labelFont (lf, 12.2f), warmTitle, 26, 18, C - 52, 18);
+    const auto introY = 22 + titleHeight;
+    const auto introBottom = introY + l.addParagraph (lf, introText, 26, introY, C - 52, 10.8f, juce::Colour (0xfff1f5f9));
+    l.intro = { 12, 8, W, std::max (116, introBottom + 10 - 8) };
+
+    const auto cardsTop = l.addHeading (lf, l.intro.getBottom() + 12, W, advantageKicker, advantageTitle, accentLight);
     const auto cw = l.wide ? (W - 10) / 2 : W;
 
-    for (int i = 0; i < 6; ++i)
-        l.advantages[(size_t) i] = l.wide ? juce::Rectangle<int> (i % 2 == 0 ? 12 : cw + 22, 178 + 134 * (i / 2), cw, 126)
-                                          : juce::Rectangle<int> (12, 178 + 114 * i, cw, 106);
+    const auto cardsBottom = layoutCardRows (l.advantages, l.wide, cw, cardsTop, l.wide ? 126 : 106, 8, [&] (size_t i, int x, int y)
+    {
+        const auto cardTitleHeight = l.addText (advantages[i].title, labelFont (lf, 9.4f), juce::Colour (0xff55daaa), x + 11, y + 8, cw - 22, 16);
+        const auto textY = y + 11 + cardTitleHeight;
+        return textY + l.addParagraph (lf, advantages[i].text, x + 11, textY, cw - 22, 10.2f, juce::Colour (0xffd6deea)) + 10 - y;
+    });
 
-    l.benchmarkHeadingY = 178 + (l.wide ? 416 : 698);
-    l.table = { 12, l.benchmarkHeadingY + 42, W, 298 };
+    l.benchmarkHeadingY = cardsBottom + 22;
+    const auto yT = l.addHeading (lf, l.benchmarkHeadingY, W, benchmarkKicker, benchmarkTitle, green);
+
+    const auto a = (int) ((float) W * 0.23f);
+    const auto b = (int) ((float) W * 0.41f);
+    const int columnX[] = { 22, a + 20, a + b + 20 };
+
+    auto headerHeight = 18;
+    const juce::Colour headerColours[] = { juce::Colour (0xbfffffff), juce::Colour (0xff5cdbad), juce::Colour (0x8cffffff) };
+    const int headerWidths[] = { a - 12, b - 12, W - a - b - 12 };
+
+    for (size_t k = 0; k < 3; ++k)
+        headerHeight = std::max (headerHeight, l.addText (comparisonHeaders[k], labelFont (lf, 9.0f), headerColours[k], columnX[k], yT + 5,
+                                                          headerWidths[k], 18));
+
+    // Every label of the band is as tall as the tallest, so that all three sit on one line.
+    for (size_t k = 0; k < 3; ++k)
+        l.texts[l.texts.size() - 3 + k].box.setHeight ((float) headerHeight);
+
+    l.tableHeader = { 14, yT + 2, C - 28, headerHeight + 6 };
+
+    auto y = l.tableHeader.getBottom() + 2;
+
+    for (size_t r = 0; r < comparisonRows.size(); ++r)
+    {
+        const auto& row = comparisonRows[r];
+        const auto first = l.texts.size();
+        auto textHeight = 30;
+        textHeight = std::max (textHeight, l.addText (row.capability, labelFont (lf, 8.6f), juce::Colour (0xebffffff), 22, y + 2, a - 14, 30));
+        textHeight = std::max (textHeight, l.addText (row.ours, makeManualFont (lf, 9.6f, true), green.interpolatedWith (juce::Colours::white, 0.45f),
+                                                      a + 20, y + 2, b - 14, 30));
+        textHeight = std::max (textHeight, l.addText (row.theirs, makeManualFont (lf, 9.5f, false), juce::Colour (0xff94a3b8),
+                                                      a + b + 20, y + 2, W - a - b - 14, 30));
+
+        // The three entries of a row share its height and are centred in it.
+        for (auto k = first; k < l.texts.size(); ++k)
+            l.texts[k].box.setHeight ((float) textHeight);
+
+        l.tableRows[r] = { 16, y, C - 32, textHeight + 4 };
+        y += textHeight + 4;
+    }
+
+    l.table = { 12, yT, W, std::max (298, y + 4 - yT) };
+
+    l.cards.push_back (l.intro);
+    l.cards.insert (l.cards.end(), l.advantages.begin(), l.advantages.end());
+    l.cards.push_back (l.table);
     l.bottom = l.table.getBottom();
     return l;
 }
 
-void drawAboutProductPage (juce::Graphics& g, const LookAndFeel& lf, int C, juce::Colour accentLight)
+void drawAboutProductPage (juce::Graphics& g, const LookAndFeel& lf, int C)
 {
-    using namespace PageTexts;
-    const auto l = layoutAboutProductPage (C);
-    const auto W = C - 24;
+    const auto l = layoutAboutProductPage (lf, C);
+    const auto accentLight = accentLightFor (lf);
 
     drawManualCard (g, l.intro.toFloat(), orange, juce::Colour (0x22ff6b1a), juce::Colour (0x0a0f172a));
-    g.setColour (warmTitle);
-    g.setFont (labelFont (lf, 12.2f));
-    g.drawText (introTitle, juce::Rectangle<float> (26.0f, 18.0f, (float) C - 52.0f, 18.0f), juce::Justification::centredLeft, true);
-    drawManualParagraph (g, lf, introText, 26, 40, C - 52, 10.8f, juce::Colour (0xfff1f5f9));
 
-    drawManualHeading (g, lf, 136, W, advantageKicker, advantageTitle, accentLight);
-
-    for (size_t i = 0; i < advantages.size(); ++i)
-    {
-        const auto r = l.advantages[i];
+    for (const auto& r : l.advantages)
         drawManualCard (g, r.toFloat(), accentLight, juce::Colour (0x16ffffff), juce::Colour (0x07ffffff));
-        g.setColour (juce::Colour (0xff55daaa));
-        g.setFont (labelFont (lf, 9.4f));
-        g.drawText (advantages[i].title, juce::Rectangle<float> ((float) r.getX() + 11.0f, (float) r.getY() + 8.0f, (float) r.getWidth() - 22.0f, 16.0f),
-                    juce::Justification::centredLeft, true);
-        drawManualParagraph (g, lf, advantages[i].text, r.getX() + 11, r.getY() + 27, r.getWidth() - 22, 10.2f, juce::Colour (0xffd6deea));
-    }
 
-    drawManualHeading (g, lf, l.benchmarkHeadingY, W, benchmarkKicker, benchmarkTitle, green);
-
-    const auto yT = l.table.getY();
     drawManualCard (g, l.table.toFloat(), accentLight, juce::Colour (0x16ffffff), juce::Colour (0x08ffffff));
-
-    const auto a = (int) ((float) W * 0.23f);
-    const auto b = (int) ((float) W * 0.41f);
-
     g.setColour (juce::Colour (0x14ffffff));
-    g.fillRoundedRectangle (14.0f, (float) yT + 2.0f, (float) C - 28.0f, 24.0f, 6.0f);
-    g.setFont (labelFont (lf, 9.0f));
-    const juce::Colour headerColours[] = { juce::Colour (0xbfffffff), juce::Colour (0xff5cdbad), juce::Colour (0x8cffffff) };
-    const int headerX[] = { 22, a + 20, a + b + 20 };
-    const int headerW[] = { a - 12, b - 12, W - a - b - 12 };
+    g.fillRoundedRectangle (l.tableHeader.toFloat(), 6.0f);
+    g.setColour (juce::Colour (0x09ffffff));
 
-    for (int k = 0; k < 3; ++k)
-    {
-        g.setColour (headerColours[k]);
-        g.drawText (comparisonHeaders[(size_t) k], juce::Rectangle<float> ((float) headerX[k], (float) yT + 5.0f, (float) headerW[k], 18.0f),
-                    juce::Justification::centredLeft, true);
-    }
+    for (size_t r = 1; r < l.tableRows.size(); r += 2)
+        g.fillRect (l.tableRows[r]);
 
-    for (int r = 0; r < (int) comparisonRows.size(); ++r)
-    {
-        const auto y = yT + 28 + 34 * r;
-        const auto& row = comparisonRows[(size_t) r];
-
-        if (r % 2 == 1)
-        {
-            g.setColour (juce::Colour (0x09ffffff));
-            g.fillRect (16, y, C - 32, 34);
-        }
-
-        g.setColour (juce::Colour (0xebffffff));
-        g.setFont (labelFont (lf, 8.6f));
-        g.drawText (row.capability, juce::Rectangle<float> (22.0f, (float) y + 2.0f, (float) a - 14.0f, 30.0f), juce::Justification::centredLeft, true);
-
-        g.setColour (green.interpolatedWith (juce::Colours::white, 0.45f));
-        g.setFont (makeManualFont (lf, 9.6f, true));
-        g.drawFittedText (row.ours, a + 20, y + 2, b - 14, 30, juce::Justification::centredLeft, 2);
-
-        g.setColour (juce::Colour (0xff94a3b8));
-        g.setFont (makeManualFont (lf, 9.5f, false));
-        g.drawFittedText (row.theirs, a + b + 20, y + 2, W - a - b - 14, 30, juce::Justification::centredLeft, 2);
-    }
+    drawPageTexts (g, l);
 }
 
 //==============================================================================
-DeveloperLayout layoutAboutDeveloperPage (int C)
+DeveloperLayout layoutAboutDeveloperPage (const LookAndFeel& lf, int C)
 {
+    using namespace PageTexts;
     DeveloperLayout l;
     const auto W = C - 24;
+    const auto accentLight = accentLightFor (lf);
     l.wide = W >= 600;
     const auto pw = l.wide ? 216 : 180;
     const auto ph = l.wide ? 262 : 216;
-    const auto hc = l.wide ? 322 : 492;
     const auto px = l.wide ? 30 : (C - 204) / 2 + 12;
-
-    l.headerCard = { 12, 8, W, hc };
     l.photo = { px, 26, pw, ph };
-    l.textBlock = l.wide ? juce::Rectangle<int> (px + pw + 22, 26, C - (px + pw + 22) - 30, hc - 26)
-                         : juce::Rectangle<int> (30, 258, C - 60, hc - 258);
 
-    l.philosophyHeadingY = hc + 22;
-    const auto yP = l.philosophyHeadingY + 42;
+    const auto tx = l.wide ? px + pw + 22 : 30;
+    const auto ty = l.wide ? 26 : 258;
+    const auto tw = l.wide ? C - tx - 30 : C - 60;
+
+    auto y = ty;
+    y += l.addText (developerRoles, labelFont (lf, 9.2f), warmTitle, tx, y, tw, 14) + 2;
+    y += l.addText (developerName, labelFont (lf, 18.0f), juce::Colours::white, tx, y, tw, 24) + 2;
+    y += l.addText (developerPosition, labelFont (lf, 9.5f), lighter (accentLight, 0.2f), tx, y, tw, 15) + 5;
+    l.ruleY = y;
+    y += 8;
+    y += l.addParagraph (lf, developerBiography, tx, y, tw, 10.6f, juce::Colour (0xffe2e8f0));
+    l.textBlock = { tx, ty, tw, y - ty };
+
+    l.headerCard = { 12, 8, W, std::max ({ l.wide ? 322 : 492, y + 12 - 8, l.photo.getBottom() + 18 - 8 }) };
+
+    l.philosophyHeadingY = l.headerCard.getBottom() + 14;
+    const auto yP = l.addHeading (lf, l.philosophyHeadingY, W, philosophyKicker, philosophyTitle, green);
     const auto threeColumns = W >= 620;
     const auto cw = threeColumns ? (C - 44) / 3 : W;
 
-    for (int i = 0; i < 3; ++i)
-        l.philosophy[(size_t) i] = threeColumns ? juce::Rectangle<int> (12 + i * (cw + 10), yP, cw, 122)
-                                                : juce::Rectangle<int> (12, yP + 92 * i, cw, 84);
+    // Three columns share one row height; stacked cards each take what they need.
+    auto rowHeight = threeColumns ? 122 : 84;
+    auto cy = yP;
 
-    l.footer = { 12, yP + (threeColumns ? 136 : 284), W, 58 };
+    for (size_t i = 0; i < philosophy.size(); ++i)
+    {
+        const auto x = threeColumns ? 12 + (int) i * (cw + 10) : 12;
+        const auto top = threeColumns ? yP : cy;
+        const auto titleHeight = l.addText (philosophy[i].title, labelFont (lf, 9.6f), warmTitle, x + 11, top + 10, cw - 22, 16);
+        const auto textY = top + 14 + titleHeight;
+        const auto needed = textY + l.addParagraph (lf, philosophy[i].text, x + 11, textY, cw - 22, 10.2f, juce::Colour (0xffcbd5e1)) + 10 - top;
+        l.philosophy[i] = { x, top, cw, std::max (threeColumns ? 122 : 84, needed) };
+        rowHeight = std::max (rowHeight, needed);
+        cy = l.philosophy[i].getBottom() + 8;
+    }
+
+    if (threeColumns)
+        for (auto& card : l.philosophy)
+            card.setHeight (rowHeight);
+
+    const auto yF = (threeColumns ? yP + rowHeight : l.philosophy[2].getBottom()) + (threeColumns ? 14 : 16);
+    auto fy = yF + 10;
+    fy += l.addText (footerLine1, labelFont (lf, 9.2f), lighter (green, 0.2f), 26, fy, C - 52, 18, juce::Justification::centred) + 2;
+    fy += l.addText (footerLine2, makeManualFont (lf, 10.0f, false), juce::Colour (0xffcbd5e1), 26, fy, C - 52, 18, juce::Justification::centred);
+    l.footer = { 12, yF, W, std::max (58, fy + 10 - yF) };
+
+    l.cards.push_back (l.headerCard);
+    l.cards.insert (l.cards.end(), l.philosophy.begin(), l.philosophy.end());
+    l.cards.push_back (l.footer);
     l.bottom = l.footer.getBottom();
     return l;
 }
 
-void drawAboutDeveloperPage (juce::Graphics& g, const LookAndFeel& lf, int C, juce::Colour accentLight, const juce::Image& photo)
+void drawAboutDeveloperPage (juce::Graphics& g, const LookAndFeel& lf, int C, const juce::Image& photo)
 {
-    using namespace PageTexts;
-    const auto l = layoutAboutDeveloperPage (C);
-    const auto W = C - 24;
+    const auto l = layoutAboutDeveloperPage (lf, C);
+    const auto accentLight = accentLightFor (lf);
     const auto p = l.photo.toFloat();
 
     drawManualCard (g, l.headerCard.toFloat(), orange, juce::Colour (0x1cffffff), juce::Colour (0x0a0f172a));
@@ -173,49 +213,17 @@ void drawAboutDeveloperPage (juce::Graphics& g, const LookAndFeel& lf, int C, ju
     g.setColour (juce::Colour (0x52ffffff));
     g.drawRoundedRectangle (p.getX() + 1.5f, 27.5f, p.getWidth() - 3.0f, p.getHeight() - 3.0f, 10.0f, 0.8f);
 
-    const auto tx = (float) l.textBlock.getX();
-    const auto ty = (float) l.textBlock.getY();
-    const auto tw = (float) l.textBlock.getWidth();
-
-    g.setColour (warmTitle);
-    g.setFont (labelFont (lf, 9.2f));
-    g.drawText (developerRoles, juce::Rectangle<float> (tx, ty, tw, 14.0f), juce::Justification::centredLeft, true);
-    g.setColour (juce::Colours::white);
-    g.setFont (labelFont (lf, 18.0f));
-    g.drawText (developerName, juce::Rectangle<float> (tx, ty + 16.0f, tw, 24.0f), juce::Justification::centredLeft, true);
-    g.setColour (lighter (accentLight, 0.2f));
-    g.setFont (labelFont (lf, 9.5f));
-    g.drawText (developerPosition, juce::Rectangle<float> (tx, ty + 42.0f, tw, 15.0f), juce::Justification::centredLeft, true);
-
-    if (tw > 0.0f)
+    if (l.textBlock.getWidth() > 0)
     {
         g.setColour (juce::Colour (0x1fffffff));
-        g.fillRect (tx, ty + 62.0f, tw, 1.0f);
+        g.fillRect (l.textBlock.getX(), l.ruleY, l.textBlock.getWidth(), 1);
     }
 
-    drawManualParagraph (g, lf, developerBiography, (int) tx, (int) ty + 70, (int) tw, 10.6f, juce::Colour (0xffe2e8f0));
+    for (const auto& card : l.philosophy)
+        drawManualCard (g, card.toFloat(), accentLight, juce::Colour (0x16ffffff), juce::Colour (0x07ffffff));
 
-    drawManualHeading (g, lf, l.philosophyHeadingY, W, philosophyKicker, philosophyTitle, green);
-
-    for (size_t i = 0; i < philosophy.size(); ++i)
-    {
-        const auto r = l.philosophy[i];
-        drawManualCard (g, r.toFloat(), accentLight, juce::Colour (0x16ffffff), juce::Colour (0x07ffffff));
-        g.setColour (warmTitle);
-        g.setFont (labelFont (lf, 9.6f));
-        g.drawText (philosophy[i].title, juce::Rectangle<float> ((float) r.getX() + 11.0f, (float) r.getY() + 10.0f, (float) r.getWidth() - 22.0f, 16.0f),
-                    juce::Justification::centredLeft, true);
-        drawManualParagraph (g, lf, philosophy[i].text, r.getX() + 11, r.getY() + 30, r.getWidth() - 22, 10.2f, juce::Colour (0xffcbd5e1));
-    }
-
-    const auto yF = (float) l.footer.getY();
     drawManualCard (g, l.footer.toFloat(), green, juce::Colour (0x1610b981), juce::Colour (0x060f172a));
-    g.setColour (lighter (green, 0.2f));
-    g.setFont (labelFont (lf, 9.2f));
-    g.drawText (footerLine1, juce::Rectangle<float> (26.0f, yF + 10.0f, (float) C - 52.0f, 18.0f), juce::Justification::centred, true);
-    g.setColour (juce::Colour (0xffcbd5e1));
-    g.setFont (makeManualFont (lf, 10.0f, false));
-    g.drawText (footerLine2, juce::Rectangle<float> (26.0f, yF + 30.0f, (float) C - 52.0f, 18.0f), juce::Justification::centred, true);
+    drawPageTexts (g, l);
 }
 
 //==============================================================================

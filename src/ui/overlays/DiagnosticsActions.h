@@ -7,16 +7,9 @@ class TulmaraAudioProcessor;
 /** The two diagnostics actions of the settings panel, with what really happened. */
 namespace DiagnosticsActions
 {
-    /** Which halves of a report copy worked. */
-    struct CopyOutcome
-    {
-        bool copiedToClipboard = false;
-        bool savedToFile = false;
-    };
+    using CopyOutcome = Tulmara::ReportCopyOutcome;
 
-    /** Runs copyDiagnosticReport and finds out which half worked: the clipboard from the setter
-        itself, the file from the report files in the diagnostics folder (one written or replaced
-        during the call counts as saved). */
+    /** Runs copyDiagnosticReport: which half worked comes from each operation's own answer. */
     CopyOutcome copyReport (const TulmaraAudioProcessor& processor, const Tulmara::ClipboardSetter& setClipboard);
 
     /** The same with the system clipboard. */

@@ -66,8 +66,6 @@ ManualAboutOverlay::ContentCanvas::~ContentCanvas() = default;
 void ManualAboutOverlay::ContentCanvas::paint (juce::Graphics& g)
 {
     const auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*this);
-    const auto accent = lf.glowColor.withMultipliedSaturation (1.05f);
-    const auto accentLight = towardWhite (accent, 0.89285713f);
     const auto C = getWidth();
     const auto W = C - 24;
 
@@ -75,11 +73,11 @@ void ManualAboutOverlay::ContentCanvas::paint (juce::Graphics& g)
         return;
 
     if (tab == aboutProduct)
-        ManualPages::drawAboutProductPage (g, lf, C, accentLight);
+        ManualPages::drawAboutProductPage (g, lf, C);
     else if (tab == manual)
-        ManualPages::drawManualPage (g, lf, W, accentLight, juce::Colour (0xffff7a29), juce::Colour (0xff34d399));
+        ManualPages::drawManualPage (g, lf, W);
     else
-        ManualPages::drawAboutDeveloperPage (g, lf, C, accentLight, photo);
+        ManualPages::drawAboutDeveloperPage (g, lf, C, photo);
 }
 
 //==============================================================================
@@ -142,7 +140,7 @@ juce::Rectangle<int> ManualAboutOverlay::panelBoundsFor (int W, int H) noexcept
     return { (W - pw) / 2, (H - ph) / 2, pw, ph };
 }
 
-juce::Point<int> ManualAboutOverlay::canvasSizeFor (int viewportWidth, int viewportHeight, Tab tab)
+juce::Point<int> ManualAboutOverlay::canvasSizeFor (const TulmaraTheme::HardwareLookAndFeel& lf, int viewportWidth, int viewportHeight, Tab tab)
 {
     const auto a = viewportWidth - scrollBarThickness - 2;
     const auto width = std::max (400, a);
@@ -155,28 +153,29 @@ juce::Point<int> ManualAboutOverlay::canvasSizeFor (int viewportWidth, int viewp
     {
         case manual:
             pageHeight = narrow ? 1900 : 1360;
-            contentBottom = ManualPages::layoutManualPage (width - 24).bottom;
+            contentBottom = ManualPages::layoutManualPage (lf, width - 24).bottom;
             break;
         case aboutProduct:
             pageHeight = narrow ? 1320 : 1020;
-            contentBottom = ManualPages::layoutAboutProductPage (width).bottom;
+            contentBottom = ManualPages::layoutAboutProductPage (lf, width).bottom;
             break;
         case aboutDeveloper:
             pageHeight = narrow ? 980 : 670;
-            contentBottom = ManualPages::layoutAboutDeveloperPage (width).bottom;
+            contentBottom = ManualPages::layoutAboutDeveloperPage (lf, width).bottom;
             break;
         default:
             break;
     }
 
-    // The pages switch their columns at their own content widths, which can leave a page in its
-    // narrow, taller layout on a canvas the table above counts as wide: never cut the page off.
+    // Each page is as tall as its texts need in the window's fonts, which may be more than the
+    // table's height (texts that wrap, or a page in its narrow layout on a canvas the table counts
+    // as wide): the canvas grows to hold the whole page.
     return { width, std::max ({ viewportHeight, pageHeight, contentBottom + 16 }) };
 }
 
 void ManualAboutOverlay::sizeCanvas()
 {
-    const auto size = canvasSizeFor (viewport.getWidth(), viewport.getHeight(), currentTab);
+    const auto size = canvasSizeFor (TulmaraTheme::hardwareLookAndFeelOf (*this), viewport.getWidth(), viewport.getHeight(), currentTab);
     canvas->setSize (size.x, size.y);
 }
 
@@ -191,6 +190,12 @@ void ManualAboutOverlay::resized()
     productTabButton.setBounds (px + 28 + tw, py + 50, tw, 28);
     developerTabButton.setBounds (px + 36 + 2 * tw, py + 50, tw, 28);
     viewport.setBounds (px + 14, py + 92, pw - 28, ph - 122);
+    sizeCanvas();
+}
+
+void ManualAboutOverlay::lookAndFeelChanged()
+{
+    // A new typeface or font scale changes how tall the page is.
     sizeCanvas();
 }
 

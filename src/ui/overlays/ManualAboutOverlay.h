@@ -4,6 +4,11 @@
 
 #include <memory>
 
+namespace TulmaraTheme
+{
+    class HardwareLookAndFeel;
+}
+
 /** The built-in manual and the two about pages: a veil over the whole window, a centred glass
     panel with three tabs, and the page on a tall canvas that scrolls in a viewport. A click
     outside the panel, the X button or Escape (handled by the window) closes it.
@@ -51,6 +56,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     void setTab (Tab tab);
 
@@ -58,8 +64,8 @@ public:
     static juce::Rectangle<int> panelBoundsFor (int width, int height) noexcept;
 
     /** The canvas size for a viewport and a tab: at least the viewport, tall enough for the
-        whole page at the width it gets. */
-    static juce::Point<int> canvasSizeFor (int viewportWidth, int viewportHeight, Tab tab);
+        whole page at the width it gets in the look and feel's fonts. */
+    static juce::Point<int> canvasSizeFor (const TulmaraTheme::HardwareLookAndFeel&, int viewportWidth, int viewportHeight, Tab tab);
 
     Tab currentTab = manual;
     juce::TextButton closeButton { "X" };

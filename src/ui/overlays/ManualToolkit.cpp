@@ -12,6 +12,11 @@ juce::Colour lighter (juce::Colour c, float f) noexcept
     return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
 }
 
+juce::Colour accentLightFor (const LookAndFeel& lf)
+{
+    return lighter (lf.glowColor.withMultipliedSaturation (1.05f), 1.0f - 0.89285713f);
+}
+
 juce::Font makeManualFont (const LookAndFeel& lf, float height, bool bold)
 {
     auto font = TulmaraTheme::getUiFont (lf.fontIndex, height * lf.fontScale, bold);
@@ -33,42 +38,78 @@ void drawManualCard (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour o
     g.drawRoundedRectangle (r, 9.0f, 1.0f);
 }
 
-int drawManualParagraph (juce::Graphics& g, const LookAndFeel& lf, const juce::String& text, int x, int y, int width,
-                         float fontHeight, juce::Colour colour)
+juce::TextLayout layoutPageText (const PageText& t)
 {
     juce::AttributedString attributed;
     attributed.setWordWrap (juce::AttributedString::byWord);
-    attributed.setJustification (juce::Justification::topLeft);
-    attributed.setLineSpacing (0.32f * fontHeight);
-    attributed.append (text, makeManualFont (lf, fontHeight, false), colour);
+    attributed.setJustification (t.justification);
+    attributed.setLineSpacing (t.lineSpacing);
+    attributed.append (t.text, t.font, t.colour);
 
     juce::TextLayout layout;
-    layout.createLayout (attributed, (float) std::max (40, width), 10000000.0f);
-    layout.draw (g, juce::Rectangle<float> ((float) x, (float) y, (float) width, layout.getHeight() + 4.0f));
-    return (int) std::ceil (layout.getHeight());
+    layout.createLayout (attributed, std::max (1.0f, t.box.getWidth()), 10000000.0f);
+    return layout;
 }
 
-int drawManualHeading (juce::Graphics& g, const LookAndFeel& lf, int y, int width, const juce::String& kicker,
-                       const juce::String& title, juce::Colour accent)
+PageText fitPageText (const LookAndFeel& lf, const juce::String& text, juce::Rectangle<int> box, float baseSize, float minHeight,
+                      juce::Colour colour, juce::Justification justification)
 {
-    const auto fy = (float) y;
-    g.setColour (accent);
-    g.fillRoundedRectangle (12.0f, fy + 2.0f, 3.5f, 18.0f, 2.0f);
+    PageText t { text, {}, colour, box.toFloat(), justification, 0.0f };
 
-    g.setColour (lighter (accent, 1.0f / 6.0f));
-    g.setFont (labelFont (lf, 9.2f));
-    g.drawText (kicker.toUpperCase(), juce::Rectangle<float> (22.0f, fy, (float) width - 10.0f, 12.0f), juce::Justification::centredLeft, true);
-
-    g.setColour (juce::Colour (0xf5ffffff));
-    g.setFont (labelFont (lf, 13.0f));
-    g.drawText (title.toUpperCase(), juce::Rectangle<float> (22.0f, fy + 12.0f, (float) width - 10.0f, 18.0f), juce::Justification::centredLeft, true);
-
-    if (width >= 1)
+    for (auto size = std::max (minHeight, baseSize * lf.fontScale);; size = std::max (minHeight, size - 0.25f))
     {
-        g.setColour (juce::Colour (0x1affffff));
-        g.fillRect (12, y + 34, width, 1);
+        t.font = TulmaraTheme::getUiFont (lf.fontIndex, size, true);
+        const auto layout = layoutPageText (t);
+        auto widest = 0.0f;
+
+        for (const auto& line : layout)
+            widest = std::max (widest, line.getLineBoundsX().getLength());
+
+        if (size <= minHeight || (layout.getHeight() <= t.box.getHeight() && widest <= t.box.getWidth()))
+            return t;
+    }
+}
+
+int PageLayout::addText (const juce::String& text, juce::Font font, juce::Colour colour, int x, int y, int width, int minHeight,
+                         juce::Justification justification, float lineSpacing)
+{
+    PageText t { text, font, colour, { (float) x, (float) y, (float) std::max (1, width), 0.0f }, justification, lineSpacing };
+    const auto height = std::max (minHeight, (int) std::ceil (layoutPageText (t).getHeight()));
+    t.box.setHeight ((float) height);
+    texts.push_back (std::move (t));
+    return height;
+}
+
+int PageLayout::addParagraph (const LookAndFeel& lf, const juce::String& text, int x, int y, int width, float fontHeight, juce::Colour colour)
+{
+    return addText (text, makeManualFont (lf, fontHeight, false), colour, x, y, std::max (40, width), 0,
+                    juce::Justification::topLeft, 0.32f * fontHeight);
+}
+
+int PageLayout::addHeading (const LookAndFeel& lf, int y, int width, const juce::String& kicker, const juce::String& title, juce::Colour accent)
+{
+    const auto kickerHeight = addText (kicker.toUpperCase(), labelFont (lf, 9.2f), lighter (accent, 1.0f / 6.0f), 22, y, width - 10, 12);
+    const auto titleHeight = addText (title.toUpperCase(), labelFont (lf, 13.0f), juce::Colour (0xf5ffffff), 22, y + kickerHeight, width - 10, 18);
+    const auto ruleY = y + kickerHeight + titleHeight + 4;
+    headings.push_back ({ y, ruleY, width, accent });
+    return ruleY + 8;
+}
+
+void drawPageTexts (juce::Graphics& g, const PageLayout& page)
+{
+    for (const auto& h : page.headings)
+    {
+        g.setColour (h.accent);
+        g.fillRoundedRectangle (12.0f, (float) h.y + 2.0f, 3.5f, 18.0f, 2.0f);
+
+        if (h.width >= 1)
+        {
+            g.setColour (juce::Colour (0x1affffff));
+            g.fillRect (12, h.ruleY, h.width, 1);
+        }
     }
 
-    return y + 42;
+    for (const auto& t : page.texts)
+        layoutPageText (t).draw (g, t.box);
 }
 } // namespace ManualPages

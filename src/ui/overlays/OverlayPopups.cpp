@@ -5,11 +5,60 @@
 
 namespace OverlayPopups
 {
+namespace
+{
+    const char* const windowClosed = "THE WINDOW IS CLOSED - NOTHING CHANGED";
+    const char* const badName = "USE LETTERS OR DIGITS IN THE NAME - NOTHING SAVED";
+    const char* const notWritten = "COULD NOT WRITE THE PRESET FILE - NOTHING SAVED";
+    const char* const fileGone = "THAT PRESET FILE IS GONE - NOTHING DELETED";
+    const char* const notDeleted = "COULD NOT DELETE THE PRESET FILE";
+
+    /** A call-out box that owns its content, so that the window can delete it at once. It deletes
+        itself when dismissed, and soon after a window that did not close it is gone. */
+    class PopupBox final : public juce::CallOutBox
+    {
+    public:
+        PopupBox (std::unique_ptr<juce::Component> c, juce::Rectangle<int> area, juce::Component& window)
+            : juce::CallOutBox (*c, area, &window), content (std::move (c))
+        {
+            setVisible (true);
+            enterModalState (true, nullptr, true);
+        }
+
+        void parentHierarchyChanged() override
+        {
+            // The modal manager leaves a box whose parent was deleted alone, so it goes here.
+            if (getParentComponent() == nullptr)
+                juce::MessageManager::callAsync ([box = SafePointer<PopupBox> (this)] { delete box.getComponent(); });
+        }
+
+    private:
+        std::unique_ptr<juce::Component> content;
+    };
+
+    void launch (std::unique_ptr<juce::Component> popup, juce::Rectangle<int> anchor, juce::Component& window)
+    {
+        new PopupBox (std::move (popup), anchor, window);
+    }
+} // namespace
+
+void closePopupsOf (juce::Component& window)
+{
+    for (auto* child : juce::Array<juce::Component*> (window.getChildren()))
+        if (auto* box = dynamic_cast<PopupBox*> (child))
+            delete box;
+}
+
+juce::StringArray presetFailureMessages()
+{
+    return { windowClosed, badName, notWritten, fileGone, notDeleted, SavePresetPopup::fallbackFailure };
+}
+
 void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor, const juce::File& currentPreset,
                             SavePresetPopup::SaveHandler onSave, SavePresetPopup::DeleteHandler onDelete)
 {
     juce::Component::SafePointer<juce::Component> safeWindow (&window);
-    const PresetActionResult windowGone { false, "THE WINDOW IS CLOSED - NOTHING CHANGED" };
+    const PresetActionResult windowGone { false, windowClosed };
 
     auto save = [safeWindow, windowGone, handler = std::move (onSave)] (const juce::String& name)
     { return safeWindow != nullptr && handler != nullptr ? handler (name) : windowGone; };
@@ -19,7 +68,7 @@ void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor
 
     auto popup = std::make_unique<SavePresetPopup> (currentPreset, std::move (save), std::move (remove));
     popup->setLookAndFeel (&window.getLookAndFeel());
-    juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, &window);
+    launch (std::move (popup), anchor, window);
 }
 
 void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,
@@ -33,8 +82,7 @@ void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, c
             handler (colour);
     };
 
-    auto popup = std::make_unique<GlowPickerPopup> (initial, std::move (forward), title);
-    juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, &window);
+    launch (std::make_unique<GlowPickerPopup> (initial, std::move (forward), title), anchor, window);
 }
 
 SaveOutcome savePreset (TulmaraAudioProcessor& processor, const juce::String& typedName)
@@ -42,10 +90,10 @@ SaveOutcome savePreset (TulmaraAudioProcessor& processor, const juce::String& ty
     const auto name = Tulmara::sanitisePresetName (typedName);
 
     if (name.isEmpty())
-        return { { false, "USE LETTERS OR DIGITS IN THE NAME - NOTHING SAVED" }, {} };
+        return { { false, badName }, {} };
 
     if (! processor.saveUserPreset (name))
-        return { { false, "COULD NOT WRITE THE PRESET FILE - NOTHING SAVED" }, {} };
+        return { { false, notWritten }, {} };
 
     return { { true, {} }, Tulmara::findUserPresetFile (Tulmara::getUserPresetFolder(), name) };
 }
@@ -56,10 +104,10 @@ PresetActionResult deletePresetFile (const juce::File& file)
                                && file.getFileName().endsWithIgnoreCase (Tulmara::userPresetExtension);
 
     if (! isPresetInFolder || ! file.existsAsFile())
-        return { false, "THAT PRESET FILE IS GONE - NOTHING DELETED" };
+        return { false, fileGone };
 
     if (! file.deleteFile())
-        return { false, "COULD NOT DELETE THE PRESET FILE" };
+        return { false, notDeleted };
 
     return { true, {} };
 }

@@ -15,7 +15,8 @@ class TulmaraAudioProcessor;
     - GLOW swatch: launchColourPicker (*this, swatch bounds, "TRON GLOW COLOR", glow, handler
       calling applyThemeAndGlow); logo and wordmark the same with their own titles and setters.
     The launchers hold only a SafePointer to the window: once it is gone a late callback does
-    nothing (a save or delete then reports that nothing was done). */
+    nothing (a save or delete then reports that nothing was done). The window's destructor calls
+    closePopupsOf first, so that no popup keeps its look and feel or stays modal after it. */
 namespace OverlayPopups
 {
     void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor, const juce::File& currentPreset,
@@ -23,6 +24,12 @@ namespace OverlayPopups
 
     void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,
                              juce::Colour initial, std::function<void (juce::Colour)> onPicked);
+
+    /** Deletes every popup open on the window at once, box and content. */
+    void closePopupsOf (juce::Component& window);
+
+    /** Every line the save popup can show under its title in place of the caption. */
+    juce::StringArray presetFailureMessages();
 
     /** A save: the result, and the file that now holds the preset when it worked. */
     struct SaveOutcome

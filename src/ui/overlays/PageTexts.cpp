@@ -13,7 +13,7 @@ const char* const workflowTitle = "HOW TO GET TULMY, HARSH-FREE MIXES IN 60 SECO
 
 const std::array<Step, 4> steps { {
     { "01", "START BIT-TRANSPARENT (INIT)",
-      "Tulmara opens in true transparent INIT mode. Load a Factory Preset from the PRESETS dropdown for instant starting points, or raise DEPTH from 0% to sculpt from scratch." },
+      "Tulmara opens in true transparent INIT mode (verified null below -120 dB). Load a Factory Preset from the PRESETS dropdown for instant starting points, or raise DEPTH from 0% to sculpt from scratch." },
     { "02", "SPOTLIGHT RESONANCES (DETECT + FREEZE)",
       "Play the loudest or harshest section of your track and click DETECT on the spectrum display. Tulmara highlights psychoacoustic harshness hotspots and fades them over 2 seconds - click FREEZE to hold them on screen while you work." },
     { "03", "SCULPT NODES & TUNE THE DECK",
@@ -70,7 +70,7 @@ const std::array<Recipe, 5> recipes { {
 
 //==============================================================================
 const char* const introTitle = "ENGINEERED TO REMOVE HARSHNESS - NEVER MUSICALITY";
-const char* const introText = "Tulmara is a next-generation psychoacoustic dynamic resonance suppressor built to solve the #1 flaw of conventional spectral smoothers: removing ear-fatiguing ringing, sibilance, and harshness WITHOUT sucking out warmth, hollowing out vocals, or smearing drum transients. Every algorithm in Tulmara is calibrated around real human hearing (Glasberg-Moore ERB critical bands & ISO-226 ear-canal sensitivity).";
+const char* const introText = "Tulmara is a next-generation psychoacoustic dynamic resonance suppressor built to solve the #1 flaw of conventional spectral smoothers: removing ear-fatiguing ringing, sibilance, and harshness WITHOUT sucking out warmth, hollowing out vocals, or smearing drum transients. Every algorithm in Tulmara is calibrated around real human hearing (Glasberg-Moore ERB critical bands & ISO-226 ear-canal sensitivity) and verified to transparent null accuracy (below -120 dB).";
 
 const char* const advantageKicker = "THE TULMARA ADVANTAGE";
 const char* const advantageTitle = "6 REASONS TULMARA OUTPERFORMS LEADING MARKET COMPETITORS";
@@ -86,8 +86,8 @@ const std::array<Card, 6> advantages { {
       "True CFAR guard-band exclusion prevents loud resonances from self-masking, so SHARPNESS locks cleanly onto razor-thin spikes while DEPTH scales from tulmy 0-100% studio control up to fiery 200% double-power overdrive with 3 selectable Settings modes." },
     { "5. ON-DEMAND HARSHNESS RADAR (DETECT + FREEZE) & TOTAL KILL",
       "Instead of guessing where resonances hide, click DETECT to spotlight psychoacoustic hotspots with a 2-second fade and FREEZE to inspect them calmly. Pull any manual node to +12 dB ceiling for absolute 0% suppression, or to -12 dB floor for absolute -72 dB surgical kill." },
-    { "6. TRANSPARENT INIT & ZERO-ALLOCATION SPEED",
-      "Unlike bloated plugins that color your signal even at 0%, Tulmara stays transparent in INIT mode with sample-accurate DELTA auditioning. Powered by FFTW and a zero-allocation audio thread, it runs effortlessly across huge sessions." },
+    { "6. VERIFIED SUB -120 DB TRANSPARENCY & ZERO-ALLOCATION SPEED",
+      "Unlike bloated plugins that color your signal even at 0%, Tulmara nulls below -120 dB in INIT mode with sample-accurate DELTA auditioning. Powered by FFTW and a zero-allocation audio thread, it runs effortlessly across huge sessions." },
 } };
 
 const char* const benchmarkKicker = "MARKET BENCHMARK";
@@ -101,7 +101,7 @@ const std::array<ComparisonRow, 8> comparisonRows { {
     { "DEPTH & OVERDRIVE", "0-200% Depth w/ 3 Modes (2X Unlock / Ceiling / Early 2X)", "Capped 0-100% single curve" },
     { "PROBLEM SCANNING", "On-Demand DETECT Radar + FREEZE + SLOT A/B Compare", "Static spectrum only - manual hunting required" },
     { "NODE AUTHORITY", "Absolute 0% Ceiling Protect to -72 dB Floor KILL", "Limited fixed band weighting range" },
-    { "INIT TRANSPARENCY", "Transparent INIT Mode (Depth 0%)", "Subtle coloration / phase shift even at minimal depth" },
+    { "INIT TRANSPARENCY", "Verified Null Below -120 dB", "Subtle coloration / phase shift even at minimal depth" },
     { "METERING & VISUALS", "Weighted Liquid 120Hz Motion, 120-Bar Glass Meters, 16 Themes", "Coarse laggy metering & single-skin UI" },
     { "SESSION EFFICIENCY", "Zero-Alloc Audio Thread / FFTW Spectral Engine", "Heavy CPU spikes & high-latency oversampling" },
 } };

@@ -21,7 +21,7 @@ SavePresetPopup::SavePresetPopup (const juce::File& preset, SaveHandler saveHand
     addAndMakeVisible (deletePresetButton);
 
     applyColours();
-    setSize (264, 108);
+    updateSize();
 }
 
 SavePresetPopup::~SavePresetPopup() = default;
@@ -29,6 +29,48 @@ SavePresetPopup::~SavePresetPopup() = default;
 void SavePresetPopup::lookAndFeelChanged()
 {
     applyColours();
+    updateSize();
+}
+
+SavePresetPopup::Layout SavePresetPopup::layoutFor (const TulmaraTheme::HardwareLookAndFeel& lf, const juce::String& line, bool isFailure)
+{
+    const auto& theme = lf.getCurrentTheme();
+    const auto lineFont = TulmaraTheme::getUiFont (lf.fontIndex, 8.4f * lf.fontScale, false);
+
+    // A folder path has no spaces to wrap at: its word sets the width when it is the longest.
+    auto width = 264;
+
+    for (const auto& word : juce::StringArray::fromTokens (line, false))
+        width = std::max (width, (int) std::ceil (lineFont.getStringWidthFloat (word)) + 25);
+
+    Layout l;
+    ManualPages::PageLayout texts;
+    const auto titleHeight = texts.addText ("SAVE USER PRESET", TulmaraTheme::getUiFont (lf.fontIndex, 10.5f * lf.fontScale, true),
+                                            theme.colour (TulmaraTheme::mainText), 12, 8, width - 24, 16);
+    const auto lineHeight = texts.addText (line, lineFont, isFailure ? TulmaraTheme::statusRose : theme.colour (TulmaraTheme::secondaryText),
+                                           12, 7 + titleHeight, width - 24, 13);
+    l.title = texts.texts[0];
+    l.line = texts.texts[1];
+
+    const auto editorY = 11 + titleHeight + lineHeight;
+    l.nameEditor = { 12, editorY, width - 24, 26 };
+    l.saveButton = { 12, editorY + 33, width - 96, 25 };
+    l.deleteButton = { width - 78, editorY + 33, 66, 25 };
+    l.size = { width, l.saveButton.getBottom() + 10 };
+    return l;
+}
+
+SavePresetPopup::Layout SavePresetPopup::currentLayout() const
+{
+    const auto failed = failureMessage.isNotEmpty();
+    return layoutFor (TulmaraTheme::hardwareLookAndFeelOf (const_cast<SavePresetPopup&> (*this)), failed ? failureMessage : caption, failed);
+}
+
+// The call-out box follows its content's size.
+void SavePresetPopup::updateSize()
+{
+    const auto size = currentLayout().size;
+    setSize (size.x, size.y);
 }
 
 // The colours follow the window's theme and glow, which the popup learns once it is given the
@@ -85,7 +127,8 @@ void SavePresetPopup::finish (const PresetActionResult& result)
         return;
     }
 
-    failureMessage = result.failureMessage.isNotEmpty() ? result.failureMessage : juce::String ("THAT DID NOT WORK - NOTHING CHANGED");
+    failureMessage = result.failureMessage.isNotEmpty() ? result.failureMessage : juce::String (fallbackFailure);
+    updateSize();
     repaint();
 }
 
@@ -97,27 +140,20 @@ void SavePresetPopup::dismissBox()
 
 void SavePresetPopup::resized()
 {
-    const auto w = getWidth();
-    nameEditor.setBounds (12, 40, w - 24, 26);
-    savePresetButton.setBounds (12, 73, w - 96, 25);
-    deletePresetButton.setBounds (w - 78, 73, 66, 25);
+    const auto l = currentLayout();
+    nameEditor.setBounds (l.nameEditor);
+    savePresetButton.setBounds (l.saveButton);
+    deletePresetButton.setBounds (l.deleteButton);
 }
 
 void SavePresetPopup::paint (juce::Graphics& g)
 {
-    const auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*this);
-    const auto& theme = lf.getCurrentTheme();
-    const auto w = getWidth();
-
+    const auto& theme = TulmaraTheme::hardwareLookAndFeelOf (*this).getCurrentTheme();
     g.fillAll (theme.colour (theme.isLight ? TulmaraTheme::controlSurface : TulmaraTheme::panelTop));
 
-    g.setColour (theme.colour (TulmaraTheme::mainText));
-    g.setFont (TulmaraTheme::getUiFont (lf.fontIndex, 10.5f * lf.fontScale, true));
-    g.drawText ("SAVE USER PRESET", juce::Rectangle<int> (12, 8, w - 24, 16), juce::Justification::centredLeft, true);
-
     // A failure takes the caption's place, in the status rose, until the bubble closes.
-    g.setColour (failureMessage.isNotEmpty() ? TulmaraTheme::statusRose : theme.colour (TulmaraTheme::secondaryText));
-    g.setFont (TulmaraTheme::getUiFont (lf.fontIndex, 8.4f * lf.fontScale, false));
-    g.drawText (failureMessage.isNotEmpty() ? failureMessage : caption, juce::Rectangle<int> (12, 23, w - 24, 13),
-                juce::Justification::centredLeft, true);
+    const auto l = currentLayout();
+
+    for (const auto* text : { &l.title, &l.line })
+        ManualPages::layoutPageText (*text).draw (g, text->box);
 }

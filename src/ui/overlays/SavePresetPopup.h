@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/overlays/ManualPages.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -18,6 +20,8 @@ struct PresetActionResult
     hands the trimmed name to onSave. A save or delete that worked closes the bubble; one that
     failed keeps it open and shows why, so nothing is reported done that was not done. A name of
     only blanks closes the bubble and saves nothing.
+
+    The title and the line under it wrap, and the popup grows to show them whole.
 
     Owned by the juce::CallOutBox that shows it (see OverlayPopups::launchSavePresetPopup). */
 class SavePresetPopup : public juce::Component
@@ -43,8 +47,23 @@ public:
     /** The failure shown under the title, empty while there is none. */
     const juce::String& getFailureMessage() const noexcept { return failureMessage; }
 
+    /** Shown when a failed action gives no reason. */
+    static constexpr const char* fallbackFailure = "THAT DID NOT WORK - NOTHING CHANGED";
+
     /** "SAVED IN " and the preset folder, with the home folder written as "~". */
     static juce::String folderCaption();
+
+    /** Where everything sits for a line under the title (the caption or a failure): the popup is
+        wide enough for the line's longest word and tall enough for all its lines. */
+    struct Layout
+    {
+        ManualPages::PageText title, line;
+        juce::Rectangle<int> nameEditor, saveButton, deleteButton;
+        juce::Point<int> size;
+    };
+
+    static Layout layoutFor (const TulmaraTheme::HardwareLookAndFeel&, const juce::String& line, bool isFailure);
+    Layout currentLayout() const;
 
     SaveHandler onSave;
     DeleteHandler onDelete;
@@ -55,6 +74,7 @@ public:
 
 private:
     void applyColours();
+    void updateSize();
     void finish (const PresetActionResult& result);
     void dismissBox();
 

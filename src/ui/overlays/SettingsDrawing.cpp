@@ -28,6 +28,13 @@ juce::Colour litLabelColour (juce::Colour glow)
     return brightness > 0.58f ? juce::Colour (0xff0b0e14) : juce::Colours::white;
 }
 
+int footerButtonWidth (const TulmaraTheme::HardwareLookAndFeel& lf, const juce::String& label, int designedWidth)
+{
+    // The label keeps 9 px letters: 7 px of the width go to the text inset, 2 to the fitting.
+    const auto labelWidth = TulmaraTheme::getUiFont (lf.fontIndex, 9.0f, true).getStringWidthFloat (label.toUpperCase());
+    return std::max (designedWidth, (int) std::ceil (labelWidth) + 10);
+}
+
 float ceilingGaugeFraction (float ceilingDb) noexcept
 {
     return juce::jlimit (0.15f, 1.0f, ceilingDb / -18.0f);
@@ -290,6 +297,17 @@ void SettingsOverlay::MoltenGlassToggle::paintButton (juce::Graphics& g, bool ho
     }
 
     g.setColour (labelColour);
-    TulmaraTheme::drawFittedThemeText (g, label, { 4, 2 + (pressed ? 1 : 0), getWidth() - 7, getHeight() - 4 }, 9.2f,
-                                       juce::Justification::centred, lf);
+    g.setFont (labelFont());
+    g.drawText (label.toUpperCase(), labelBox (pressed).toFloat(), juce::Justification::centred, false);
+}
+
+juce::Rectangle<int> SettingsOverlay::MoltenGlassToggle::labelBox (bool pressed) const
+{
+    return { 4, 2 + (pressed ? 1 : 0), getWidth() - 7, getHeight() - 4 };
+}
+
+juce::Font SettingsOverlay::MoltenGlassToggle::labelFont()
+{
+    const auto box = labelBox (false);
+    return TulmaraTheme::hardwareLookAndFeelOf (*this).makeFittedFont (label.toUpperCase(), (float) box.getWidth(), (float) box.getHeight(), 9.2f);
 }

@@ -71,12 +71,12 @@ juce::Rectangle<int> closeButtonBounds (const Panel& p) noexcept
 
 juce::Rectangle<int> openLogsButtonBounds (const Panel& p) noexcept
 {
-    return { p.bounds.getRight() - 102, p.bounds.getBottom() - 38, 82, 24 };
+    return { p.bounds.getRight() - 20 - p.openLogsWidth, p.bounds.getBottom() - 38, p.openLogsWidth, 24 };
 }
 
 juce::Rectangle<int> copyReportButtonBounds (const Panel& p) noexcept
 {
-    return { openLogsButtonBounds (p).getX() - 106, p.bounds.getBottom() - 38, 100, 24 };
+    return { openLogsButtonBounds (p).getX() - 6 - p.copyReportWidth, p.bounds.getBottom() - 38, p.copyReportWidth, 24 };
 }
 
 juce::Rectangle<int> iconBox (const Panel& p, int row) noexcept
@@ -93,7 +93,7 @@ juce::Rectangle<int> labelBox (const Panel& p, int row) noexcept
 juce::Rectangle<int> healthLineBox (const Panel& p) noexcept
 {
     const auto px = p.bounds.getX();
-    return { px + 22, p.bounds.getBottom() - 38, std::max (140, copyReportButtonBounds (p).getX() - px - 30), 24 };
+    return { px + 22, p.bounds.getBottom() - 41, std::max (100, copyReportButtonBounds (p).getX() - px - 30), 30 };
 }
 
 //==============================================================================

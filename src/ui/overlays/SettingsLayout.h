@@ -16,6 +16,9 @@ namespace SettingsLayout
         int rowHeight = 22;
         int controlWidth = 180;
 
+        /** The diagnostics buttons' widths: the designed ones, or more where a label needs it. */
+        int copyReportWidth = 100, openLogsWidth = 82;
+
         int rowTop (int row) const noexcept { return bounds.getY() + 50 + row * rowHeight; }
     };
 
@@ -38,7 +41,8 @@ namespace SettingsLayout
     juce::Rectangle<int> iconBox (const Panel& panel, int row) noexcept;
     juce::Rectangle<int> labelBox (const Panel& panel, int row) noexcept;
 
-    /** The box that holds the health line. */
+    /** The box that holds the health line, which may wrap to two lines: the footer's height and
+        the width the diagnostics buttons leave. */
     juce::Rectangle<int> healthLineBox (const Panel& panel) noexcept;
 
     //==============================================================================

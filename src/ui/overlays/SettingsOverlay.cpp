@@ -233,8 +233,11 @@ void SettingsOverlay::syncControls()
 
 SettingsLayout::Panel SettingsOverlay::panel() const
 {
-    return SettingsLayout::computePanel (getWidth(), getHeight(),
-                                         TulmaraTheme::hardwareLookAndFeelOf (const_cast<SettingsOverlay&> (*this)).fontScale);
+    const auto& lf = TulmaraTheme::hardwareLookAndFeelOf (const_cast<SettingsOverlay&> (*this));
+    auto p = SettingsLayout::computePanel (getWidth(), getHeight(), lf.fontScale);
+    p.copyReportWidth = SettingsDrawing::footerButtonWidth (lf, copyReportButton.label, p.copyReportWidth);
+    p.openLogsWidth = SettingsDrawing::footerButtonWidth (lf, openLogsButton.label, p.openLogsWidth);
+    return p;
 }
 
 juce::Rectangle<int> SettingsOverlay::getPanelBounds() const
@@ -344,9 +347,15 @@ void SettingsOverlay::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x1affffff));
     g.fillRect (px + 18, pb - 44, pr - 18 - (px + 18), 1);
 
-    const auto health = currentHealthLine();
-    g.setColour (health.colour);
-    TulmaraTheme::drawFittedThemeText (g, health.text, SettingsLayout::healthLineBox (p), 9.2f, juce::Justification::centredLeft, lf);
+    const auto health = healthLineText();
+    ManualPages::layoutPageText (health).draw (g, health.box);
+}
+
+ManualPages::PageText SettingsOverlay::healthLineText() const
+{
+    const auto line = currentHealthLine();
+    return ManualPages::fitPageText (TulmaraTheme::hardwareLookAndFeelOf (const_cast<SettingsOverlay&> (*this)), line.text,
+                                     SettingsLayout::healthLineBox (panel()), 9.2f, 8.0f, line.colour, juce::Justification::centredLeft);
 }
 
 void SettingsOverlay::paintPanel (juce::Graphics& g, juce::Rectangle<int> bounds)

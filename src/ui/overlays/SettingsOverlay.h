@@ -3,6 +3,7 @@
 #include "processor/Settings.h"
 #include "ui/overlays/DiagnosticsActions.h"
 #include "ui/overlays/HelpEntry.h"
+#include "ui/overlays/ManualPages.h"
 #include "ui/overlays/SettingsLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,12 +58,21 @@ public:
     /** The line the panel shows under the rows now (status, warning or health summary). */
     SettingsLayout::HealthLine currentHealthLine() const;
 
+    /** That line as drawn: wrapped to the footer's box in the largest font that fits, never
+        under 8 px. */
+    ManualPages::PageText healthLineText() const;
+
     /** A toggle drawn as molten glass, lit from `isOn`, which only syncControls sets. */
     class MoltenGlassToggle : public juce::Button
     {
     public:
         MoltenGlassToggle();
         void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        /** The label's box and the font it is drawn in: the largest up to 9.2 x font scale that
+            fits the box's width. */
+        juce::Rectangle<int> labelBox (bool pressed) const;
+        juce::Font labelFont();
 
         juce::String label;
         bool isOn = false;
@@ -118,6 +128,10 @@ namespace SettingsDrawing
 {
     /** The label colour of a lit toggle for a glow colour: dark on a bright blend, else white. */
     juce::Colour litLabelColour (juce::Colour glow);
+
+    /** The width of a footer button for its label in the window's typeface: the designed width, or
+        more so that the label is drawn at least 9 px tall. */
+    int footerButtonWidth (const TulmaraTheme::HardwareLookAndFeel&, const juce::String& label, int designedWidth);
 
     /** Depth (0.15..1) the ceiling gauge fills for a ceiling in dB. */
     float ceilingGaugeFraction (float ceilingDb) noexcept;

@@ -62,24 +62,20 @@ namespace TulmaraTheme
             drawTick ((k.startAngle + k.endAngle) / 2.0f, value, 1.25f);
             drawTick (k.endAngle, tick, 1.0f);
 
-            const auto x = (float) bounds.getX();
-            const auto y = (float) bounds.getY();
-            const auto w = (float) bounds.getWidth();
+            const auto labels = glowDimmerLabels (bounds, lf);
 
-            g.setColour (value);
-            g.setFont (lf.makeFittedFont ("100%", 36.0f, 10.5f, 6.8f));
-            g.drawText ("100%", juce::Rectangle<int> ((int) (k.cx - 18.0f), (int) (y - 1.0f), 36, 10).toFloat(),
-                        juce::Justification::centred, false);
+            for (size_t i = 0; i < labels.size(); ++i)
+            {
+                g.setColour (i == 0 ? value : tick);
+                g.setFont (labels[i].font);
+                g.drawText (labels[i].text, labels[i].box, labels[i].justification, false);
+            }
+        }
 
-            const auto w0 = std::max (k.square.getX() - x - 1.0f, 8.0f);
-            g.setColour (tick);
-            g.setFont (lf.makeFittedFont ("0%", w0, 11.0f, 6.8f));
-            g.drawText ("0%", juce::Rectangle<float> (x, k.cy + 1.0f, w0, 11.0f), juce::Justification::centredRight, false);
-
-            const auto w2 = std::max (x + w - k.square.getRight() - 1.0f, 10.0f);
-            g.setFont (lf.makeFittedFont ("200%", w2, 11.0f, 6.8f));
-            g.drawText ("200%", juce::Rectangle<float> (k.square.getRight() + 1.0f, k.cy + 1.0f, w2, 11.0f),
-                        juce::Justification::centredLeft, false);
+        juce::Rectangle<float> glowDimmerSquare (juce::Rectangle<float> bounds)
+        {
+            const auto d = std::min (bounds.getHeight() - 10.0f, 25.0f);
+            return { bounds.getCentreX() - d / 2.0f, bounds.getBottom() - d - 1.0f, d, d };
         }
 
         void drawLedRing (juce::Graphics& g, const Knob& k)
@@ -399,6 +395,33 @@ namespace TulmaraTheme
         }
     } // namespace
 
+    std::array<ScaleLabel, 3> glowDimmerLabels (juce::Rectangle<int> bounds, const HardwareLookAndFeel& lf)
+    {
+        const auto b = bounds.toFloat();
+        const auto square = glowDimmerSquare (b);
+        const auto cx = square.getCentreX(), cy = square.getCentreY();
+
+        // The typeface's own width and letter spacing, kept moderate: the side labels have only
+        // the width beside the dial.
+        const auto fitted = [&lf] (const juce::String& text, float width, float height)
+        {
+            auto font = lf.makeFittedFont (text, 10000.0f, height, 6.8f); // the size the box's height allows
+            font.setHorizontalScale (juce::jlimit (0.92f, 1.04f, font.getHorizontalScale()));
+            font.setExtraKerningFactor (std::min (0.03f, font.getExtraKerningFactor()));
+            const auto w = font.getStringWidthFloat (text);
+            return w > width ? font.withHeight (std::max (5.5f, font.getHeight() * width / w)) : font;
+        };
+
+        // The side labels keep 1 px from the dial's square.
+        const juce::Rectangle<float> top ((float) (int) (cx - 18.0f), (float) (int) (b.getY() - 1.0f), 36.0f, 10.0f);
+        const juce::Rectangle<float> left (b.getX(), cy + 1.0f, std::max (square.getX() - b.getX() - 1.0f, 8.0f), 11.0f);
+        const juce::Rectangle<float> right (square.getRight() + 1.0f, cy + 1.0f, std::max (b.getRight() - square.getRight() - 1.0f, 10.0f), 11.0f);
+
+        return { { { "100%", top, lf.makeFittedFont ("100%", 36.0f, 10.5f, 6.8f), juce::Justification::centred },
+                   { "0%", left, fitted ("0%", left.getWidth(), 11.0f), juce::Justification::centredRight },
+                   { "200%", right, fitted ("200%", right.getWidth(), 11.0f), juce::Justification::centredLeft } } };
+    }
+
     void paintRotaryKnob (juce::Graphics& g, juce::Rectangle<int> bounds, float position,
                           float startAngle, float endAngle, juce::Slider& slider,
                           const HardwareLookAndFeel& lookAndFeel)
@@ -437,8 +460,7 @@ namespace TulmaraTheme
 
         if (k.glowDimmer)
         {
-            const auto d = std::min (H - 10.0f, 25.0f);
-            k.square = { x + W / 2.0f - d / 2.0f, y + H - d - 1.0f, d, d };
+            k.square = glowDimmerSquare ({ x, y, W, H });
         }
         else
         {

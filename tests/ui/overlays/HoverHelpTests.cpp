@@ -1,8 +1,13 @@
 #include "OverlayTestSupport.h"
 
+#include "processor/ParameterLayout.h"
+#include "processor/Settings.h"
+#include "processor/TulmaraAudioProcessor.h"
+#include "ui/editor/TulmaraAudioProcessorEditor.h"
 #include "ui/overlays/FloatingInfoPopover.h"
 #include "ui/overlays/HelpTexts.h"
 #include "ui/overlays/SettingsOverlay.h"
+#include "ui/theme/VerticalLedMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,70 @@ TEST (EditorHelpTable, EveryControlExplainsItselfAtItsPlace)
         EXPECT_TRUE (entry.title.isNotEmpty());
         EXPECT_EQ (entry.body, TulmaraHelp::fixedHelp (control).body);
     }
+}
+
+/** The window's slider that carries a look-and-feel flag. */
+juce::Slider* flaggedSlider (juce::Component& window, const char* flag)
+{
+    for (auto* child : window.getChildren())
+        if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && (bool) slider->getProperties()[flag])
+            return slider;
+
+    return nullptr;
+}
+
+const Tulmara::ParameterDefinition& parameter (const char* id)
+{
+    for (const auto& definition : Tulmara::getParameterDefinitions())
+        if (juce::String (definition.id) == id)
+            return definition;
+
+    throw std::invalid_argument (id);
+}
+
+juce::String percent (double fraction) { return juce::String (juce::roundToInt (100.0 * fraction)) + "%"; }
+
+TEST (HelpTexts, ValuesTheTextsNameAreTheControlsOwn)
+{
+    UniqueHome home; // the window lists the user presets of its home
+    TulmaraAudioProcessor processor;
+    TulmaraAudioProcessorEditor editor (processor);
+    auto* glow = flaggedSlider (editor, TulmaraTheme::PropertyKeys::isGlowDimmer);
+    auto* depth = flaggedSlider (editor, TulmaraTheme::PropertyKeys::isDepthKnob);
+    ASSERT_NE (glow, nullptr);
+    ASSERT_NE (depth, nullptr);
+
+    const auto help = [] (Control c) { return (TulmaraHelp::fixedHelp (c).title + " | " + TulmaraHelp::fixedHelp (c).body).toUpperCase(); };
+    const auto row = [] (int r) { return (TulmaraHelp::settingsRowHelp()[(size_t) r].title + " | " + TulmaraHelp::settingsRowHelp()[(size_t) r].body).toUpperCase(); };
+    const auto& depthRange = parameter (Tulmara::ParamIds::depth);
+    const auto& transientRange = parameter (Tulmara::ParamIds::transientGuard);
+    const auto db = [] (float v) { return juce::String (juce::roundToInt (v)) + " DB"; };
+
+    struct Case
+    {
+        const char* what;
+        juce::String help;
+        juce::String named; // built from the value the code holds
+    };
+
+    // clang-format off
+    const Case cases[] = {
+        { "glow double-click",     help (Control::glowKnob), "RESET TO " + juce::String (juce::roundToInt (glow->getDoubleClickReturnValue())) + "%" },
+        { "glow bottom",           help (Control::glowKnob), "FROM " + juce::String (juce::roundToInt (glow->getMinimum())) + "% (OFF)" },
+        { "glow top",              help (Control::glowKnob), "UP TO " + juce::String (juce::roundToInt (glow->getMaximum())) + "%" },
+        { "depth double-click",    help (Control::depthKnob), "RESET TO " + percent (depth->getDoubleClickReturnValue()) },
+        { "depth range",           help (Control::depthKnob), "DEPTH (" + juce::String (juce::roundToInt (100 * depthRange.start)) + "-" + percent (depthRange.end) },
+        { "transient range",       help (Control::transientKnob), "(" + juce::String (juce::roundToInt (100 * transientRange.start)) + "-" + percent (transientRange.end) + ")" },
+        { "audition blend levels", row (7), "(" + percent (Tulmara::auditionBlendGainFor (0)) + ", " + percent (Tulmara::auditionBlendGainFor (1))
+                                            + ", OR " + percent (Tulmara::auditionBlendGainFor (2)) + ")" },
+        { "ceiling range",         row (10), "(" + db (SettingsLayout::ceilingDbForItem (1)) + " TO " + db (SettingsLayout::ceilingDbForItem (5)) + ")" },
+        { "ceiling clamp",         row (10), "(" + db (Tulmara::limitAdaptiveCeilingDb (100.0f)) + " TO " + db (Tulmara::limitAdaptiveCeilingDb (-100.0f)) + ")" },
+        { "meter segments",        help (Control::inMeter), juce::String (TulmaraTheme::VerticalLedMeter::numSegments) + "-BAR" },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (c.help.contains (c.named)) << c.what << ": \"" << c.named << "\" not in \"" << c.help << "\"";
 }
 
 TEST (EditorHelpTable, ComposedTitlesFollowTheLiveValues)

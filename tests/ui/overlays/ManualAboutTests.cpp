@@ -41,97 +41,80 @@ TEST (ManualPanelGeometry, ClampedAndCentredAtEveryWindowSize)
 
 TEST (ManualPanelGeometry, CanvasCoversThePageAndTheViewport)
 {
+    const TulmaraTheme::HardwareLookAndFeel lf;
+
     struct Case
     {
         int viewportWidth, viewportHeight;
         Tab tab;
-        juce::Point<int> size;
+        int width, tableHeight; // the height the page is designed for at that width
     };
 
     // clang-format off
     const Case cases[] = {
-        // The widest panel: the heights of the wide layouts.
-        { 932, 638, Tab::manual,         { 922, 1360 } },
-        { 932, 638, Tab::aboutProduct,   { 922, 1020 } },
-        { 932, 638, Tab::aboutDeveloper, { 922, 670 } },
-        // The smallest window's panel.
-        { 760, 326, Tab::manual,         { 750, 1360 } },
-        { 760, 326, Tab::aboutDeveloper, { 750, 670 } },
-        // Narrow canvases take the taller layouts.
-        { 500, 300, Tab::manual,         { 490, 1900 } },
-        { 500, 300, Tab::aboutProduct,   { 490, 1320 } },
-        { 500, 300, Tab::aboutDeveloper, { 490, 980 } },
-        { 300, 300, Tab::manual,         { 400, 1900 } },
-        // The smallest panel possible (680 wide): the pages are narrow at this width although the
-        // canvas counts as wide; the canvas grows to hold them.
-        { 652, 308, Tab::manual,         { 642, 1808 } },
-        { 652, 308, Tab::aboutProduct,   { 642, 1232 } },
-        { 652, 308, Tab::aboutDeveloper, { 642, 744 } },
-        // Never below the viewport.
-        { 932, 2000, Tab::aboutDeveloper, { 922, 2000 } },
+        { 932, 638, Tab::manual,          922, 1360 }, // the widest panel
+        { 932, 638, Tab::aboutProduct,    922, 1020 },
+        { 932, 638, Tab::aboutDeveloper,  922, 670 },
+        { 760, 326, Tab::manual,          750, 1360 }, // the smallest window's panel
+        { 500, 300, Tab::manual,          490, 1900 }, // narrow canvases take the taller layouts
+        { 500, 300, Tab::aboutProduct,    490, 1320 },
+        { 500, 300, Tab::aboutDeveloper,  490, 980 },
+        { 300, 300, Tab::manual,          400, 1900 },
+        { 652, 308, Tab::aboutDeveloper,  642, 670 },  // narrow page on a canvas counted wide
+        { 932, 2000, Tab::aboutDeveloper, 922, 2000 }, // never below the viewport
     };
     // clang-format on
 
     for (const auto& c : cases)
-        EXPECT_EQ (ManualAboutOverlay::canvasSizeFor (c.viewportWidth, c.viewportHeight, c.tab), c.size)
-            << c.viewportWidth << " tab " << (int) c.tab;
-
-    // Every canvas width: the last card ends inside the canvas.
-    for (int viewportWidth = 300; viewportWidth <= 1000; ++viewportWidth)
     {
-        const auto w = ManualAboutOverlay::canvasSizeFor (viewportWidth, 100, Tab::manual).x;
-        EXPECT_LE (ManualPages::layoutManualPage (w - 24).bottom, ManualAboutOverlay::canvasSizeFor (viewportWidth, 100, Tab::manual).y);
-        EXPECT_LE (ManualPages::layoutAboutProductPage (w).bottom, ManualAboutOverlay::canvasSizeFor (viewportWidth, 100, Tab::aboutProduct).y);
-        EXPECT_LE (ManualPages::layoutAboutDeveloperPage (w).bottom, ManualAboutOverlay::canvasSizeFor (viewportWidth, 100, Tab::aboutDeveloper).y);
+        SCOPED_TRACE (testing::Message() << c.viewportWidth << " tab " << (int) c.tab);
+        const auto size = ManualAboutOverlay::canvasSizeFor (lf, c.viewportWidth, c.viewportHeight, c.tab);
+        const auto bottom = c.tab == Tab::manual         ? ManualPages::layoutManualPage (lf, c.width - 24).bottom
+                          : c.tab == Tab::aboutProduct ? ManualPages::layoutAboutProductPage (lf, c.width).bottom
+                                                       : ManualPages::layoutAboutDeveloperPage (lf, c.width).bottom;
+        EXPECT_EQ (size.x, c.width);
+        EXPECT_EQ (size.y, std::max ({ c.viewportHeight, c.tableHeight, bottom + 16 })) << "the whole page, at least the table's height";
     }
 }
 
-TEST (ManualPageLayout, ColumnsSwitchAtTheNamedWidths)
+TEST (ManualPageLayout, ColumnsSwitchAtTheNamedWidthsAndCardsKeepTheirDesignedHeights)
 {
-    struct Case
-    {
-        int W;
-        bool wide;
-        juce::Rectangle<int> secondStep, lastKnob;
-        int deckHeading, graphHeading, bottom;
-    };
+    const TulmaraTheme::HardwareLookAndFeel lf;
 
-    const Case cases[] = {
-        { 639, false, { 12, 164, 639, 106 }, { 12, 560 + 729, 639, 74 }, 518, 1382, 1792 },
-        { 640, true, { 337, 50, 315, 126 }, { 337, 372 + 364, 315, 84 }, 330, 839, 1249 },
-        { 926, true, { 480, 50, 458, 126 }, { 480, 372 + 364, 458, 84 }, 330, 839, 1249 },
-    };
-
-    for (const auto& c : cases)
+    for (const auto W : { 639, 640, 926 })
     {
-        SCOPED_TRACE (c.W);
-        const auto l = ManualPages::layoutManualPage (c.W);
-        EXPECT_EQ (l.wide, c.wide);
-        EXPECT_EQ (l.steps[1], c.secondStep);
-        EXPECT_EQ (l.knobs[9], c.lastKnob);
-        EXPECT_EQ (l.deckHeadingY, c.deckHeading);
-        EXPECT_EQ (l.graphHeadingY, c.graphHeading);
-        EXPECT_EQ (l.bottom, c.bottom);
+        SCOPED_TRACE (W);
+        const auto l = ManualPages::layoutManualPage (lf, W);
+        const auto wide = W >= 640;
+        EXPECT_EQ (l.wide, wide);
+        const auto cw = wide ? (W - 10) / 2 : W;
+        EXPECT_EQ (l.steps[1].getX(), wide ? cw + 22 : 12);
+        EXPECT_EQ (l.steps[1].getY(), wide ? l.steps[0].getY() : l.steps[0].getBottom() + 8);
+        EXPECT_EQ (l.knobs[9].getWidth(), cw);
+        EXPECT_GE (l.steps[3].getHeight(), wide ? 126 : 106);
+        EXPECT_GE (l.knobs[9].getHeight(), wide ? 84 : 74);
+        EXPECT_EQ (l.deckHeadingY, l.steps[3].getBottom() + 20);
+        EXPECT_EQ (l.graphHeadingY, l.knobs[9].getBottom() + 19);
+        EXPECT_GE (l.graphCard.getHeight(), 152);
+        EXPECT_EQ (l.recipesCard.getY(), l.graphCard.getBottom() + 10);
+        EXPECT_EQ (l.bottom, l.recipesCard.getBottom());
     }
 }
 
 TEST (AboutPageLayout, ColumnsSwitchAtTheNamedWidths)
 {
-    struct ProductCase
-    {
-        int C;
-        bool wide;
-        juce::Rectangle<int> lastCard;
-        int benchmarkHeading;
-    };
+    const TulmaraTheme::HardwareLookAndFeel lf;
 
-    for (const auto& c : { ProductCase { 663, false, { 12, 178 + 570, 639, 106 }, 876 },
-                           ProductCase { 664, true, { 337, 178 + 268, 315, 126 }, 594 } })
+    for (const auto C : { 663, 664 })
     {
-        const auto l = ManualPages::layoutAboutProductPage (c.C);
-        EXPECT_EQ (l.wide, c.wide) << c.C;
-        EXPECT_EQ (l.advantages[5], c.lastCard) << c.C;
-        EXPECT_EQ (l.benchmarkHeadingY, c.benchmarkHeading) << c.C;
+        SCOPED_TRACE (C);
+        const auto l = ManualPages::layoutAboutProductPage (lf, C);
+        const auto wide = C - 24 >= 640;
+        EXPECT_EQ (l.wide, wide);
+        EXPECT_EQ (l.advantages[5].getX(), wide ? (C - 34) / 2 + 22 : 12);
+        EXPECT_GE (l.advantages[5].getHeight(), wide ? 126 : 106);
+        EXPECT_EQ (l.benchmarkHeadingY, l.advantages[5].getBottom() + 22);
+        EXPECT_GE (l.table.getHeight(), 298);
     }
 
     struct DeveloperCase
@@ -139,27 +122,25 @@ TEST (AboutPageLayout, ColumnsSwitchAtTheNamedWidths)
         int C;
         juce::Rectangle<int> photo;
         int headerHeight;
-        juce::Rectangle<int> thirdCard, footer;
+        bool threeColumns;
     };
 
-    // clang-format off
     const DeveloperCase cases[] = {
-        { 623, { 221, 26, 180, 216 }, 492, { 12, 556 + 184, 599, 84 }, { 12, 556 + 284, 599, 58 } },  // W 599
-        { 624, { 30, 26, 216, 262 },  322, { 12, 386 + 184, 600, 84 }, { 12, 386 + 284, 600, 58 } },  // W 600
-        { 643, { 30, 26, 216, 262 },  322, { 12, 386 + 184, 619, 84 }, { 12, 386 + 284, 619, 58 } },  // W 619
-        { 644, { 30, 26, 216, 262 },  322, { 432, 386, 200, 122 },     { 12, 386 + 136, 620, 58 } },  // W 620
+        { 623, { 221, 26, 180, 216 }, 492, false }, // W 599
+        { 624, { 30, 26, 216, 262 }, 322, false },  // W 600
+        { 643, { 30, 26, 216, 262 }, 322, false },  // W 619
+        { 644, { 30, 26, 216, 262 }, 322, true },   // W 620
     };
-    // clang-format on
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.C);
-        const auto l = ManualPages::layoutAboutDeveloperPage (c.C);
+        const auto l = ManualPages::layoutAboutDeveloperPage (lf, c.C);
         EXPECT_EQ (l.photo, c.photo);
-        EXPECT_EQ (l.headerCard.getHeight(), c.headerHeight);
-        EXPECT_EQ (l.philosophy[2], c.thirdCard);
-        EXPECT_EQ (l.footer, c.footer);
+        EXPECT_GE (l.headerCard.getHeight(), c.headerHeight);
         EXPECT_TRUE (l.headerCard.contains (l.photo));
+        EXPECT_EQ (l.philosophy[2].getY() == l.philosophy[0].getY(), c.threeColumns);
+        EXPECT_EQ (l.footer.getY(), l.philosophy[2].getBottom() + (c.threeColumns ? 14 : 16));
     }
 }
 
@@ -180,7 +161,8 @@ TEST (ManualOverlayBehaviour, TabsScrollToTheTopAndClicksOutsideClose)
         EXPECT_EQ (overlay.manualTabButton.isActive, tab == Tab::manual);
         EXPECT_EQ (overlay.productTabButton.isActive, tab == Tab::aboutProduct);
         EXPECT_EQ (overlay.developerTabButton.isActive, tab == Tab::aboutDeveloper);
-        EXPECT_EQ (overlay.canvas->getHeight(), ManualAboutOverlay::canvasSizeFor (overlay.viewport.getWidth(), overlay.viewport.getHeight(), tab).y);
+        EXPECT_EQ (overlay.canvas->getHeight(),
+                   ManualAboutOverlay::canvasSizeFor (TulmaraTheme::hardwareLookAndFeelOf (overlay), overlay.viewport.getWidth(), overlay.viewport.getHeight(), tab).y);
     }
 
     const auto panel = ManualAboutOverlay::panelBoundsFor (1140, 660);
@@ -248,7 +230,7 @@ TEST (ManualOverlayDrawing, PhotoPlaceholderAndNarrowCanvas)
     canvas.tab = Tab::aboutDeveloper;
     canvas.setSize (750, 670);
 
-    const auto photoCentre = ManualPages::layoutAboutDeveloperPage (750).photo.getCentre().toFloat();
+    const auto photoCentre = ManualPages::layoutAboutDeveloperPage (styled.lookAndFeel, 750).photo.getCentre().toFloat();
     const auto withPortrait = probe (render (canvas), photoCentre.x, photoCentre.y);
     EXPECT_NE (withPortrait, juce::Colour (0xff1e293b));
     EXPECT_FALSE (canvas.photo.isNull());

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "diagnostics/TemporaryHome.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/RenderProbe.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 
 // Shared fixtures of the overlay tests: a look and feel set on the component under test, one
 // theme index per drawing style, and a file-size limit that makes every write fail (a full disk,
@@ -90,25 +89,5 @@ namespace OverlayTest
         std::string previousHome;
     };
 
-    struct ScopedFileSizeLimit
-    {
-        explicit ScopedFileSizeLimit (rlim_t bytes)
-        {
-            getrlimit (RLIMIT_FSIZE, &previous);
-            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-            rlimit limit = previous;
-            limit.rlim_cur = bytes;
-            active = setrlimit (RLIMIT_FSIZE, &limit) == 0;
-        }
-
-        ~ScopedFileSizeLimit()
-        {
-            setrlimit (RLIMIT_FSIZE, &previous);
-            std::signal (SIGXFSZ, previousHandler);
-        }
-
-        rlimit previous {};
-        void (*previousHandler) (int) = nullptr;
-        bool active = false;
-    };
+    using ::ScopedFileSizeLimit;
 } // namespace OverlayTest

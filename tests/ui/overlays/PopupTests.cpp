@@ -5,6 +5,7 @@
 
 #include "processor/TulmaraAudioProcessor.h"
 #include "processor/UserPresets.h"
+#include "ui/editor/TulmaraAudioProcessorEditor.h"
 #include "ui/overlays/OverlayPopups.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,35 @@ TEST_F (SavePopupOnPresetFolder, ClosingTheWindowFirstLeavesTheFilesAlone)
     pumpMessages();
 }
 
+TEST (PopupLifetime, ThePopupsCloseWithTheWindow)
+{
+    UniqueHome home;
+    TulmaraAudioProcessor processor;
+    auto editor = std::make_unique<TulmaraAudioProcessorEditor> (processor);
+
+    editor->openSaveUserPresetPopup();
+    editor->openGlowColorPicker();
+    pumpMessages();
+
+    std::vector<juce::Component::SafePointer<juce::Component>> popups;
+
+    for (auto* child : editor->getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+            popups.emplace_back (box->getChildComponent (0));
+
+    ASSERT_EQ (popups.size(), 2u);
+    EXPECT_EQ (&popups[0]->getLookAndFeel(), &editor->getLookAndFeel()) << "the popup draws in the window's look";
+
+    editor.reset();
+
+    // At once, not at some later message: no popup, look and feel or modal box is left behind.
+    for (const auto& popup : popups)
+        EXPECT_EQ (popup, nullptr);
+
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    pumpMessages();
+}
+
 //==============================================================================
 class ColourPickerBox : public testing::Test
 {
@@ -361,11 +391,13 @@ TEST_F (ColourPickerBox, AfterTheWindowIsGoneAPickChangesNothing)
 
     window.reset();
 
-    // The box outlives the window until its next message; a pick in that moment is ignored.
+    // The box outlives the window until its next message; a pick in that moment, delivered at
+    // once while the popup is still there, is ignored.
     ASSERT_NE (popup, nullptr);
     popup->swatches[1].onClick();
-    popup->selector.setCurrentColour (juce::Colour (0xff123456), juce::sendNotification);
-    pumpMessages();
+    popup->selector.sendSynchronousChangeMessage();
+    popup->selector.setCurrentColour (juce::Colour (0xff123456), juce::dontSendNotification);
+    popup->selector.sendSynchronousChangeMessage();
 
     EXPECT_TRUE (reported.empty());
     EXPECT_EQ (processor.uiGlowArgb.load(), glowBefore);

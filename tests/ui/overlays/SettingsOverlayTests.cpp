@@ -444,6 +444,20 @@ TEST_F (SettingsDiagnostics, ANewCopyThatFailsIsNotMistakenForAnEarlierOne)
     EXPECT_EQ (overlay.getStatusMessage(), juce::String ("REPORT COPIED, BUT SAVING IT TO DISK FAILED"));
 }
 
+TEST_F (SettingsDiagnostics, CopiesInQuickSuccessionEachReportSuccess)
+{
+    // A double or triple click: the report file of that second is written again each time.
+    overlay.onCopyDiagnostics = [&] { return DiagnosticsActions::copyReport (processor, [] (const juce::String&) { return true; }); };
+
+    for (int click = 0; click < 3; ++click)
+    {
+        overlay.clearStatus();
+        overlay.copyReportButton.onClick();
+        EXPECT_FALSE (overlay.isStatusFailure()) << "click " << click;
+        EXPECT_EQ (overlay.getStatusMessage(), juce::String ("COPIED & SAVED DIAGNOSTIC REPORT!")) << "click " << click;
+    }
+}
+
 TEST_F (SettingsDiagnostics, OpenLogsStartsTheFileManagerOrSaysItCouldNot)
 {
     const auto bin = home.getFolder().getChildFile ("bin");

@@ -5,7 +5,8 @@ tulmara_add_test_program(tulmara_overlay_tests
         ui/overlays/SettingsOverlayTests.cpp
         ui/overlays/HoverHelpTests.cpp
         ui/overlays/PopupDrawingTests.cpp
-        ui/overlays/ManualAboutTests.cpp)
+        ui/overlays/ManualAboutTests.cpp
+        ui/overlays/TextFitTests.cpp)
 
 # Popups in real call-out boxes: each test (and the listing of the tests) runs in its own virtual
 # X display, which the wrapper starts and stops around it.

@@ -1,0 +1,252 @@
+// Every text of the manual and about pages, the settings panel and the save popup, measured with
+// the font it is drawn in, at the smallest, default and largest window and in every typeface the
+// settings offer: each fits its box whole, no letter under 8 px where a label is fitted, and no
+// text runs out of its card or over another text.
+
+#include "OverlayTestSupport.h"
+
+#include "ui/editor/EditorLayout.h"
+#include "ui/overlays/DiagnosticsActions.h"
+#include "ui/overlays/ManualAboutOverlay.h"
+#include "ui/overlays/ManualPages.h"
+#include "ui/overlays/OverlayPopups.h"
+#include "ui/overlays/SettingsOverlay.h"
+#include "ui/theme/FontTable.h"
+#include "ui/theme/RotaryKnobPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace
+{
+using namespace OverlayTest;
+using ManualPages::PageText;
+using Tab = ManualAboutOverlay::Tab;
+
+constexpr float smallestLabel = 8.0f;
+constexpr float slack = 0.5f; // sub-pixel rounding of the measured widths
+
+// The one interface font scale the settings apply.
+constexpr float fontScales[] = { 1.5f };
+
+const juce::Point<int> windowSizes[] = {
+    { TulmaraEditor::minWidth, TulmaraEditor::minHeight },
+    { TulmaraEditor::defaultWidth, TulmaraEditor::defaultHeight },
+    { TulmaraEditor::maxWidth, TulmaraEditor::maxHeight },
+};
+
+/** Whether a text laid out at its box's width stays inside the box; says why not. */
+testing::AssertionResult fitsItsBox (const PageText& t)
+{
+    const auto layout = ManualPages::layoutPageText (t);
+
+    for (const auto& line : layout)
+        if (line.getLineBoundsX().getLength() > t.box.getWidth() + slack)
+            return testing::AssertionFailure() << "a line of \"" << t.text << "\" is wider than its box (" << t.box.getWidth() << ")";
+
+    if (layout.getHeight() > t.box.getHeight() + slack)
+        return testing::AssertionFailure() << "\"" << t.text << "\" needs " << layout.getHeight() << " px, its box has " << t.box.getHeight();
+
+    return testing::AssertionSuccess();
+}
+
+/** A single line drawn with a fitted font: whole, and not under 8 px. */
+testing::AssertionResult fittedLineIsReadable (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box)
+{
+    const auto upper = text.toUpperCase();
+
+    if (font.getHeight() < smallestLabel)
+        return testing::AssertionFailure() << "\"" << upper << "\" is drawn " << font.getHeight() << " px tall";
+
+    if (font.getStringWidthFloat (upper) > box.getWidth() + slack)
+        return testing::AssertionFailure() << "\"" << upper << "\" is cut: " << font.getStringWidthFloat (upper) << " px in " << box.getWidth();
+
+    return testing::AssertionSuccess();
+}
+
+void expectPageFits (const ManualPages::PageLayout& page, int canvasHeight)
+{
+    for (const auto& t : page.texts)
+        EXPECT_TRUE (fitsItsBox (t));
+
+    for (size_t i = 0; i < page.texts.size(); ++i)
+        for (size_t j = i + 1; j < page.texts.size(); ++j)
+            EXPECT_FALSE (page.texts[i].box.intersects (page.texts[j].box))
+                << "\"" << page.texts[i].text << "\" over \"" << page.texts[j].text << "\"";
+
+    for (size_t i = 0; i < page.cards.size(); ++i)
+        for (size_t j = i + 1; j < page.cards.size(); ++j)
+            EXPECT_FALSE (page.cards[i].intersects (page.cards[j])) << "cards " << i << " and " << j;
+
+    // A text is inside a card or clear of every card.
+    for (const auto& t : page.texts)
+        for (const auto& card : page.cards)
+            EXPECT_TRUE (card.toFloat().contains (t.box) || ! card.toFloat().intersects (t.box)) << "\"" << t.text << "\" runs out of its card";
+
+    EXPECT_LE (page.bottom, canvasHeight);
+}
+
+void forEachWindowAndTypeface (const std::function<void (const TulmaraTheme::HardwareLookAndFeel&, juce::Point<int>)>& check)
+{
+    for (const auto scale : fontScales)
+    {
+        for (const auto size : windowSizes)
+        {
+            for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+            {
+                SCOPED_TRACE (testing::Message() << size.x << " x " << size.y << ", typeface " << typeface + 1 << ", scale " << scale);
+                TulmaraTheme::HardwareLookAndFeel lf;
+                lf.fontScale = scale;
+                lf.fontIndex = typeface;
+                check (lf, size);
+
+                if (testing::Test::HasFailure())
+                    return; // one window and typeface tells the story
+            }
+        }
+    }
+}
+
+TEST (TextFit, ManualAndAboutPages)
+{
+    forEachWindowAndTypeface ([] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
+    {
+        ManualAboutOverlay overlay;
+        overlay.setLookAndFeel (const_cast<TulmaraTheme::HardwareLookAndFeel*> (&lf));
+        overlay.setSize (window.x, window.y);
+
+        for (const auto tab : { Tab::manual, Tab::aboutProduct, Tab::aboutDeveloper })
+        {
+            SCOPED_TRACE (testing::Message() << "tab " << (int) tab);
+            overlay.setTab (tab);
+            const auto C = overlay.canvas->getWidth();
+            const auto H = overlay.canvas->getHeight();
+
+            if (tab == Tab::manual)
+                expectPageFits (ManualPages::layoutManualPage (lf, C - 24), H);
+            else if (tab == Tab::aboutProduct)
+                expectPageFits (ManualPages::layoutAboutProductPage (lf, C), H);
+            else
+                expectPageFits (ManualPages::layoutAboutDeveloperPage (lf, C), H);
+        }
+
+        for (auto* tabButton : { &overlay.manualTabButton, &overlay.productTabButton, &overlay.developerTabButton })
+        {
+            const juce::Rectangle<int> box (7, 3, tabButton->getWidth() - 14, tabButton->getHeight() - 6);
+            EXPECT_TRUE (fittedLineIsReadable (tabButton->label, lf.makeFittedFont (tabButton->label.toUpperCase(), (float) box.getWidth(),
+                                                                                     (float) box.getHeight(), 9.8f), box.toFloat()));
+        }
+
+        overlay.setLookAndFeel (nullptr);
+    });
+}
+
+TEST (TextFit, SettingsPanelLabelsButtonsAndEveryLineUnderTheRows)
+{
+    UniqueHome home; // the panel looks for a crash log in the diagnostics folder
+    juce::StringArray footerLines;
+
+    for (const auto clipboard : { false, true })
+    {
+        for (const auto saved : { false, true })
+        {
+            bool failed = false;
+            footerLines.add (DiagnosticsActions::copyMessage ({ clipboard, saved }, failed));
+        }
+
+        bool failed = false;
+        footerLines.add (DiagnosticsActions::revealMessage (clipboard, failed));
+    }
+
+    SettingsLayout::HealthInputs worst;
+    worst.crashLogFound = true;
+    worst.runtimeErrors = std::numeric_limits<int>::max();
+    worst.nanInfFixes = std::numeric_limits<uint64_t>::max();
+    footerLines.add (SettingsLayout::makeHealthLine (worst).text);
+    worst = {};
+    worst.frameRateHz = 120;
+    worst.peakDspTimeUs = 99999999;
+    footerLines.add (SettingsLayout::makeHealthLine (worst).text);
+
+    forEachWindowAndTypeface ([&] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
+    {
+        SettingsOverlay overlay;
+        overlay.setLookAndFeel (const_cast<TulmaraTheme::HardwareLookAndFeel*> (&lf));
+        overlay.setSize (window.x, window.y);
+        const auto panel = SettingsLayout::computePanel (window.x, window.y, lf.fontScale);
+
+        for (int row = 0; row < SettingsLayout::numRows; ++row)
+        {
+            const auto box = SettingsLayout::labelBox (panel, row);
+            const juce::String label (SettingsRows::labels[row]);
+            EXPECT_TRUE (fittedLineIsReadable (label, lf.makeFittedFont (label.toUpperCase(), (float) box.getWidth(), (float) box.getHeight(), 10.6f), box.toFloat()));
+        }
+
+        for (auto* child : overlay.getChildren())
+        {
+            if (auto* toggle = dynamic_cast<SettingsOverlay::MoltenGlassToggle*> (child))
+            {
+                EXPECT_TRUE (fittedLineIsReadable (toggle->label, toggle->labelFont(), toggle->labelBox (false).toFloat()));
+                EXPECT_TRUE (overlay.getPanelBounds().contains (toggle->getBounds()));
+            }
+        }
+
+        EXPECT_FALSE (overlay.copyReportButton.getBounds().intersects (overlay.openLogsButton.getBounds()));
+
+        // Every status, warning and summary in the box the panel gives its line, as it fits it.
+        const auto box = overlay.healthLineText().box.toNearestInt();
+        EXPECT_FALSE (box.intersects (overlay.copyReportButton.getBounds()));
+        EXPECT_TRUE (overlay.getPanelBounds().contains (box));
+
+        for (const auto& line : footerLines)
+        {
+            const auto shown = ManualPages::fitPageText (lf, line, box, 9.2f, smallestLabel, {}, juce::Justification::centredLeft);
+            EXPECT_GE (shown.font.getHeight(), smallestLabel) << line;
+            EXPECT_TRUE (fitsItsBox (shown));
+        }
+
+        overlay.setLookAndFeel (nullptr);
+    });
+}
+
+TEST (TextFit, SavePopupTitleCaptionMessagesAndButtons)
+{
+    UniqueHome home; // the caption names the preset folder under it
+    auto lines = OverlayPopups::presetFailureMessages();
+    lines.add (SavePresetPopup::folderCaption());
+
+    forEachWindowAndTypeface ([&] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int>)
+    {
+        for (const auto& line : lines)
+        {
+            const auto l = SavePresetPopup::layoutFor (lf, line, line != lines[lines.size() - 1]);
+            EXPECT_TRUE (fitsItsBox (l.title));
+            EXPECT_TRUE (fitsItsBox (l.line));
+            EXPECT_EQ (l.line.text, line) << "the whole line";
+            EXPECT_LE (l.line.box.getBottom(), (float) l.nameEditor.getY());
+
+            for (const auto& [label, bounds] : { std::pair<juce::String, juce::Rectangle<int>> { "SAVE PRESET", l.saveButton },
+                                                 std::pair<juce::String, juce::Rectangle<int>> { "DELETE", l.deleteButton } })
+            {
+                const auto area = TulmaraTheme::HardwareLookAndFeel::getButtonTextArea (bounds.getWidth(), bounds.getHeight(), false, false);
+                EXPECT_TRUE (fittedLineIsReadable (label, lf.makeFittedFont (label, (float) area.getWidth(), (float) area.getHeight(), 9.2f), area.toFloat()));
+            }
+        }
+    });
+}
+TEST (TextFit, GlowKnobScale)
+{
+    forEachWindowAndTypeface ([] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
+    {
+        const auto knob = TulmaraEditor::computeEditorLayout (window.x, window.y, lf.fontScale).glowKnob;
+
+        for (const auto& label : TulmaraTheme::glowDimmerLabels (knob, lf))
+        {
+            EXPECT_TRUE (fittedLineIsReadable (label.text, label.font, label.box));
+            EXPECT_TRUE (knob.toFloat().expanded (0.0f, 1.0f).contains (label.box)) << label.text; // "100%" starts 1 px above
+        }
+    });
+}
+} // namespace
