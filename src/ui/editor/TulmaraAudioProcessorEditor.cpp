@@ -425,12 +425,9 @@ void TulmaraAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
 
 void TulmaraAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
 {
-    if (e.eventComponent != this)
-        return;
-
-    const auto p = e.getPosition();
-
-    if (p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight())
+    // The exit arrives from whichever component was under the pointer: the window, a control, or
+    // an overlay that covers the window. The pointer has left only when it is outside the window.
+    if (getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
         return;
 
     mouseInside = false;
