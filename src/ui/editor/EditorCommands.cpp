@@ -189,8 +189,8 @@ void TulmaraAudioProcessorEditor::applyKnobAndButtonColours (juce::Colour glow)
 
 void TulmaraAudioProcessorEditor::repaintLookAndFeelUsers()
 {
-    // The manual's tab buttons light from the current tab.
-    manualOverlay.setTab (manualOverlay.currentTab);
+    // The manual's tab buttons light from the current tab; the page stays where it is.
+    manualOverlay.relightTabs();
     manualOverlay.repaint();
     analyzerView.repaint();
     wordmark.repaint();
