@@ -102,7 +102,8 @@ public:
     bool canUndo() const noexcept;
     bool canRedo() const noexcept;
 
-    /** One step back or forward in the history; false when there is no step to take. */
+    /** One step back or forward in the history, to the entry's state and A/B slot; false when
+        there is no step to take. */
     bool undo();
     bool redo();
 
@@ -204,6 +205,7 @@ private:
     void restoreEqNodesFrom (const juce::ValueTree& tree);
 
     void resetHistory();
+    void applyHistoryEntry();
 
     /** Hand-over of the node table to the audio thread. The reader side is advanced from the
         const makeDspParameters, hence mutable. */

@@ -75,39 +75,39 @@ void TulmaraAudioProcessorEditor::refreshPresetMenu (const juce::String& nameToS
         keepFactory();
 }
 
-//==============================================================================
-void TulmaraAudioProcessorEditor::undoOneStep()
+void TulmaraAudioProcessorEditor::syncSlotButtons()
 {
-    if (! processorRef.undo())
-        return;
+    const auto slotB = processorRef.abSlot == 1;
+    abButton.setToggleState (slotB, juce::dontSendNotification);
+    abButton.setButtonText (slotB ? "SLOT B" : "SLOT A");
+    copyAbButton.setButtonText (slotB ? "B>A" : "A>B");
+}
 
+void TulmaraAudioProcessorEditor::showHistoryStep()
+{
     updateUndoRedoButtons();
+    syncSlotButtons();
     syncPresetSelection();
     repaint();
 }
 
+//==============================================================================
+void TulmaraAudioProcessorEditor::undoOneStep()
+{
+    if (processorRef.undo())
+        showHistoryStep();
+}
+
 void TulmaraAudioProcessorEditor::redoOneStep()
 {
-    if (! processorRef.redo())
-        return;
-
-    updateUndoRedoButtons();
-    syncPresetSelection();
-    repaint();
+    if (processorRef.redo())
+        showHistoryStep();
 }
 
 void TulmaraAudioProcessorEditor::toggleABSlot()
 {
     processorRef.toggleABSlot();
-
-    const auto slotB = processorRef.abSlot == 1;
-    abButton.setToggleState (slotB, juce::dontSendNotification);
-    abButton.setButtonText (slotB ? "SLOT B" : "SLOT A");
-    copyAbButton.setButtonText (slotB ? "B>A" : "A>B");
-
-    updateUndoRedoButtons();
-    syncPresetSelection();
-    repaint();
+    showHistoryStep();
 }
 
 void TulmaraAudioProcessorEditor::copyActiveSlotToOther()

@@ -145,8 +145,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     addAndMakeVisible (saveButton);
 
     abButton.setClickingTogglesState (true);
-    abButton.setButtonText ("SLOT A");
-    abButton.setToggleState (false, juce::dontSendNotification);
+    syncSlotButtons();
     abButton.setColour (juce::TextButton::buttonOnColourId, greenColour);
     abButton.onClick = [this] { toggleABSlot(); };
     addAndMakeVisible (abButton);
@@ -397,9 +396,7 @@ bool TulmaraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (! (mods.isShiftDown() ? processorRef.redo() : processorRef.undo()))
         return false;
 
-    updateUndoRedoButtons();
-    syncPresetSelection();
-    repaint();
+    showHistoryStep();
     return true;
 }
 

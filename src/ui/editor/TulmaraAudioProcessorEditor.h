@@ -84,6 +84,13 @@ public:
     void knobValueChanged (int knob);
     void updateUndoRedoButtons();
     void syncPresetSelection();
+
+    /** The A/B buttons' texts and toggle from the processor's active slot. */
+    void syncSlotButtons();
+
+    /** Shows a state the history or the A/B switch brought back: UNDO and REDO, the slot
+        buttons, the preset box and the window. */
+    void showHistoryStep();
     void refreshPresetMenu (const juce::String& nameToSelect);
 
     void applyThemeAndGlow (int themeIndex, int glowArgb);
