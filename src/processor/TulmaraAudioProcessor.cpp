@@ -601,7 +601,12 @@ bool TulmaraAudioProcessor::saveUserPreset (const juce::String& typedName)
     state.setProperty ("presetName", name, nullptr);
     Tulmara::writeEqNodes (state, eqNodes);
 
-    return Tulmara::writeUserPresetFile (state, file);
+    if (! Tulmara::writeUserPresetFile (state, file))
+        return false;
+
+    // The current state is now that preset, as after loading it.
+    activePresetIdx = -1;
+    return true;
 }
 
 std::vector<Tulmara::UserPresetEntry> TulmaraAudioProcessor::listUserPresets() const

@@ -118,7 +118,8 @@ public:
     // User presets (message thread). Each returns whether it did what it says.
 
     /** Saves the current parameters and nodes under the sanitised name, replacing a preset of
-        the same name in any case. False for an empty name or a failed write. */
+        the same name in any case, and sets the program index to -1 (the state is that user
+        preset now). False, with nothing changed, for an empty name or a failed write. */
     bool saveUserPreset (const juce::String& typedName);
 
     /** The preset files, sorted as the presets box lists them. */

@@ -145,11 +145,25 @@ void TulmaraAudioProcessorEditor::loadSelectedPreset()
         return;
 
     // The processor's loader checks the file, keeps the host bypass and makes the one undo entry.
-    if (! processorRef.loadUserPreset (presetFiles[(size_t) k]))
+    const auto file = presetFiles[(size_t) k];
+
+    if (! processorRef.loadUserPreset (file))
+    {
+        // Nothing changed: the box shows again what it showed, from a list read afresh.
+        refreshPresetMenu (presetIndex == -1 ? shownUserPreset : juce::String());
+
+        if (presetIndex >= 0 && presetIndex < Tulmara::initProgramIndex)
+            presetBox.setSelectedId (presetIndex + 1, juce::dontSendNotification);
+
+        OverlayPopups::launchMessage (*this, presetBox.getBounds(),
+                                      file.existsAsFile() ? "COULD NOT READ THAT PRESET FILE - NOTHING LOADED"
+                                                          : "THAT PRESET FILE IS GONE - NOTHING LOADED");
         return;
+    }
 
     updateUndoRedoButtons();
     presetIndex = -1;
+    shownUserPreset = file.getFileNameWithoutExtension();
     repaint();
 }
 
@@ -363,7 +377,8 @@ void TulmaraAudioProcessorEditor::openSaveUserPresetPopup()
 
             if (outcome.result.succeeded)
             {
-                refreshPresetMenu (outcome.file.getFileNameWithoutExtension());
+                shownUserPreset = outcome.file.getFileNameWithoutExtension();
+                refreshPresetMenu (shownUserPreset);
                 presetIndex = -1;
             }
 
