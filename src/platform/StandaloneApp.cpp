@@ -65,17 +65,17 @@ public:
     void shutdown() override
     {
         stopTimer();
+        storePluginState();
+        mainWindow = nullptr;
+        appProperties.saveIfNeeded();
 
+        // Only now: a signal that arrives while the work is being written waits in the pipe.
         if (quitSignalFd >= 0)
         {
             juce::LinuxEventLoop::unregisterFdCallback (quitSignalFd);
             Tulmara::Platform::uninstallQuitSignalPipe();
             quitSignalFd = -1;
         }
-
-        storePluginState();
-        mainWindow = nullptr;
-        appProperties.saveIfNeeded();
     }
 
     void systemRequestedQuit() override
