@@ -55,9 +55,9 @@ foreach(way close TERM INT KILL)
     set_tests_properties(StandaloneWindowEndToEnd.${way} PROPERTIES LABELS "host" TIMEOUT 180)
 endforeach()
 
-# The window's hover dispatch with the window on screen.
-add_test(NAME EditorHoverInVirtualDisplay
+# The window on screen: its hover dispatch, and the presets box with its menu and messages.
+add_test(NAME EditorWindowInVirtualDisplay
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
             --closer "$<TARGET_FILE:tulmara_x11_close_window>"
             "$<TARGET_FILE:tulmara_editor_window_tests>")
-set_tests_properties(EditorHoverInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
+set_tests_properties(EditorWindowInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
