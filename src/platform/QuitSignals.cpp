@@ -28,7 +28,10 @@ namespace
         const char byte = 1;
 
         if (const auto fd = writeEnd.load(); fd >= 0)
-            [[maybe_unused]] const auto written = write (fd, &byte, 1); // a full pipe already holds a request
+        {
+            // A write that fails finds the pipe full, which already holds a quit request.
+            [[maybe_unused]] const auto written = write (fd, &byte, 1);
+        }
 
         errno = savedErrno;
     }
