@@ -118,9 +118,10 @@ case $way in
         ;;
     KILL)
         # The work reaches the file a few seconds after the last change, with no way out taken.
-        for _ in $(seq 150); do
+        deadline=$((SECONDS + 30))
+        while [ "$SECONDS" -lt "$deadline" ]; do
             firstDragKept "$(savedDepth)" && break
-            sleep 0.1
+            sleep 0.2
         done
         kill -KILL "$program_pid"
         waitForExit 20

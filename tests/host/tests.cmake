@@ -44,7 +44,8 @@ add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneS
 target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
 
 # The same work, kept through each way out of the program: the close button, SIGTERM, SIGINT, and
-# a kill once the program has written it down by itself.
+# a kill once the program has written it down by itself. One at a time: the drags are timed by a
+# user's pace, and four windowed programs at once (under the sanitizers) can fall behind it.
 foreach(way close TERM INT KILL)
     add_test(NAME StandaloneWindowEndToEnd.${way}
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
@@ -52,7 +53,8 @@ foreach(way close TERM INT KILL)
                 "$<TARGET_FILE:tulmara_x11_close_window>"
                 "$<TARGET_FILE:tulmara_state_probe>"
                 ${way})
-    set_tests_properties(StandaloneWindowEndToEnd.${way} PROPERTIES LABELS "host" TIMEOUT 180)
+    set_tests_properties(StandaloneWindowEndToEnd.${way} PROPERTIES
+        LABELS "host" TIMEOUT 180 RESOURCE_LOCK standalone_window)
 endforeach()
 
 # The window on screen: its hover dispatch, and the presets box with its menu and messages.
