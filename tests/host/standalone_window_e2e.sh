@@ -8,6 +8,7 @@
 # The way out: "close" (the window's close button, the default), "TERM" or "INT" (the signal, as a
 # logout or Ctrl+C in a terminal sends it; a clean exit is expected), or "KILL" (killed outright
 # once the program has had time to write the work down by itself; nothing runs on the way out).
+# Before a signal, Ctrl+Shift+Z redoes the second drag: a change only the quit itself can save.
 set -u
 program=$1
 closer=$2
@@ -90,8 +91,9 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # Leave the program, and read what it saved.
 settingsFile="$HOME/.config/Tulmara.settings"
 savedDepth() { "$probe" "$settingsFile" 2>/dev/null | sed -n 's/^depth=//p'; }
-# 30 px of a 250 px drag range over depth 0..2 is about 0.24; without the undo it would be about 0.72.
-firstDragKept() { awk -v d="$1" 'BEGIN { exit !(d != "" && d > 0.1 && d < 0.4) }'; }
+# 30 px of a 250 px drag range over depth 0..2 is about 0.24; with the second drag it is about 0.72.
+expected="0.1 0.4"
+depthAsExpected() { awk -v d="$1" -v range="$expected" 'BEGIN { split (range, r, " "); exit !(d != "" && d > r[1] && d < r[2]) }'; }
 waitForExit() { # seconds; sets status (124 when the program is still running)
     status=124
     for _ in $(seq $(($1 * 10))); do
@@ -113,6 +115,12 @@ case $way in
         done
         ;;
     TERM|INT)
+        # A change just before the signal, too recent to have been written: the quit saves it. (The
+        # program also takes its state once a second, so a quit that saved nothing itself would
+        # pass only when that second happened to end in these 0.15 s.)
+        xdotool key --clearmodifiers ctrl+shift+z
+        expected="0.5 0.9"
+        sleep 0.15
         kill -"$way" "$program_pid"
         waitForExit 20
         ;;
@@ -120,7 +128,7 @@ case $way in
         # The work reaches the file a few seconds after the last change, with no way out taken.
         deadline=$((SECONDS + 30))
         while [ "$SECONDS" -lt "$deadline" ]; do
-            firstDragKept "$(savedDepth)" && break
+            depthAsExpected "$(savedDepth)" && break
             sleep 0.2
         done
         kill -KILL "$program_pid"
@@ -138,5 +146,5 @@ echo "saved depth: $depth"
 trace=$(echo "$state" | sed -n 's/^settings.outputPeakTrace=//p')
 [ "$trace" = "0" ] || [ "$trace" = "false" ] || fail "the settings panel did not switch the peak trace off ($trace)"
 
-firstDragKept "$depth" || fail "saved depth $depth is not the first drag's value"
+depthAsExpected "$depth" || fail "saved depth $depth is not the last value the user set"
 echo "PASS"
