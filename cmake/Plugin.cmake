@@ -37,6 +37,11 @@ target_sources(Tulmara PRIVATE
 
 target_include_directories(Tulmara PUBLIC "${PROJECT_SOURCE_DIR}/src")
 
+# The standalone program brings its own application object, which saves the user's work on every
+# way out (JUCE's stock one saves it only when the window's close button is pressed).
+target_sources(Tulmara_Standalone PRIVATE ${TULMARA_STANDALONE_SOURCES})
+target_compile_definitions(Tulmara_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
 target_compile_definitions(Tulmara PUBLIC
     ${TULMARA_JUCE_DEFINITIONS}
     JUCE_VST3_CAN_REPLACE_VST2=0)

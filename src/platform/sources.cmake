@@ -2,5 +2,11 @@ set(TULMARA_PLATFORM_SOURCES
     src/platform/Desktop.cpp
     src/platform/FatalSignals.cpp
     src/platform/FileWriting.cpp
+    src/platform/QuitSignals.cpp
     src/platform/SystemInfo.cpp)
 list(TRANSFORM TULMARA_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+
+# Compiled into the standalone program only: its application object.
+set(TULMARA_STANDALONE_SOURCES
+    src/platform/StandaloneApp.cpp)
+list(TRANSFORM TULMARA_STANDALONE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")

@@ -464,6 +464,7 @@ StateSnapshot TulmaraAudioProcessor::captureSnapshot()
         node.solo = false;
 
     snapshot.programIndex = activePresetIdx;
+    snapshot.abSlot = abSlot;
     return snapshot;
 }
 
@@ -483,8 +484,13 @@ void TulmaraAudioProcessor::pushUndoSnapshot()
 
     if (! history.empty() && historyPos >= 0 && historyPos < (int) history.size())
     {
+        // Nothing new to keep; the entry now stands for the slot the state is in, so that a
+        // step back to it returns to that slot.
         if (Tulmara::snapshotsMatch (history[(size_t) historyPos], candidate))
+        {
+            history[(size_t) historyPos].abSlot = abSlot;
             return;
+        }
 
         history.erase (history.begin() + historyPos + 1, history.end());
     }
@@ -526,7 +532,7 @@ bool TulmaraAudioProcessor::undo()
         return false;
 
     --historyPos;
-    applySnapshot (history[(size_t) historyPos]);
+    applyHistoryEntry();
     return true;
 }
 
@@ -536,8 +542,17 @@ bool TulmaraAudioProcessor::redo()
         return false;
 
     ++historyPos;
-    applySnapshot (history[(size_t) historyPos]);
+    applyHistoryEntry();
     return true;
+}
+
+void TulmaraAudioProcessor::applyHistoryEntry()
+{
+    // A step across an A/B switch goes back to the slot the state was in, so that the next switch
+    // stores it in its own slot.
+    const auto& entry = history[(size_t) historyPos];
+    applySnapshot (entry);
+    abSlot = entry.abSlot;
 }
 
 void TulmaraAudioProcessor::toggleABSlot()
@@ -586,7 +601,12 @@ bool TulmaraAudioProcessor::saveUserPreset (const juce::String& typedName)
     state.setProperty ("presetName", name, nullptr);
     Tulmara::writeEqNodes (state, eqNodes);
 
-    return Tulmara::writeUserPresetFile (state, file);
+    if (! Tulmara::writeUserPresetFile (state, file))
+        return false;
+
+    // The current state is now that preset, as after loading it.
+    activePresetIdx = -1;
+    return true;
 }
 
 std::vector<Tulmara::UserPresetEntry> TulmaraAudioProcessor::listUserPresets() const

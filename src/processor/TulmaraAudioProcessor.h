@@ -102,7 +102,8 @@ public:
     bool canUndo() const noexcept;
     bool canRedo() const noexcept;
 
-    /** One step back or forward in the history; false when there is no step to take. */
+    /** One step back or forward in the history, to the entry's state and A/B slot; false when
+        there is no step to take. */
     bool undo();
     bool redo();
 
@@ -117,7 +118,8 @@ public:
     // User presets (message thread). Each returns whether it did what it says.
 
     /** Saves the current parameters and nodes under the sanitised name, replacing a preset of
-        the same name in any case. False for an empty name or a failed write. */
+        the same name in any case, and sets the program index to -1 (the state is that user
+        preset now). False, with nothing changed, for an empty name or a failed write. */
     bool saveUserPreset (const juce::String& typedName);
 
     /** The preset files, sorted as the presets box lists them. */
@@ -204,6 +206,7 @@ private:
     void restoreEqNodesFrom (const juce::ValueTree& tree);
 
     void resetHistory();
+    void applyHistoryEntry();
 
     /** Hand-over of the node table to the audio thread. The reader side is advanced from the
         const makeDspParameters, hence mutable. */

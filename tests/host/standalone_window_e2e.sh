@@ -2,13 +2,18 @@
 # Drives the standalone program's window in a private virtual display as a user would, with
 # xdotool: opens the settings with their button and switches the output peak trace off, closes
 # them with Escape, drags the depth knob twice, undoes the second drag with Ctrl+Z, resizes the
-# window from the editor's corner, closes the window, and checks the state the program saved in
-# its settings file.
-#   standalone_window_e2e.sh <Tulmara program> <tulmara_x11_close_window> <tulmara_state_probe>
+# window from the editor's corner, leaves the program by one way out, and checks the state the
+# program saved in its settings file.
+#   standalone_window_e2e.sh <Tulmara program> <tulmara_x11_close_window> <tulmara_state_probe> [way]
+# The way out: "close" (the window's close button, the default), "TERM" or "INT" (the signal, as a
+# logout or Ctrl+C in a terminal sends it; a clean exit is expected), or "KILL" (killed outright
+# once the program has had time to write the work down by itself; nothing runs on the way out).
+# Before a signal, Ctrl+Shift+Z redoes the second drag: a change only the quit itself can save.
 set -u
 program=$1
 closer=$2
 probe=$3
+way=${4:-close}
 
 program_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
@@ -83,27 +88,63 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -lt "$startWidth" ] || fail "the corner did not resize the window ($startWidth -> $WIDTH)"
 
-# Close as a user does, and read what the program saved.
-status=124
-for _ in $(seq 30); do
-    "$closer" close Tulmara >/dev/null 2>&1
-    for _ in $(seq 10); do
+# Leave the program, and read what it saved.
+settingsFile="$HOME/.config/Tulmara.settings"
+savedDepth() { "$probe" "$settingsFile" 2>/dev/null | sed -n 's/^depth=//p'; }
+# 30 px of a 250 px drag range over depth 0..2 is about 0.24; with the second drag it is about 0.72.
+expected="0.1 0.4"
+depthAsExpected() { awk -v d="$1" -v range="$expected" 'BEGIN { split (range, r, " "); exit !(d != "" && d > r[1] && d < r[2]) }'; }
+waitForExit() { # seconds; sets status (124 when the program is still running)
+    status=124
+    for _ in $(seq $(($1 * 10))); do
         if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid"
+            wait "$program_pid" 2>/dev/null
             status=$?
-            break 2
+            return
         fi
         sleep 0.1
     done
-done
-[ "$status" -eq 0 ] || fail "exit status $status"
+}
 
-state=$("$probe" "$HOME/.config/Tulmara.settings") || fail "no saved state"
+case $way in
+    close)
+        for _ in $(seq 30); do
+            "$closer" close Tulmara >/dev/null 2>&1
+            waitForExit 1
+            [ "$status" -ne 124 ] && break
+        done
+        ;;
+    TERM|INT)
+        # A change just before the signal, too recent to have been written: the quit saves it. (The
+        # program also takes its state once a second, so a quit that saved nothing itself would
+        # pass only when that second happened to end in these 0.15 s.)
+        xdotool key --clearmodifiers ctrl+shift+z
+        expected="0.5 0.9"
+        sleep 0.15
+        kill -"$way" "$program_pid"
+        waitForExit 20
+        ;;
+    KILL)
+        # The work reaches the file a few seconds after the last change, with no way out taken.
+        deadline=$((SECONDS + 30))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            depthAsExpected "$(savedDepth)" && break
+            sleep 0.2
+        done
+        kill -KILL "$program_pid"
+        waitForExit 20
+        [ "$status" -eq 137 ] && status=0
+        ;;
+    *) fail "unknown way out: $way" ;;
+esac
+[ "$status" -eq 0 ] || fail "exit status $status after $way"
+program_pid=
+
+state=$("$probe" "$settingsFile") || fail "no saved state"
 depth=$(echo "$state" | sed -n 's/^depth=//p')
 echo "saved depth: $depth"
 trace=$(echo "$state" | sed -n 's/^settings.outputPeakTrace=//p')
 [ "$trace" = "0" ] || [ "$trace" = "false" ] || fail "the settings panel did not switch the peak trace off ($trace)"
 
-# 30 px of a 250 px drag range over depth 0..2 is about 0.24; without the undo it would be about 0.72.
-awk -v d="$depth" 'BEGIN { exit !(d > 0.1 && d < 0.4) }' || fail "saved depth $depth is not the first drag's value"
+depthAsExpected "$depth" || fail "saved depth $depth is not the last value the user set"
 echo "PASS"

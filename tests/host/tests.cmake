@@ -43,16 +43,23 @@ endif()
 add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")
 target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
 
-add_test(NAME StandaloneWindowEndToEnd
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
-            "$<TARGET_FILE:Tulmara_Standalone>"
-            "$<TARGET_FILE:tulmara_x11_close_window>"
-            "$<TARGET_FILE:tulmara_state_probe>")
-set_tests_properties(StandaloneWindowEndToEnd PROPERTIES LABELS "host" TIMEOUT 180)
+# The same work, kept through each way out of the program: the close button, SIGTERM, SIGINT, and
+# a kill once the program has written it down by itself. One at a time: the drags are timed by a
+# user's pace, and four windowed programs at once (under the sanitizers) can fall behind it.
+foreach(way close TERM INT KILL)
+    add_test(NAME StandaloneWindowEndToEnd.${way}
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
+                "$<TARGET_FILE:Tulmara_Standalone>"
+                "$<TARGET_FILE:tulmara_x11_close_window>"
+                "$<TARGET_FILE:tulmara_state_probe>"
+                ${way})
+    set_tests_properties(StandaloneWindowEndToEnd.${way} PROPERTIES
+        LABELS "host" TIMEOUT 180 RESOURCE_LOCK standalone_window)
+endforeach()
 
-# The window's hover dispatch with the window on screen.
-add_test(NAME EditorHoverInVirtualDisplay
+# The window on screen: its hover dispatch, and the presets box with its menu and messages.
+add_test(NAME EditorWindowInVirtualDisplay
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
             --closer "$<TARGET_FILE:tulmara_x11_close_window>"
             "$<TARGET_FILE:tulmara_editor_window_tests>")
-set_tests_properties(EditorHoverInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
+set_tests_properties(EditorWindowInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)

@@ -256,14 +256,22 @@ TEST (ABSlots, SwitchingKeepsEachSlotsEditsAndIsUndoable)
     EXPECT_TRUE (processor.abSlots[1].nodes[9].active);
     EXPECT_EQ (processor.history.size(), entries + 1);
 
-    // Undoing the switch brings B's state back; the active slot stays A.
+    // Undoing the switch brings B's state back, in slot B; redoing it returns to A.
     ASSERT_TRUE (processor.undo());
     EXPECT_FLOAT_EQ (parameter (processor, "depth"), 1.6f);
     EXPECT_TRUE (processor.eqNodes[9].active);
+    EXPECT_EQ (processor.abSlot, 1);
+    ASSERT_TRUE (processor.redo());
+    EXPECT_FLOAT_EQ (parameter (processor, "depth"), 0.4f);
     EXPECT_EQ (processor.abSlot, 0);
 
-    processor.toggleABSlot(); // to B: A now holds the undone state
-    EXPECT_FLOAT_EQ ((float) paramChild (processor.abSlots[0].state, "depth")["value"], 1.6f);
+    // Back in B by undo, a switch stores B's state in B and A's own state returns.
+    ASSERT_TRUE (processor.undo());
+    processor.toggleABSlot();
+    EXPECT_EQ (processor.abSlot, 0);
+    EXPECT_FLOAT_EQ (parameter (processor, "depth"), 0.4f);
+    EXPECT_FLOAT_EQ ((float) paramChild (processor.abSlots[0].state, "depth")["value"], 0.4f);
+    EXPECT_FLOAT_EQ ((float) paramChild (processor.abSlots[1].state, "depth")["value"], 1.6f);
 }
 
 TEST (ABSlots, CopyMakesBothSlotsTheCurrentStateWithoutAnEntry)

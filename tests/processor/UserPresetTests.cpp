@@ -94,8 +94,10 @@ TEST_F (UserPresetFiles, SaveWritesTheParametersAndNodesUnderTheSanitisedName)
     processor.eqNodes[6].solo = true;
     processor.publishEqNodes();
 
+    EXPECT_FALSE (processor.saveUserPreset ("!!"));
+    EXPECT_EQ (processor.getCurrentProgram(), 6) << "a failed save changes nothing";
     ASSERT_TRUE (processor.saveUserPreset ("  My Tulm Preset!!  "));
-    EXPECT_EQ (processor.getCurrentProgram(), 6);
+    EXPECT_EQ (processor.getCurrentProgram(), -1) << "the state is that user preset now";
 
     const auto file = folder.getChildFile ("My Tulm Preset.tulmpreset");
     ASSERT_TRUE (file.existsAsFile());

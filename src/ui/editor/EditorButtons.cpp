@@ -1,4 +1,5 @@
-// The two header keys that draw themselves: the BYPASS lava lamp and the GLOW swatch.
+// The two header keys that draw themselves, the BYPASS lava lamp and the GLOW swatch, and the
+// presets box.
 
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
 
@@ -229,4 +230,27 @@ void TulmaraAudioProcessorEditor::GlowSwatchButton::paintButton (juce::Graphics&
     const auto textColour = ensureContrast (theme.colour (mainText), down ? bottom : top, 0.46f);
     g.setColour (textColour.withAlpha (live ? 1.0f : 0.42f));
     drawFittedThemeText (g, "GLOW", { 21, 1, (int) (w - 22.0f), (int) h }, 9.0f, juce::Justification::centred, lf);
+}
+
+//==============================================================================
+void TulmaraAudioProcessorEditor::PresetBox::showPopup()
+{
+    // The menu is copied from the box when it opens; a pick of the item shown leaves the box's
+    // selection as it is and sends no change, so that item reports its pick by its own action.
+    const auto shown = getSelectedId();
+
+    for (juce::PopupMenu::MenuItemIterator items (*getRootMenu(), true); items.next();)
+    {
+        auto& item = items.getItem();
+        item.action = nullptr;
+
+        if (shown != 0 && item.itemID == shown)
+            item.action = [safeBox = juce::Component::SafePointer<PresetBox> (this)]
+            {
+                if (safeBox != nullptr && safeBox->onChange != nullptr)
+                    safeBox->onChange();
+            };
+    }
+
+    juce::ComboBox::showPopup();
 }

@@ -75,39 +75,39 @@ void TulmaraAudioProcessorEditor::refreshPresetMenu (const juce::String& nameToS
         keepFactory();
 }
 
-//==============================================================================
-void TulmaraAudioProcessorEditor::undoOneStep()
+void TulmaraAudioProcessorEditor::syncSlotButtons()
 {
-    if (! processorRef.undo())
-        return;
+    const auto slotB = processorRef.abSlot == 1;
+    abButton.setToggleState (slotB, juce::dontSendNotification);
+    abButton.setButtonText (slotB ? "SLOT B" : "SLOT A");
+    copyAbButton.setButtonText (slotB ? "B>A" : "A>B");
+}
 
+void TulmaraAudioProcessorEditor::showHistoryStep()
+{
     updateUndoRedoButtons();
+    syncSlotButtons();
     syncPresetSelection();
     repaint();
 }
 
+//==============================================================================
+void TulmaraAudioProcessorEditor::undoOneStep()
+{
+    if (processorRef.undo())
+        showHistoryStep();
+}
+
 void TulmaraAudioProcessorEditor::redoOneStep()
 {
-    if (! processorRef.redo())
-        return;
-
-    updateUndoRedoButtons();
-    syncPresetSelection();
-    repaint();
+    if (processorRef.redo())
+        showHistoryStep();
 }
 
 void TulmaraAudioProcessorEditor::toggleABSlot()
 {
     processorRef.toggleABSlot();
-
-    const auto slotB = processorRef.abSlot == 1;
-    abButton.setToggleState (slotB, juce::dontSendNotification);
-    abButton.setButtonText (slotB ? "SLOT B" : "SLOT A");
-    copyAbButton.setButtonText (slotB ? "B>A" : "A>B");
-
-    updateUndoRedoButtons();
-    syncPresetSelection();
-    repaint();
+    showHistoryStep();
 }
 
 void TulmaraAudioProcessorEditor::copyActiveSlotToOther()
@@ -145,11 +145,25 @@ void TulmaraAudioProcessorEditor::loadSelectedPreset()
         return;
 
     // The processor's loader checks the file, keeps the host bypass and makes the one undo entry.
-    if (! processorRef.loadUserPreset (presetFiles[(size_t) k]))
+    const auto file = presetFiles[(size_t) k];
+
+    if (! processorRef.loadUserPreset (file))
+    {
+        // Nothing changed: the box shows again what it showed, from a list read afresh.
+        refreshPresetMenu (presetIndex == -1 ? shownUserPreset : juce::String());
+
+        if (presetIndex >= 0 && presetIndex < Tulmara::initProgramIndex)
+            presetBox.setSelectedId (presetIndex + 1, juce::dontSendNotification);
+
+        OverlayPopups::launchMessage (*this, presetBox.getBounds(),
+                                      file.existsAsFile() ? "COULD NOT READ THAT PRESET FILE - NOTHING LOADED"
+                                                          : "THAT PRESET FILE IS GONE - NOTHING LOADED");
         return;
+    }
 
     updateUndoRedoButtons();
     presetIndex = -1;
+    shownUserPreset = file.getFileNameWithoutExtension();
     repaint();
 }
 
@@ -189,8 +203,8 @@ void TulmaraAudioProcessorEditor::applyKnobAndButtonColours (juce::Colour glow)
 
 void TulmaraAudioProcessorEditor::repaintLookAndFeelUsers()
 {
-    // The manual's tab buttons light from the current tab.
-    manualOverlay.setTab (manualOverlay.currentTab);
+    // The manual's tab buttons light from the current tab; the page stays where it is.
+    manualOverlay.relightTabs();
     manualOverlay.repaint();
     analyzerView.repaint();
     wordmark.repaint();
@@ -363,7 +377,8 @@ void TulmaraAudioProcessorEditor::openSaveUserPresetPopup()
 
             if (outcome.result.succeeded)
             {
-                refreshPresetMenu (outcome.file.getFileNameWithoutExtension());
+                shownUserPreset = outcome.file.getFileNameWithoutExtension();
+                refreshPresetMenu (shownUserPreset);
                 presetIndex = -1;
             }
 

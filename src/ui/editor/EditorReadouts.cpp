@@ -73,7 +73,13 @@ namespace TulmaraEditor
         if (! live)
             return "GR  --.- DB";
 
-        return "GR  -" + juce::String (reductionDb, 1) + " DB";
+        // A reduction that shows as 0.0 gets no sign.
+        const auto tenths = std::round (reductionDb * 10.0f);
+
+        if (! (tenths > 0.0f))
+            return "GR  0.0 DB";
+
+        return "GR  -" + juce::String (tenths / 10.0f, 1) + " DB";
     }
 
     MeterScaleRows meterScaleRows (juce::Rectangle<int> m)

@@ -146,8 +146,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     addAndMakeVisible (saveButton);
 
     abButton.setClickingTogglesState (true);
-    abButton.setButtonText ("SLOT A");
-    abButton.setToggleState (false, juce::dontSendNotification);
+    syncSlotButtons();
     abButton.setColour (juce::TextButton::buttonOnColourId, greenColour);
     abButton.onClick = [this] { toggleABSlot(); };
     addAndMakeVisible (abButton);
@@ -399,9 +398,7 @@ bool TulmaraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (! (mods.isShiftDown() ? processorRef.redo() : processorRef.undo()))
         return false;
 
-    updateUndoRedoButtons();
-    syncPresetSelection();
-    repaint();
+    showHistoryStep();
     return true;
 }
 
@@ -427,12 +424,9 @@ void TulmaraAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
 
 void TulmaraAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
 {
-    if (e.eventComponent != this)
-        return;
-
-    const auto p = e.getPosition();
-
-    if (p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight())
+    // The exit arrives from whichever component was under the pointer: the window, a control, or
+    // an overlay that covers the window. The pointer has left only when it is outside the window.
+    if (getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
         return;
 
     mouseInside = false;

@@ -72,6 +72,15 @@ public:
         void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     };
 
+    /** The presets box. A pick from its menu is always reported through onChange, also a pick of
+        the item it already shows (juce::ComboBox reports only changes), so that picking a
+        program again after changing a knob loads it again. */
+    class PresetBox : public juce::ComboBox
+    {
+    public:
+        void showPopup() override;
+    };
+
     //==============================================================================
     // Commands (the controls' callbacks).
     void undoOneStep();
@@ -84,6 +93,13 @@ public:
     void knobValueChanged (int knob);
     void updateUndoRedoButtons();
     void syncPresetSelection();
+
+    /** The A/B buttons' texts and toggle from the processor's active slot. */
+    void syncSlotButtons();
+
+    /** Shows a state the history or the A/B switch brought back: UNDO and REDO, the slot
+        buttons, the preset box and the window. */
+    void showHistoryStep();
     void refreshPresetMenu (const juce::String& nameToSelect);
 
     void applyThemeAndGlow (int themeIndex, int glowArgb);
@@ -146,7 +162,7 @@ private:
     juce::TextButton hardButton { "HARD" }, deltaButton { "DELTA" }, autoButton { "AUTO" };
     LavaLampBypassButton bypassButton;
     juce::TextButton initButton { "INIT" };
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
     juce::TextButton saveButton { "SAVE" }, abButton { "A / B" }, copyAbButton { "A>B" };
     juce::TextButton manualButton { "MANUAL" }, tipsButton { "TIPS" }, settingsButton { "SETTINGS" };
     SettingsOverlay settingsOverlay;
@@ -176,6 +192,7 @@ private:
 
     int presetIndex = 6;
     std::vector<juce::File> presetFiles; // the file behind item id 100 + k
+    juce::String shownUserPreset;        // the user preset last loaded or saved
     float grReadoutDb = 0.0f;
     float lampPhase = 0.0f;
     float brandPhase = 0.0f;

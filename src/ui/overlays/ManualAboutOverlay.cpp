@@ -120,6 +120,15 @@ void ManualAboutOverlay::setTab (Tab tab)
     currentTab = tab;
     canvas->tab = tab;
     canvas->repaint();
+    relightTabs();
+    sizeCanvas();
+    viewport.setViewPosition (0, 0);
+    repaint();
+}
+
+void ManualAboutOverlay::relightTabs()
+{
+    const auto tab = currentTab;
 
     for (auto* button : { &manualTabButton, &productTabButton, &developerTabButton })
     {
@@ -127,10 +136,6 @@ void ManualAboutOverlay::setTab (Tab tab)
                         || (button == &developerTabButton && tab == aboutDeveloper);
         button->repaint();
     }
-
-    sizeCanvas();
-    viewport.setViewPosition (0, 0);
-    repaint();
 }
 
 juce::Rectangle<int> ManualAboutOverlay::panelBoundsFor (int W, int H) noexcept

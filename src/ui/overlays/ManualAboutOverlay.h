@@ -58,7 +58,12 @@ public:
     void resized() override;
     void lookAndFeelChanged() override;
 
+    /** Shows a tab from the top of its page. */
     void setTab (Tab tab);
+
+    /** Lights the tab buttons from currentTab again (after a change of theme or glow), leaving
+        the page where it is scrolled to. */
+    void relightTabs();
 
     /** The centred panel of an overlay of width x height. */
     static juce::Rectangle<int> panelBoundsFor (int width, int height) noexcept;

@@ -2,6 +2,7 @@
 
 #include "processor/TulmaraAudioProcessor.h"
 #include "processor/UserPresets.h"
+#include "ui/theme/HardwareLookAndFeel.h"
 
 namespace OverlayPopups
 {
@@ -83,6 +84,38 @@ void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, c
     };
 
     launch (std::make_unique<GlowPickerPopup> (initial, std::move (forward), title), anchor, window);
+}
+
+MessageBubble::MessageBubble (const juce::String& text) : message (text)
+{
+    lookAndFeelChanged();
+}
+
+juce::Font MessageBubble::font()
+{
+    const auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*this);
+    return TulmaraTheme::getUiFont (lf.fontIndex, 8.4f * lf.fontScale, false);
+}
+
+// Measured with the font it is drawn in, so the whole line fits.
+void MessageBubble::lookAndFeelChanged()
+{
+    const auto f = font();
+    setSize ((int) std::ceil (f.getStringWidthFloat (message)) + 24, (int) std::ceil (f.getHeight()) + 16);
+}
+
+void MessageBubble::paint (juce::Graphics& g)
+{
+    g.setColour (TulmaraTheme::statusRose);
+    g.setFont (font());
+    g.drawText (message, getLocalBounds().reduced (12, 0), juce::Justification::centredLeft, false);
+}
+
+void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& message)
+{
+    auto bubble = std::make_unique<MessageBubble> (message);
+    bubble->setLookAndFeel (&window.getLookAndFeel());
+    launch (std::move (bubble), anchor, window);
 }
 
 SaveOutcome savePreset (TulmaraAudioProcessor& processor, const juce::String& typedName)

@@ -31,6 +31,21 @@ namespace OverlayPopups
     /** Every line the save popup can show under its title in place of the caption. */
     juce::StringArray presetFailureMessages();
 
+    /** A one-line failure message in a call-out box next to the anchor, in the status rose; a
+        click anywhere else closes it. */
+    void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& message);
+
+    /** The content of the box launchMessage opens, sized to its text. */
+    struct MessageBubble : public juce::Component
+    {
+        explicit MessageBubble (const juce::String& text);
+        void lookAndFeelChanged() override;
+        void paint (juce::Graphics&) override;
+        juce::Font font();
+
+        const juce::String message;
+    };
+
     /** A save: the result, and the file that now holds the preset when it worked. */
     struct SaveOutcome
     {

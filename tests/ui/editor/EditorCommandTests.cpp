@@ -203,6 +203,44 @@ TEST_F (EditorCommands, ABSlotSwitchAndCopy)
     EXPECT_EQ (processor.history.size(), entries + 2);
 }
 
+TEST_F (EditorCommands, SlotButtonsFollowTheActiveSlotThroughUndoRedoAndReopening)
+{
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+
+    struct Step
+    {
+        const char* name;
+        std::function<void (EditorCommands&)> run;
+        bool slotB;
+    };
+
+    // A, switch to B, a change in B, back to A; then the history walks across both switches.
+    const Step steps[] = {
+        { "switch to B", [] (EditorCommands& f) { A::ab (*f.editor).setToggleState (true, juce::sendNotificationSync); }, true },
+        { "a change in B", [] (EditorCommands& f) { f.setParameter (Ids::depth, 1.4f); f.processor.pushUndoSnapshot(); }, true },
+        { "back to A", [] (EditorCommands& f) { A::ab (*f.editor).setToggleState (false, juce::sendNotificationSync); }, false },
+        { "UNDO", [] (EditorCommands& f) { A::undo (*f.editor).onClick(); }, true },
+        { "REDO", [] (EditorCommands& f) { A::redo (*f.editor).onClick(); }, false },
+        { "Ctrl+Z", [ctrl] (EditorCommands& f) { f.editor->keyPressed (juce::KeyPress ('z', ctrl, 0)); }, true },
+        { "reopened", [] (EditorCommands& f) { f.makeEditor(); }, true },
+        { "Ctrl+Shift+Z", [ctrl] (EditorCommands& f)
+          { f.editor->keyPressed (juce::KeyPress ('z', ctrl | juce::ModifierKeys::shiftModifier, 0)); }, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.run (*this);
+        EXPECT_EQ (processor.abSlot, step.slotB ? 1 : 0);
+        EXPECT_EQ (A::ab (*editor).getButtonText(), step.slotB ? "SLOT B" : "SLOT A");
+        EXPECT_EQ (A::ab (*editor).getToggleState(), step.slotB);
+        EXPECT_EQ (A::copyAb (*editor).getButtonText(), step.slotB ? "B>A" : "A>B");
+    }
+
+    // A's own state came back with A.
+    EXPECT_NEAR (parameter (Ids::depth), 0.0f, 1.0e-6f);
+}
+
 TEST_F (EditorCommands, PresetBoxListsFactoryProgramsAndUserFilesByCaseInsensitiveName)
 {
     auto& box = A::presetBox (*editor);

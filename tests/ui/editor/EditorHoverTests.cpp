@@ -39,6 +39,16 @@ struct EditorHover : EditorFixture
                                  position, juce::Time::getCurrentTime(), 1, false);
     }
 
+    /** A pointer move delivered through the window's peer, as the windowing system delivers it:
+        JUCE sends the enter, move and exit events to the components under the pointer. */
+    void pointerTo (juce::Point<int> p)
+    {
+        eventMs += 20;
+        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), {},
+                                             juce::MouseInputSource::defaultPressure,
+                                             juce::MouseInputSource::defaultOrientation, eventMs);
+    }
+
     void waitMs (juce::int64 ms)
     {
         wallMs += ms;
@@ -46,6 +56,7 @@ struct EditorHover : EditorFixture
     }
 
     juce::int64 wallMs = 5000;
+    juce::int64 eventMs = juce::Time::currentTimeMillis();
 };
 
 TEST_F (EditorHover, BubbleAppearsAfterTheDwellWithTheControlsHelpUpperCased)
@@ -119,5 +130,58 @@ TEST_F (EditorHover, OverlaysDecideWhatHelpShows)
     juce::MouseEvent outside (mouseAt ({ -5, -5 }));
     editor->mouseExit (outside);
     EXPECT_FALSE (bubble.isVisible());
+}
+
+TEST_F (EditorHover, LeavingTheWindowHidesTheBubbleWhicheverComponentSeesTheExit)
+{
+    auto& bubble = A::popover (*editor);
+    const auto settingsRow = [this]
+    {
+        auto& panel = A::settingsOverlay (*editor);
+        return panel.getPosition() + juce::Point<int> (panel.getWidth() / 2, 52 + 50 + 8);
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool openSettings;
+        std::function<juce::Point<int>()> restAt;
+    };
+
+    const Case cases[] = {
+        { "from a header control", false, [this] { return A::hard (*editor).getBounds().getCentre(); } },
+        { "from a knob", false, [this] { return A::knob (*editor, 3).getBounds().getCentre(); } },
+        { "from the open settings", true, settingsRow },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.openSettings)
+            A::settings (*editor).onClick();
+
+        pointerTo (c.restAt());
+        waitMs (300);
+        ASSERT_TRUE (bubble.isVisible());
+
+        // A move onto another part of the window keeps the pointer inside.
+        pointerTo (c.restAt().translated (0, 6));
+        EXPECT_TRUE (bubble.isVisible());
+
+        for (const auto outside : { juce::Point<int> (-4, 300), juce::Point<int> (editor->getWidth() + 3, 40) })
+        {
+            pointerTo (c.restAt());
+            waitMs (300);
+            ASSERT_TRUE (bubble.isVisible());
+
+            pointerTo (outside);
+            EXPECT_FALSE (bubble.isVisible());
+            waitMs (300);
+            EXPECT_FALSE (bubble.isVisible()) << "the next frames keep it hidden";
+        }
+
+        A::settingsOverlay (*editor).setVisible (false);
+    }
 }
 } // namespace

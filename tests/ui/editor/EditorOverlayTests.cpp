@@ -125,3 +125,42 @@ TEST_F (EditorOverlays, HoverHelpStaysHiddenWhenSwitchedOffOrTheWindowIsNotShown
     EXPECT_FALSE (bubble.isVisible());
 }
 } // namespace
+
+namespace
+{
+using EditorManualPage = EditorFixture;
+
+TEST_F (EditorManualPage, ChangesFromTheHostRelightTheTabsWithoutMovingThePage)
+{
+    auto& manual = A::manualOverlay (*editor);
+    A::manual (*editor).onClick();
+    manual.setTab (ManualAboutOverlay::aboutProduct);
+    manual.viewport.setViewPosition (0, 300);
+    ASSERT_EQ (manual.viewport.getViewPositionY(), 300) << "the page is tall enough to scroll";
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (EditorManualPage&)> apply;
+    };
+
+    const Change changes[] = {
+        { "bypass on", [] (EditorManualPage& f) { f.setParameter (Tulmara::ParamIds::bypass, 1.0f); } },
+        { "host bypass on", [] (EditorManualPage& f) { f.processor.getBypassParameter()->setValueNotifyingHost (1.0f); } },
+        { "both off", [] (EditorManualPage& f) { f.setParameter (Tulmara::ParamIds::bypass, 0.0f);
+                                                 f.processor.getBypassParameter()->setValueNotifyingHost (0.0f); } },
+        { "a restored theme", [] (EditorManualPage& f) { f.processor.uiThemeIndex.store (5); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        change.apply (*this);
+        frame();
+        EXPECT_EQ (manual.viewport.getViewPositionY(), 300);
+        EXPECT_EQ (manual.currentTab, ManualAboutOverlay::aboutProduct);
+        EXPECT_TRUE (manual.productTabButton.isActive);
+        EXPECT_FALSE (manual.manualTabButton.isActive);
+    }
+}
+} // namespace

@@ -186,9 +186,15 @@ TEST (EditorReadouts, KnobValueTexts)
     for (const auto& c : cases)
         EXPECT_EQ (TulmaraEditor::knobValueText (c.knob, c.v), c.text) << c.knob << " " << c.v;
 
-    EXPECT_EQ (TulmaraEditor::reductionReadoutText (true, 0.0f), "GR  -0.0 DB");
-    EXPECT_EQ (TulmaraEditor::reductionReadoutText (true, 4.26f), "GR  -4.3 DB");
-    EXPECT_EQ (TulmaraEditor::reductionReadoutText (false, 4.26f), "GR  --.- DB");
+    // A reduction that rounds to zero shows without a sign.
+    struct ReadoutCase { bool live; float db; const char* text; };
+    const ReadoutCase readouts[] = {
+        { true, 0.0f, "GR  0.0 DB" }, { true, 0.04f, "GR  0.0 DB" }, { true, 0.06f, "GR  -0.1 DB" },
+        { true, 4.26f, "GR  -4.3 DB" }, { true, 12.0f, "GR  -12.0 DB" }, { false, 4.26f, "GR  --.- DB" },
+    };
+
+    for (const auto& c : readouts)
+        EXPECT_EQ (TulmaraEditor::reductionReadoutText (c.live, c.db), c.text) << c.db;
 }
 
 TEST (EditorReadouts, DepthTurnsOrangeRedAboveOneHundredPercent)

@@ -9,10 +9,12 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/EditorPaintingTests.cpp
         ui/editor/EditorOverlayTests.cpp)
 
-# The hover dispatch with a window on screen; skipped without a display, run under Xvfb by the host tests.
+# The hover dispatch and the presets box's menu with a window on screen; skipped without a display,
+# run under Xvfb by the host tests.
 tulmara_add_test_program(tulmara_editor_window_tests
     SOURCES
-        ui/editor/EditorHoverTests.cpp)
+        ui/editor/EditorHoverTests.cpp
+        ui/editor/EditorPresetBoxTests.cpp)
 
 # The window picture: the window with the engine running on noise with resonances, as a PNG in the
 # build folder (docs/window.png is made by this program).
