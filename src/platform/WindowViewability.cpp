@@ -11,15 +11,19 @@ namespace Tulmara::Platform
 {
 namespace
 {
-/** The three libX11 calls used here, taken from the library the process already has loaded (JUCE
-    loads it at run time; the module does not link it). */
+/** The libX11 calls used here, taken from the library the process already has loaded (JUCE loads
+    it at run time; the module does not link it). */
 struct XLibrary
 {
     decltype (&XOpenDisplay) openDisplay = nullptr;
     decltype (&XCloseDisplay) closeDisplay = nullptr;
     decltype (&XGetWindowAttributes) getWindowAttributes = nullptr;
+    decltype (&XSetErrorHandler) setErrorHandler = nullptr;
 
-    bool isLoaded() const noexcept { return openDisplay != nullptr && closeDisplay != nullptr && getWindowAttributes != nullptr; }
+    bool isLoaded() const noexcept
+    {
+        return openDisplay != nullptr && closeDisplay != nullptr && getWindowAttributes != nullptr && setErrorHandler != nullptr;
+    }
 
     static const XLibrary& get()
     {
@@ -32,6 +36,7 @@ struct XLibrary
                 l.openDisplay = reinterpret_cast<decltype (&XOpenDisplay)> (dlsym (handle, "XOpenDisplay"));
                 l.closeDisplay = reinterpret_cast<decltype (&XCloseDisplay)> (dlsym (handle, "XCloseDisplay"));
                 l.getWindowAttributes = reinterpret_cast<decltype (&XGetWindowAttributes)> (dlsym (handle, "XGetWindowAttributes"));
+                l.setErrorHandler = reinterpret_cast<decltype (&XSetErrorHandler)> (dlsym (handle, "XSetErrorHandler"));
             }
 
             return l;
@@ -40,6 +45,8 @@ struct XLibrary
         return library;
     }
 };
+
+int ignoreError (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
 struct WindowViewability::Connection
@@ -70,13 +77,15 @@ bool WindowViewability::isViewable (void* nativeWindow)
     if (connection == nullptr)
         return true;
 
-    // A window that no longer exists makes the call fail (the error goes to the process's X error
-    // handler, which JUCE installs with its first window and which ignores it).
+    // A window that no longer exists (a host may destroy its own window first) makes the call fail
+    // with an error that Xlib's default handler would end the process for; the call waits for the
+    // server's answer, so the error arrives while the handler that ignores it is in place.
+    const auto& x = XLibrary::get();
     XWindowAttributes attributes {};
+    const auto previousHandler = x.setErrorHandler (ignoreError);
+    const auto status = x.getWindowAttributes (connection->display, (Window) reinterpret_cast<uintptr_t> (nativeWindow), &attributes);
+    x.setErrorHandler (previousHandler);
 
-    if (XLibrary::get().getWindowAttributes (connection->display, (Window) reinterpret_cast<uintptr_t> (nativeWindow), &attributes) == 0)
-        return false;
-
-    return attributes.map_state == IsViewable;
+    return status != 0 && attributes.map_state == IsViewable;
 }
 } // namespace Tulmara::Platform

@@ -5,8 +5,8 @@
 // The window shares the message thread with the host. Frames run only while the window can be
 // seen: a host that closes a plug-in window often just hides it, or unmaps its own parent window,
 // which leaves the editor "showing" as far as its components know, so the X server is asked too,
-// a few times a second. Each frame is timed together with the paints it caused, and that cost
-// spaces the frames that follow (see FramePacing).
+// a few times a second. Each frame is timed together with the paints it caused (they follow it,
+// when the platform next paints), and that cost spaces the frames that follow (see FramePacing).
 
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
 
@@ -145,13 +145,15 @@ void TulmaraAudioProcessorEditor::runTimedFrame()
 {
     const auto start = frameClock();
     advanceFrame();
+    const auto costMs = frameClock() - start + std::exchange (paintMsSinceFrame, 0.0);
+    frameCostMs = TulmaraEditor::FramePacing::nextFrameCostMs (frameCostMs, costMs);
+}
 
-    // The paints are made now rather than at the platform's next turn, so that they are timed
-    // with the frame that caused them.
-    if (auto* peer = getPeer())
-        peer->performAnyPendingRepaintsNow();
-
-    frameCostMs = TulmaraEditor::FramePacing::nextFrameCostMs (frameCostMs, frameClock() - start);
+void TulmaraAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    // The window's paint started in paint() and ends here, children included.
+    if (paintStartMs >= 0.0)
+        paintMsSinceFrame += frameClock() - std::exchange (paintStartMs, -1.0);
 }
 
 void TulmaraAudioProcessorEditor::advanceFrame()

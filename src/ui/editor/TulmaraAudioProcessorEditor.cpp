@@ -324,7 +324,10 @@ float TulmaraAudioProcessorEditor::backgroundScale (juce::Graphics& g) const
 
 void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // A window that is mapped again is asked to repaint: its frames resume at once.
+    // The frame loop times the window's paints (until paintOverChildren). A window that is mapped
+    // again is asked to repaint: its frames resume at once.
+    paintStartMs = frameClock();
+
     if (! windowViewable)
         askViewabilitySoon();
 

@@ -41,6 +41,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
@@ -134,7 +135,8 @@ private:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
-    /** One frame and the paints it caused, timed: the cost paces the frames that follow. */
+    /** One frame, timed together with the window's paints since the previous frame (the paints a
+        frame causes follow it): the cost paces the frames that follow. */
     void runTimedFrame();
     /** Asks whether the window can be seen; starts or stops the frame sources when that changed. */
     void updateViewability();
@@ -205,6 +207,7 @@ private:
     double lastVBlankMs = 0.0;
     float fpsEstimate = 120.0f;
     double frameCostMs = 0.0;
+    double paintStartMs = -1.0, paintMsSinceFrame = 0.0;
     bool windowViewable = false;
     double lastViewabilityCheckMs = 0.0;
     bool adaptiveIdle = false;
