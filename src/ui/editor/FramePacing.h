@@ -7,8 +7,9 @@
 
     Frames follow the vertical blank but never closer than 7 ms after the previous frame (15.5 ms
     in ECO); the fallback timer runs frames only once 18 ms have passed without a vertical-blank
-    callback. The visual loads ULTRA and ADAPTIVE pace alike, except that ADAPTIVE slows to 32 ms
-    while the window is idle (no audio to show, no standby, no mouse button held).
+    callback. The visual loads ULTRA and ADAPTIVE pace alike, except that ADAPTIVE slows to 48 ms
+    (and its timer to 10 Hz) while the window is idle: no audio to show, no standby, no mouse button
+    held.
 
     The window shares the message thread with the host, so its frame work (a frame and the paints
     it causes, as the loop times them) has a budget: a quarter of the thread in ULTRA and ADAPTIVE,
@@ -34,13 +35,13 @@ namespace TulmaraEditor::FramePacing
     /** The closest spacing of frames, whatever they cost. */
     inline double fastestSpacingMs (const Pace& p) noexcept
     {
-        return p.visualLoad == eco ? 15.5 : (isIdle (p) ? 32.0 : 7.0);
+        return p.visualLoad == eco ? 15.5 : (isIdle (p) ? 48.0 : 7.0);
     }
 
     inline int timerHzFor (int visualLoad) noexcept { return visualLoad == eco ? 60 : 120; }
 
     /** The fallback timer's rate; an idle window ticks slower. */
-    inline int timerHzFor (const Pace& p) noexcept { return isIdle (p) ? 30 : timerHzFor (p.visualLoad); }
+    inline int timerHzFor (const Pace& p) noexcept { return isIdle (p) ? 10 : timerHzFor (p.visualLoad); }
 
     /** The share of the message thread that frame work may take. */
     inline double budgetShare (int visualLoad) noexcept { return visualLoad == eco ? 0.125 : 0.25; }

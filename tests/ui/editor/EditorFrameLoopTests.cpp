@@ -92,7 +92,7 @@ TEST (FramePacing, FrameTimeAndShownRateFollowTheRealGaps)
     EXPECT_EQ (timerHzFor (0), 60);
     EXPECT_EQ (timerHzFor (1), 120);
     EXPECT_EQ (timerHzFor (2), 120);
-    EXPECT_EQ (timerHzFor (Pace { 2, true, 0.0 }), 30) << "an idle ADAPTIVE window ticks slower";
+    EXPECT_EQ (timerHzFor (Pace { 2, true, 0.0 }), 10) << "an idle ADAPTIVE window ticks slower";
     EXPECT_EQ (timerHzFor (Pace { 1, true, 0.0 }), 120) << "ULTRA is never idle";
 }
 
@@ -119,10 +119,10 @@ TEST (FramePacing, FramesThatCostMoreAreSpacedToKeepTheirShareOfTheThread)
         { "60 Hz display, ADAPTIVE, 4 ms frames", 60.0, false, 2, false, 4.0, 60 },
         { "60 Hz display, ECO, cheap frames", 60.0, false, 0, false, 1.0, 60 },
         { "60 Hz display, ECO, 4 ms frames", 60.0, false, 0, false, 4.0, 30 },
-        { "120 Hz display, ADAPTIVE idle, cheap frames", 120.0, false, 2, true, 0.5, 30 },
+        { "120 Hz display, ADAPTIVE idle, cheap frames", 120.0, false, 2, true, 0.5, 20 },
         { "120 Hz display, ULTRA is never idle", 120.0, false, 1, true, 0.5, 120 },
         { "120 Hz timer, ULTRA, 5 ms frames", 120.0, true, 1, false, 5.0, 40 },
-        { "120 Hz timer, ADAPTIVE idle, cheap frames", 120.0, true, 2, true, 0.5, 30 },
+        { "10 Hz timer, ADAPTIVE idle, cheap frames", 10.0, true, 2, true, 0.5, 10 },
         { "60 Hz timer, ECO, cheap frames", 60.0, true, 0, false, 1.0, 60 },
     };
 
@@ -257,7 +257,7 @@ TEST_F (EditorFrameLoop, AdaptiveSlowsDownOnlyWhileNothingHappens)
         settle (2400.0, [] {});
         EXPECT_EQ (A::timerIntervalMs (*editor), 8) << "not idle yet";
         settle (200.0, [] {});
-        EXPECT_EQ (A::timerIntervalMs (*editor), 33) << "idle after 2.5 s of nothing";
+        EXPECT_EQ (A::timerIntervalMs (*editor), 100) << "idle after 2.5 s of nothing";
 
         settle (16.0, activity);
         EXPECT_EQ (A::timerIntervalMs (*editor), 8);
