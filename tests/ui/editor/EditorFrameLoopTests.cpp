@@ -228,6 +228,15 @@ TEST_F (EditorFrameLoop, AHiddenWindowRunsNoFramesAndComesBackWithAFreshOne)
     EXPECT_EQ (A::inMeter (*editor).getDisplayLevel (0), 0.0f);
 }
 
+TEST_F (EditorFrameLoop, TheHealthLineShowsTheRealPace)
+{
+    // Frames held back to 50 ms apart (a slow machine, a large window) show as 20 a second.
+    for (int i = 0; i < 300; ++i)
+        frame (50.0);
+
+    EXPECT_EQ (A::settingsOverlay (*editor).frameRateHz, 20);
+}
+
 TEST_F (EditorFrameLoop, AdaptiveSlowsDownOnlyWhileNothingHappens)
 {
     auto& engine = processor.engine;
