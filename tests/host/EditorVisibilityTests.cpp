@@ -63,11 +63,12 @@ struct EditorInRealWindow : EditorFixture
         return frames;
     }
 
-    /** Runs the message loop until a frame runs (at most two seconds); false if none did. */
+    /** Runs the message loop until a frame runs (at most five seconds: frames that cost more, as
+        in a sanitizer's build, are spaced further apart); false if none did. */
     bool runUntilAFrame()
     {
         const auto before = A::lastFrameMs (*editor);
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
 
         while (A::lastFrameMs (*editor) == before && juce::Time::getMillisecondCounterHiRes() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
@@ -80,10 +81,11 @@ struct EditorInRealWindow : EditorFixture
         frame runs and nothing paints; then maps it again and checks that frames come back. */
     void expectNothingWhileUnmapped (unsigned long window)
     {
-        ASSERT_GT (runFor (500.0), 0) << "frames run while the window can be seen";
+        ASSERT_TRUE (runUntilAFrame()) << "frames run while the window can be seen";
 
+        // The frame loop asks four times a second; what was marked before is painted meanwhile.
         X11TestWindows::setMapped (window, false);
-        runFor (400.0); // the frame loop asks four times a second
+        runFor (1000.0);
         ASSERT_FALSE (A::followsVBlank (*editor));
 
         const auto paints = counter.paints;
@@ -93,7 +95,7 @@ struct EditorInRealWindow : EditorFixture
         X11TestWindows::setMapped (window, true);
         EXPECT_TRUE (runUntilAFrame()) << "frames come back when the window is mapped again";
         EXPECT_TRUE (A::followsVBlank (*editor));
-        EXPECT_GT (runFor (300.0), 0);
+        EXPECT_TRUE (runUntilAFrame()) << "and keep coming (spaced by what they cost: " << A::frameCostMs (*editor) << " ms)";
         EXPECT_GT (counter.paints, paints);
     }
 
@@ -128,7 +130,7 @@ TEST_F (EditorInRealWindow, AnEditorThatIsNotShowingRunsNoFrames)
 {
     editor->addToDesktop (0);
     editor->setVisible (true);
-    ASSERT_GT (runFor (500.0), 0);
+    ASSERT_TRUE (runUntilAFrame());
 
     editor->setVisible (false);
     runFor (100.0);
