@@ -29,5 +29,6 @@ rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
 kill "$pid"
 wait "$pid" 2>/dev/null
 
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v rss="$rss" \
     'BEGIN { printf "idle window: %.1f %% of one core, resident %.0f MB\n", 100 * d / hz / s, rss / 1024 }'

@@ -3,7 +3,8 @@ set(TULMARA_PLATFORM_SOURCES
     src/platform/FatalSignals.cpp
     src/platform/FileWriting.cpp
     src/platform/QuitSignals.cpp
-    src/platform/SystemInfo.cpp)
+    src/platform/SystemInfo.cpp
+    src/platform/WindowViewability.cpp)
 list(TRANSFORM TULMARA_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 # Compiled into the standalone program only: its application object.

@@ -63,3 +63,18 @@ add_test(NAME EditorWindowInVirtualDisplay
             --closer "$<TARGET_FILE:tulmara_x11_close_window>"
             "$<TARGET_FILE:tulmara_editor_window_tests>")
 set_tests_properties(EditorWindowInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
+
+# The frame loop in real X windows: an unmapped window (or an unmapped parent, as a host hides a
+# plug-in's window) runs no frames and paints nothing; frames are timed with their paints.
+tulmara_add_test_program(tulmara_editor_visibility_tests
+    LABEL host
+    SOURCES
+        host/EditorVisibilityTests.cpp
+        host/X11TestWindows.cpp)
+target_link_libraries(tulmara_editor_visibility_tests PRIVATE X11::X11)
+
+add_test(NAME EditorVisibilityInVirtualDisplay
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
+            --closer "$<TARGET_FILE:tulmara_x11_close_window>"
+            "$<TARGET_FILE:tulmara_editor_visibility_tests>")
+set_tests_properties(EditorVisibilityInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)

@@ -284,7 +284,7 @@ void TulmaraAudioProcessorEditor::applySettingsToUi (const Tulmara::Settings& se
         infoPopover.hideAndClear();
 
     timerHz = s.visualLoad == 0 ? 60 : 120;
-    startTimerHz (timerHz);
+    restartFrameTimer();
 
     if (settingsOverlay.frameRateHz != timerHz)
     {

@@ -1,10 +1,14 @@
 // The window's one periodic task: frames started by the vertical blank (with a timer as a fallback)
 // that follow the processor's power state, animate, feed the meters and keep the window in step
 // with changes that come from the host. Each frame repaints only what changed.
+//
+// The window shares the message thread with the host. Frames run only while the window can be
+// seen: a host that closes a plug-in window often just hides it, or unmaps its own parent window,
+// which leaves the editor "showing" as far as its components know, so the X server is asked too,
+// a few times a second. Each frame is timed together with the paints it caused (they follow it,
+// when the platform next paints), and that cost spaces the frames that follow (see FramePacing).
 
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
-
-#include "ui/editor/FramePacing.h"
 
 #include <cmath>
 
@@ -14,6 +18,10 @@ bool parameterOn (const std::atomic<float>* value) noexcept
 {
     return value != nullptr && value->load() > 0.5f;
 }
+
+// While the window can be seen, the frame timer asks again this often; while it cannot, the timer
+// runs at this period only to ask.
+constexpr int viewabilityPollMs = 250;
 } // namespace
 
 void TulmaraAudioProcessorEditor::setClocks (std::function<double()> frameClockMs, std::function<juce::int64()> wallClockMs)
@@ -26,23 +34,126 @@ void TulmaraAudioProcessorEditor::setClocks (std::function<double()> frameClockM
     outMeter.setClock (frameClock);
 }
 
+void TulmaraAudioProcessorEditor::setViewabilityProbe (std::function<bool()> isViewable)
+{
+    viewabilityProbe = std::move (isViewable);
+    updateViewability();
+}
+
+bool TulmaraAudioProcessorEditor::isWindowViewable()
+{
+    auto* peer = getPeer();
+    return peer != nullptr && isShowing() && nativeViewability.isViewable (peer->getNativeHandle());
+}
+
+void TulmaraAudioProcessorEditor::visibilityChanged()
+{
+    askViewabilitySoon();
+}
+
+void TulmaraAudioProcessorEditor::parentHierarchyChanged()
+{
+    askViewabilitySoon();
+}
+
+void TulmaraAudioProcessorEditor::askViewabilitySoon()
+{
+    lastViewabilityCheckMs = 0.0;
+
+    if (! windowViewable)
+        startTimer (1);
+}
+
+void TulmaraAudioProcessorEditor::updateViewability()
+{
+    const auto viewable = viewabilityProbe != nullptr ? viewabilityProbe() : isWindowViewable();
+
+    if (viewable == windowViewable)
+        return;
+
+    windowViewable = viewable;
+
+    if (! viewable)
+    {
+        vblankAttachment.reset();
+        startTimer (viewabilityPollMs);
+        return;
+    }
+
+    // A fresh start: the first frame times no gap (so nothing jumps and the rate is not skewed),
+    // the peaks the engine piled up while hidden are dropped, and the window counts as busy.
+    lastFrameMs = 0.0;
+    lastVBlankMs = 0.0;
+    lastActiveMs = wallClock();
+    adaptiveIdle = false;
+
+    auto& engine = processorRef.engine;
+
+    for (auto* peak : { &engine.inputPeakL, &engine.inputPeakR, &engine.outputPeakL, &engine.outputPeakR, &engine.reductionPeakDb })
+        peak->store (0.0f);
+
+    vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { onVBlank(); });
+    restartFrameTimer();
+}
+
+void TulmaraAudioProcessorEditor::restartFrameTimer()
+{
+    const auto hz = TulmaraEditor::FramePacing::timerHzFor (currentPace());
+
+    if (windowViewable && getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
+}
+
+TulmaraEditor::FramePacing::Pace TulmaraAudioProcessorEditor::currentPace() const noexcept
+{
+    return { processorRef.userSettings.visualLoad, adaptiveIdle, frameCostMs };
+}
+
 void TulmaraAudioProcessorEditor::onVBlank()
 {
     const auto now = frameClock();
-
-    if (! TulmaraEditor::FramePacing::vblankRunsFrame (now, lastFrameMs, processorRef.userSettings.visualLoad))
-        return;
-
+    const auto runs = TulmaraEditor::FramePacing::vblankRunsFrame (now, lastFrameMs, currentPace());
     lastVBlankMs = now;
-    advanceFrame();
+
+    if (runs)
+        runTimedFrame();
 }
 
 void TulmaraAudioProcessorEditor::timerCallback()
 {
-    if (! TulmaraEditor::FramePacing::timerRunsFrame (frameClock(), lastVBlankMs))
-        return;
+    const auto now = frameClock();
 
+    if (! windowViewable || now - lastViewabilityCheckMs >= viewabilityPollMs)
+    {
+        lastViewabilityCheckMs = now;
+        updateViewability();
+
+        if (! windowViewable)
+        {
+            if (getTimerInterval() != viewabilityPollMs)
+                startTimer (viewabilityPollMs);
+
+            return;
+        }
+    }
+
+    if (TulmaraEditor::FramePacing::timerRunsFrame (now, lastVBlankMs, lastFrameMs, currentPace()))
+        runTimedFrame();
+}
+
+void TulmaraAudioProcessorEditor::runTimedFrame()
+{
+    const auto start = frameClock();
     advanceFrame();
+    const auto costMs = frameClock() - start + std::exchange (paintMsSinceFrame, 0.0);
+    frameCostMs = TulmaraEditor::FramePacing::nextFrameCostMs (frameCostMs, costMs);
+}
+
+void TulmaraAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    // The window's paint started in paint() and ends here, children included.
+    if (paintStartMs >= 0.0)
+        paintMsSinceFrame += frameClock() - std::exchange (paintStartMs, -1.0);
 }
 
 void TulmaraAudioProcessorEditor::advanceFrame()
@@ -53,8 +164,8 @@ void TulmaraAudioProcessorEditor::advanceFrame()
     // Frame time and rate.
     const auto now = frameClock();
     const auto dt = Pacing::frameSeconds (now, lastFrameMs);
+    fpsEstimate = Pacing::nextFpsEstimate (fpsEstimate, now, lastFrameMs);
     lastFrameMs = now;
-    fpsEstimate = Pacing::nextFpsEstimate (fpsEstimate, dt);
 
     if (const auto shown = Pacing::shownFrameRate (fpsEstimate); shown != settingsOverlay.frameRateHz)
     {
@@ -133,7 +244,8 @@ void TulmaraAudioProcessorEditor::advanceFrame()
 
     // Meters: the peaks are taken in every frame, live or not, so they never pile up.
     auto& engine = processorRef.engine;
-    inMeter.setLevels (engine.inputPeakL.exchange (0.0f), engine.inputPeakR.exchange (0.0f));
+    const auto inL = engine.inputPeakL.exchange (0.0f), inR = engine.inputPeakR.exchange (0.0f);
+    inMeter.setLevels (inL, inR);
     outMeter.setLevels (engine.outputPeakL.exchange (0.0f), engine.outputPeakR.exchange (0.0f));
 
     const auto peakReduction = engine.reductionPeakDb.exchange (0.0f);
@@ -222,4 +334,18 @@ void TulmaraAudioProcessorEditor::advanceFrame()
         repaintArea (juce::Rectangle<int>::leftTopRightBottom (26, juce::jmax (0, H - 170), W - 26, H - 4));
 
     updateHoverPopover();
+
+    // ADAPTIVE: once nothing has happened for a while (no audio to show, no standby, no mouse
+    // button held), the window is idle and its frames slow down until something happens.
+    const auto wallNow = wallClock();
+
+    if (shownReduction > 0.04f || juce::jmax (inL, inR) > 0.0005f || standby
+        || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        lastActiveMs = wallNow;
+
+    if (const auto idle = wallNow - lastActiveMs >= Pacing::idleAfterMs; idle != adaptiveIdle)
+    {
+        adaptiveIdle = idle;
+        restartFrameTimer();
+    }
 }

@@ -218,7 +218,8 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
 
     addMouseListener (this, true);
 
-    vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { onVBlank(); });
+    // Frames start once the window can be seen (the frame timer asks until then).
+    askViewabilitySoon();
 
     applyThemeAndGlow (processorRef.uiThemeIndex.load (std::memory_order_relaxed), processorRef.uiGlowArgb.load (std::memory_order_relaxed));
     applySettingsToUi (Tulmara::Settings (processorRef.userSettings));
@@ -324,6 +325,13 @@ float TulmaraAudioProcessorEditor::backgroundScale (juce::Graphics& g) const
 
 void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The frame loop times the window's paints (until paintOverChildren). A window that is mapped
+    // again is asked to repaint: its frames resume at once.
+    paintStartMs = frameClock();
+
+    if (! windowViewable)
+        askViewabilitySoon();
+
     const auto W = getWidth(), H = getHeight();
     const auto scale = backgroundScale (g);
 
@@ -478,7 +486,7 @@ HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
 
 void TulmaraAudioProcessorEditor::updateHoverPopover()
 {
-    if (! processorRef.userSettings.hoverGuidancePopouts || ! mouseInside || ! isShowing() || manualOverlay.isVisible()
+    if (! processorRef.userSettings.hoverGuidancePopouts || ! mouseInside || ! windowViewable || manualOverlay.isVisible()
         || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
     {
         infoPopover.hideAndClear();

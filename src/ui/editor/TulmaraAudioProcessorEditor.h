@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/WindowViewability.h"
 #include "processor/TulmaraAudioProcessor.h"
 #include "ui/analyzer/AnalyzerView.h"
+#include "ui/editor/FramePacing.h"
 #include "ui/overlays/FloatingInfoPopover.h"
 #include "ui/overlays/HelpEntry.h"
 #include "ui/overlays/ManualAboutOverlay.h"
@@ -24,7 +26,8 @@
 
     The window owns its look and feel, so theme, glow, live state and typeface belong to it alone.
     One frame loop, driven by the vertical blank with a timer as a fallback, moves everything that
-    animates. Message thread only.
+    animates. It runs only while the window can be seen, and its frames and their paints keep to a
+    share of the message thread, which the window shares with the host. Message thread only.
 */
 class TulmaraAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
@@ -38,6 +41,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
@@ -129,6 +133,11 @@ public:
         wall clock in milliseconds that times the hover dwell. */
     void setClocks (std::function<double()> frameClockMs, std::function<juce::int64()> wallClockMs);
 
+    /** Replaces the question whether the window can be seen, and asks it at once; nullptr restores
+        the window's own: showing, not minimised, and viewable on the X server (which also sees a
+        parent window that the host unmapped). */
+    void setViewabilityProbe (std::function<bool()> isViewable);
+
     void onVBlank();
     void advanceFrame();
 
@@ -139,6 +148,18 @@ private:
     friend struct EditorTestAccess;
 
     void timerCallback() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    /** One frame, timed together with the window's paints since the previous frame (the paints a
+        frame causes follow it): the cost paces the frames that follow. */
+    void runTimedFrame();
+    /** Asks whether the window can be seen; starts or stops the frame sources when that changed. */
+    void updateViewability();
+    void askViewabilitySoon();
+    bool isWindowViewable();
+    void restartFrameTimer();
+    TulmaraEditor::FramePacing::Pace currentPace() const noexcept;
 
     void setupKnob (juce::Slider&, juce::Colour fill, bool isMix);
     void setupSwitch (juce::TextButton&, juce::Colour onColour);
@@ -202,11 +223,19 @@ private:
     double lastFrameMs = 0.0;
     double lastVBlankMs = 0.0;
     float fpsEstimate = 120.0f;
+    double frameCostMs = 0.0;
+    double paintStartMs = -1.0, paintMsSinceFrame = 0.0;
+    bool windowViewable = false;
+    double lastViewabilityCheckMs = 0.0;
+    bool adaptiveIdle = false;
+    juce::int64 lastActiveMs = 0;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     std::array<double, 10> knobValueCache {};
 
     std::function<double()> frameClock;
     std::function<juce::int64()> wallClock;
+    std::function<bool()> viewabilityProbe;
+    Tulmara::Platform::WindowViewability nativeViewability;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TulmaraAudioProcessorEditor)
 };

@@ -68,7 +68,7 @@ TEST_F (EditorFrameLoop, TimerTakesOverOnlyAfterVerticalBlanksStop)
     EXPECT_EQ (timerFrames, (std::vector<double> { 24.0, 32.0, 40.0, 48.0 }));
 }
 
-TEST (FramePacing, FrameTimeAndShownRateStayWithinTheirLimits)
+TEST (FramePacing, FrameTimeAndShownRateFollowTheRealGaps)
 {
     using namespace TulmaraEditor::FramePacing;
     EXPECT_FLOAT_EQ (frameSeconds (5000.0, 0.0), 1.0f / 120.0f);
@@ -76,26 +76,210 @@ TEST (FramePacing, FrameTimeAndShownRateStayWithinTheirLimits)
     EXPECT_FLOAT_EQ (frameSeconds (1000.5, 1000.0), 0.002f);
     EXPECT_NEAR (frameSeconds (1016.0, 1000.0), 0.016f, 1.0e-6f);
 
-    // From the first frames on, whatever the gaps, the shown rate stays within 30..240.
-    for (float dt : { 0.002f, 0.05f })
+    // The shown rate is the real pace, slow frames included; a first frame has no gap to count.
+    EXPECT_EQ (nextFpsEstimate (120.0f, 5000.0, 0.0), 120.0f);
+
+    for (const auto& [gapMs, shown] : { std::pair { 1000.0 / 60.0, 60 }, { 50.0, 20 }, { 250.0, 4 }, { 0.5, 240 }, { 5000.0, 1 } })
     {
         auto fps = 120.0f;
-        for (int i = 0; i < 200; ++i)
-        {
-            fps = nextFpsEstimate (fps, dt);
-            ASSERT_GE (shownFrameRate (fps), 30);
-            ASSERT_LE (shownFrameRate (fps), 240);
-        }
-    }
 
-    auto fps = 120.0f;
-    for (int i = 0; i < 300; ++i)
-        fps = nextFpsEstimate (fps, 1.0f / 60.0f);
-    EXPECT_EQ (shownFrameRate (fps), 60);
+        for (double t = 1000.0; t < 1000.0 + 300.0 * gapMs; t += gapMs)
+            fps = nextFpsEstimate (fps, t + gapMs, t);
+
+        EXPECT_EQ (shownFrameRate (fps), shown) << gapMs;
+    }
 
     EXPECT_EQ (timerHzFor (0), 60);
     EXPECT_EQ (timerHzFor (1), 120);
     EXPECT_EQ (timerHzFor (2), 120);
+    EXPECT_EQ (timerHzFor (Pace { 2, true, 0.0 }), 10) << "an idle ADAPTIVE window ticks slower";
+    EXPECT_EQ (timerHzFor (Pace { 1, true, 0.0 }), 120) << "ULTRA is never idle";
+}
+
+struct BudgetCase
+{
+    const char* name;
+    double sourceHz;
+    bool vblanksStopped; // the fallback timer ticks at sourceHz instead
+    int visualLoad;
+    bool idle;
+    double frameCostMs;
+    int expectedFramesPerSecond;
+};
+
+TEST (FramePacing, FramesThatCostMoreAreSpacedToKeepTheirShareOfTheThread)
+{
+    using namespace TulmaraEditor::FramePacing;
+
+    const BudgetCase cases[] = {
+        { "60 Hz display, ULTRA, cheap frames", 60.0, false, 1, false, 1.0, 60 },
+        { "144 Hz display, ULTRA, cheap frames", 144.0, false, 1, false, 1.0, 72 },
+        { "144 Hz display, ULTRA, 4 ms frames", 144.0, false, 1, false, 4.0, 48 },
+        { "60 Hz display, ULTRA, 10 ms frames", 60.0, false, 1, false, 10.0, 20 },
+        { "60 Hz display, ADAPTIVE, 4 ms frames", 60.0, false, 2, false, 4.0, 60 },
+        { "60 Hz display, ECO, cheap frames", 60.0, false, 0, false, 1.0, 60 },
+        { "60 Hz display, ECO, 4 ms frames", 60.0, false, 0, false, 4.0, 30 },
+        { "120 Hz display, ADAPTIVE idle, cheap frames", 120.0, false, 2, true, 0.5, 20 },
+        { "120 Hz display, ULTRA is never idle", 120.0, false, 1, true, 0.5, 120 },
+        { "120 Hz timer, ULTRA, 5 ms frames", 120.0, true, 1, false, 5.0, 40 },
+        { "10 Hz timer, ADAPTIVE idle, cheap frames", 10.0, true, 2, true, 0.5, 10 },
+        { "60 Hz timer, ECO, cheap frames", 60.0, true, 0, false, 1.0, 60 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Pace pace { c.visualLoad, c.idle, 0.0 };
+        double lastFrameMs = 0.0, lastVBlankMs = 0.0, busyMs = 0.0;
+        int frames = 0;
+
+        // Two seconds of callbacks; the second, once the cost average has settled, is counted.
+        for (int i = 1; i <= 2 * (int) c.sourceHz; ++i)
+        {
+            const auto now = 1000.0 + 1000.0 * i / c.sourceHz;
+            const auto runs = c.vblanksStopped ? timerRunsFrame (now, lastVBlankMs, lastFrameMs, pace)
+                                               : vblankRunsFrame (now, lastFrameMs, pace);
+
+            if (! c.vblanksStopped)
+                lastVBlankMs = now;
+
+            if (! runs)
+                continue;
+
+            lastFrameMs = now;
+            pace.frameCostMs = nextFrameCostMs (pace.frameCostMs, c.frameCostMs);
+
+            if (i > (int) c.sourceHz)
+            {
+                ++frames;
+                busyMs += c.frameCostMs;
+            }
+        }
+
+        EXPECT_EQ (frames, c.expectedFramesPerSecond);
+        EXPECT_LE (busyMs / 1000.0, budgetShare (c.visualLoad));
+    }
+}
+
+TEST (FramePacing, OneSlowFrameSlowsThePaceForAMomentOnly)
+{
+    using namespace TulmaraEditor::FramePacing;
+    Pace pace { 1, false, 1.0 };
+    std::vector<double> frameTimes;
+    double lastFrameMs = 0.0;
+
+    // 60 Hz vertical blanks; the frame at 1 s costs 60 ms, every other frame 1 ms.
+    for (int i = 1; i <= 120; ++i)
+    {
+        const auto now = 1000.0 * i / 60.0;
+
+        if (! vblankRunsFrame (now, lastFrameMs, pace))
+            continue;
+
+        lastFrameMs = now;
+        frameTimes.push_back (now);
+        pace.frameCostMs = nextFrameCostMs (pace.frameCostMs, i == 60 ? 60.0 : 1.0);
+    }
+
+    const auto slow = std::find_if (frameTimes.begin(), frameTimes.end(), [] (double t) { return t >= 999.0; });
+    ASSERT_NE (slow, frameTimes.end());
+    ASSERT_NE (slow + 1, frameTimes.end());
+    EXPECT_GE (*(slow + 1) - *slow, 60.0) << "the frame after the slow one waits";
+    EXPECT_GE (std::count_if (slow, frameTimes.end(), [] (double t) { return t > 1500.0; }), 29) << "the pace is back within half a second";
+}
+
+TEST_F (EditorFrameLoop, AHiddenWindowRunsNoFramesAndComesBackWithAFreshOne)
+{
+    auto& engine = processor.engine;
+    nowMs += 20.0;
+    A::timerCallback (*editor);
+    ASSERT_EQ (A::lastFrameMs (*editor), nowMs) << "shown, with no vertical blanks the timer runs frames";
+    ASSERT_TRUE (A::followsVBlank (*editor));
+    const auto phaseWhenHidden = A::wordmark (*editor).wordmarkPhase;
+
+    // The next question finds the window hidden: the vertical blank is let go, and the timer only
+    // asks again, four times a second.
+    viewable = false;
+    nowMs += 300.0;
+    A::timerCallback (*editor);
+    EXPECT_FALSE (A::followsVBlank (*editor));
+    EXPECT_EQ (A::timerIntervalMs (*editor), 250);
+
+    const auto lastShownFrame = A::lastFrameMs (*editor);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        nowMs += 8.0;
+        engine.inputPeakL = 0.9f;
+        A::timerCallback (*editor);
+    }
+
+    EXPECT_EQ (A::lastFrameMs (*editor), lastShownFrame) << "no frame while hidden";
+
+    // Shown again: the next tick restarts the frame sources and runs a frame that counts no gap
+    // and shows none of the peaks that piled up while the window was hidden.
+    viewable = true;
+    nowMs += 8.0;
+    A::timerCallback (*editor);
+    EXPECT_EQ (A::lastFrameMs (*editor), nowMs);
+    EXPECT_TRUE (A::followsVBlank (*editor));
+    EXPECT_EQ (A::timerIntervalMs (*editor), 8);
+    EXPECT_FLOAT_EQ (A::wordmark (*editor).wordmarkPhase - phaseWhenHidden, 1.9f / 120.0f);
+    EXPECT_EQ (A::inMeter (*editor).getDisplayLevel (0), 0.0f);
+}
+
+TEST_F (EditorFrameLoop, TheHealthLineShowsTheRealPace)
+{
+    // Frames held back to 50 ms apart (a slow machine, a large window) show as 20 a second.
+    for (int i = 0; i < 300; ++i)
+        frame (50.0);
+
+    EXPECT_EQ (A::settingsOverlay (*editor).frameRateHz, 20);
+}
+
+TEST_F (EditorFrameLoop, AdaptiveSlowsDownOnlyWhileNothingHappens)
+{
+    auto& engine = processor.engine;
+
+    const auto settle = [this] (double ms, const std::function<void()>& beforeEachFrame)
+    {
+        for (double t = 0.0; t < ms; t += 8.0)
+        {
+            beforeEachFrame();
+            frame();
+        }
+    };
+
+    const std::pair<const char*, std::function<void()>> activities[] = {
+        { "audio at the input", [&] { engine.inputPeakL = 0.001f; } },
+        { "reduction shown", [&] { engine.reductionLatestDb = 0.05f; } },
+        { "standby", [&] { setParameter (Ids::bypass, 1.0f); } },
+    };
+
+    for (const auto& [name, activity] : activities)
+    {
+        SCOPED_TRACE (name);
+        makeEditor();
+        engine.reductionLatestDb = 0.0f;
+        setParameter (Ids::bypass, 0.0f);
+
+        settle (2400.0, [] {});
+        EXPECT_EQ (A::timerIntervalMs (*editor), 8) << "not idle yet";
+        settle (200.0, [] {});
+        EXPECT_EQ (A::timerIntervalMs (*editor), 100) << "idle after 2.5 s of nothing";
+
+        settle (16.0, activity);
+        EXPECT_EQ (A::timerIntervalMs (*editor), 8);
+        settle (3000.0, activity);
+        EXPECT_EQ (A::timerIntervalMs (*editor), 8) << "busy while it lasts";
+    }
+
+    setParameter (Ids::bypass, 0.0f);
+    auto s = processor.userSettings;
+    s.visualLoad = 1;
+    editor->settingsChanged (s);
+    settle (3000.0, [] {});
+    EXPECT_EQ (A::timerIntervalMs (*editor), 8) << "ULTRA keeps its pace";
 }
 
 TEST_F (EditorFrameLoop, MetersAndReadoutAreFedFromTheEnginesPeaks)

@@ -54,6 +54,8 @@ struct EditorTestAccess
     static int timerHz (Editor& e) { return e.timerHz; }
     static int timerIntervalMs (Editor& e) { return e.getTimerInterval(); }
     static void timerCallback (Editor& e) { e.timerCallback(); }
+    static bool followsVBlank (Editor& e) { return e.vblankAttachment != nullptr; }
+    static double frameCostMs (Editor& e) { return e.frameCostMs; }
 };
 
 /** A processor and its window, with a private home folder (the user preset folder lives there)
@@ -70,6 +72,7 @@ struct EditorFixture : testing::Test
         editor.reset();
         editor = std::make_unique<TulmaraAudioProcessorEditor> (processor);
         editor->setClocks ([this] { return nowMs; }, [this] { return (juce::int64) nowMs + 1000000; });
+        editor->setViewabilityProbe ([this] { return viewable; });
     }
 
     void setParameter (const char* id, float plainValue)
@@ -97,6 +100,7 @@ struct EditorFixture : testing::Test
 
     TemporaryHome home;
     double nowMs = 1000.0;
+    bool viewable = true; // what the window's question whether it can be seen answers
     TulmaraAudioProcessor processor;
     std::unique_ptr<TulmaraAudioProcessorEditor> editor;
     using A = EditorTestAccess;

@@ -1,0 +1,205 @@
+// The window's frame loop in a real X window: a window that cannot be seen runs no frames and
+// paints nothing, and comes back when it is mapped again; frames are paced by what they cost.
+// Without an X display the tests skip; the host tests run this program in a virtual display.
+
+#include "host/X11TestWindows.h"
+#include "ui/editor/EditorTestAccess.h"
+
+namespace juce
+{
+// JUCE's own step of its message loop (juce_events, Linux).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+/** Counts its paints; lies over the whole window and lets the mouse through. */
+struct PaintCounter : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+struct EditorInRealWindow : EditorFixture
+{
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display";
+
+        // The window's own clocks and its own question whether it can be seen.
+        editor->setClocks ([] { return juce::Time::getMillisecondCounterHiRes(); }, [] { return juce::Time::currentTimeMillis(); });
+        editor->setViewabilityProbe (nullptr);
+        editor->addAndMakeVisible (counter);
+        counter.setBounds (editor->getLocalBounds());
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+    }
+
+    /** Runs the message loop for a while; returns how many frames ran meanwhile. */
+    int runFor (double ms)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+        auto last = A::lastFrameMs (*editor);
+        int frames = 0;
+
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+
+            if (A::lastFrameMs (*editor) != last)
+            {
+                last = A::lastFrameMs (*editor);
+                ++frames;
+            }
+        }
+
+        return frames;
+    }
+
+    /** Runs the message loop until a frame runs (at most five seconds: frames that cost more, as
+        in a sanitizer's build, are spaced further apart); false if none did. */
+    bool runUntilAFrame()
+    {
+        const auto before = A::lastFrameMs (*editor);
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+
+        while (A::lastFrameMs (*editor) == before && juce::Time::getMillisecondCounterHiRes() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+
+        return A::lastFrameMs (*editor) != before;
+    }
+
+    /** Unmaps `window`, waits until the frame loop has noticed, and checks that from then on no
+        frame runs and nothing paints; then maps it again and checks that frames come back. */
+    void expectNothingWhileUnmapped (unsigned long window)
+    {
+        ASSERT_TRUE (runUntilAFrame()) << "frames run while the window can be seen";
+
+        // The frame loop asks four times a second; what was marked before is painted meanwhile.
+        X11TestWindows::setMapped (window, false);
+        runFor (1000.0);
+        ASSERT_FALSE (A::followsVBlank (*editor));
+
+        const auto paints = counter.paints;
+        EXPECT_EQ (runFor (1000.0), 0) << "no frame while hidden";
+        EXPECT_EQ (counter.paints, paints) << "nothing paints while hidden";
+
+        X11TestWindows::setMapped (window, true);
+        EXPECT_TRUE (runUntilAFrame()) << "frames come back when the window is mapped again";
+        EXPECT_TRUE (A::followsVBlank (*editor));
+        EXPECT_TRUE (runUntilAFrame()) << "and keep coming (spaced by what they cost: " << A::frameCostMs (*editor) << " ms)";
+        EXPECT_GT (counter.paints, paints);
+    }
+
+    PaintCounter counter;
+};
+
+TEST_F (EditorInRealWindow, AnUnmappedTopLevelWindowRunsNoFrames)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    expectNothingWhileUnmapped (X11TestWindows::windowOf (*editor));
+}
+
+TEST_F (EditorInRealWindow, AnUnmappedParentWindowOfTheHostRunsNoFrames)
+{
+    // As a plug-in's window is embedded in a window of the host, which the host unmaps when the
+    // user closes the plug-in's window: the editor still counts as showing.
+    X11TestWindows::HostWindow host (editor->getWidth(), editor->getHeight());
+    editor->addToDesktop (0, (void*) host.id);
+    editor->setVisible (true);
+    runFor (300.0);
+
+    X11TestWindows::setMapped (host.id, false);
+    EXPECT_TRUE (editor->isShowing()) << "the components cannot see the host's unmapped window";
+    X11TestWindows::setMapped (host.id, true);
+
+    expectNothingWhileUnmapped (host.id);
+    editor->removeFromDesktop(); // before the host's window goes, as a host closes a plug-in's view
+}
+
+TEST_F (EditorInRealWindow, AnEditorThatIsNotShowingRunsNoFrames)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (runUntilAFrame());
+
+    editor->setVisible (false);
+    runFor (100.0);
+    EXPECT_EQ (runFor (500.0), 0);
+
+    editor->setVisible (true);
+    EXPECT_TRUE (runUntilAFrame());
+}
+
+/** Costs the frame that paints it some time on the window's frame clock. */
+struct SlowPaint : juce::Component
+{
+    explicit SlowPaint (double& clockMs) : nowMs (clockMs) { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { nowMs += costMs; }
+    double& nowMs;
+    double costMs = 10.0;
+};
+
+TEST_F (EditorInRealWindow, FramesAreTimedWithTheirPaintsAndSpacedByTheirCost)
+{
+    // Hand-driven clock and vertical blanks at 60 Hz; the paints a frame causes cost 10 ms, so in
+    // ULTRA frames may start no closer than 40 ms apart (with cheap paints, every blank runs one).
+    editor->setClocks ([this] { return nowMs; }, [this] { return (juce::int64) nowMs; });
+    editor->setViewabilityProbe ([] { return true; });
+    SlowPaint slow (nowMs);
+    editor->addAndMakeVisible (slow);
+    slow.setBounds (editor->getLocalBounds());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    runFor (200.0);
+
+    auto s = processor.userSettings;
+    s.visualLoad = 1;
+    s.hoverGuidancePopouts = false;
+    editor->settingsChanged (s);
+
+    int frames = 0;
+    double costMs = 0.0, countedFromMs = 0.0;
+
+    for (int i = 0; i < 150; ++i)
+    {
+        if (i == 60)
+            countedFromMs = nowMs;
+
+        nowMs += 1000.0 / 60.0;
+        const auto before = A::lastFrameMs (*editor);
+        const auto start = nowMs;
+        editor->onVBlank();
+
+        // The platform paints after the vertical-blank callbacks, once the X server has taken the
+        // last image; real time passes for that, the window's clock stands still.
+        editor->getPeer()->performAnyPendingRepaintsNow();
+
+        for (int k = 0; k < 3; ++k)
+        {
+            juce::Thread::sleep (3);
+
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        }
+
+        if (A::lastFrameMs (*editor) != before && i >= 60)
+        {
+            ++frames;
+            costMs += nowMs - start;
+        }
+    }
+
+    EXPECT_NEAR (A::frameCostMs (*editor), 10.0, 1.0) << "the paints are timed with their frame";
+    EXPECT_NEAR (frames, 45, 2) << "every second vertical blank: 43 ms apart, the paint's 10 ms included";
+    EXPECT_LE (costMs / (nowMs - countedFromMs), 0.25) << "within a quarter of the thread";
+}
+} // namespace

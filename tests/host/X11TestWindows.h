@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Plain Xlib calls for the window tests, on a connection of their own (as a host's toolkit or a
+    window manager would make them); kept apart so that Xlib's macros stay out of the tests. */
+namespace X11TestWindows
+{
+/** The X window of a component's peer. */
+unsigned long windowOf (juce::Component&);
+
+/** Maps or unmaps a window and waits until the X server has done it. */
+void setMapped (unsigned long window, bool shouldBeMapped);
+
+/** A mapped top-level window, as a host makes to hold a plug-in's window; its connection (which
+    owns it) stays open until this is destroyed. */
+struct HostWindow
+{
+    HostWindow (int width, int height);
+    ~HostWindow();
+
+    unsigned long id = 0;
+
+private:
+    void* display = nullptr;
+};
+} // namespace X11TestWindows
