@@ -553,16 +553,19 @@ namespace TulmaraTheme
         }
 
         // The still top layers (top highlight, resting outline, label) lie along the edges:
-        // only those strips of their image are drawn.
-        juce::RectangleList<int> strips;
+        // only those strips of their image are drawn, one at a time (JUCE clips an image to a
+        // single rectangle far faster than to a list of them).
         const auto bottomStrip = std::max (0, (int) geo.panelHeight - 5);
-        strips.addWithoutMerging ({ 0, 0, key.width, 17 });
-        strips.addWithoutMerging ({ 0, bottomStrip, key.width, key.height - bottomStrip });
-        strips.addWithoutMerging ({ 0, 17, 3, std::max (0, bottomStrip - 17) });
-        strips.addWithoutMerging ({ key.width - 3, 17, 3, std::max (0, bottomStrip - 17) });
 
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (strips);
-        drawScaledImageAt (g, labelAndOutline, 0, 0, key.scale);
+        for (const auto strip : { juce::Rectangle<int> (0, 0, key.width, 17),
+                                  juce::Rectangle<int> (0, bottomStrip, key.width, key.height - bottomStrip),
+                                  juce::Rectangle<int> (0, 17, 3, std::max (0, bottomStrip - 17)),
+                                  juce::Rectangle<int> (key.width - 3, 17, 3, std::max (0, bottomStrip - 17)) })
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+
+            if (g.reduceClipRegion (strip))
+                drawScaledImageAt (g, labelAndOutline, 0, 0, key.scale);
+        }
     }
 } // namespace TulmaraTheme
