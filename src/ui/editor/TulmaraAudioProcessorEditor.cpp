@@ -344,10 +344,24 @@ void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (backgroundCache.isValid())
     {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (backgroundCache,
-                                juce::AffineTransform::scale ((float) W / (float) backgroundCache.getWidth(),
-                                                              (float) H / (float) backgroundCache.getHeight()));
+        const auto toWindow = juce::AffineTransform::scale ((float) W / (float) backgroundCache.getWidth(),
+                                                            (float) H / (float) backgroundCache.getHeight());
+        const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        juce::Graphics::ScopedSaveState saved (g);
+
+        if ((float) backgroundCache.getWidth() == pixelScale * (float) W && (float) backgroundCache.getHeight() == pixelScale * (float) H)
+        {
+            // One kept pixel to one device pixel: a fill copies it into each rectangle of the
+            // clip in turn, where drawing the image would first cut the whole window's outline
+            // down to the clip.
+            g.setFillType (juce::FillType (backgroundCache, toWindow));
+            g.fillRect (getLocalBounds());
+        }
+        else
+        {
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (backgroundCache, toWindow);
+        }
     }
 
     TulmaraEditor::ReadoutState s;

@@ -428,9 +428,10 @@ namespace TulmaraTheme
     void LedMeterCache::drawZone (juce::Graphics& g, int y0, int y1, const int* litCount, const int* peakIndex)
     {
         const auto& geo = *geometry;
+        const juce::Rectangle<int> zone (0, y0, key.width, y1 - y0);
         juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (0, y0, key.width, y1 - y0);
-        drawScaledImageAt (g, panelOnly, 0, 0, key.scale);
+        g.reduceClipRegion (zone);
+        drawScaledImagePart (g, panelOnly, 0, 0, key.scale, zone);
 
         for (int c = 0; c < geo.numColumns; ++c)
         {
@@ -446,7 +447,7 @@ namespace TulmaraTheme
             }
         }
 
-        drawScaledImageAt (g, edgeShade, 0, 0, key.scale);
+        drawScaledImagePart (g, edgeShade, 0, 0, key.scale, zone);
     }
 
     void LedMeterCache::drawBands (juce::Graphics& g, const LedMeterState& state)
@@ -492,9 +493,7 @@ namespace TulmaraTheme
             }
             else
             {
-                juce::Graphics::ScopedSaveState saved (g);
-                g.reduceClipRegion (0, y0, key.width, y1 - y0);
-                drawScaledImageAt (g, columns[left][right], 0, 0, key.scale);
+                drawScaledImagePart (g, columns[left][right], 0, 0, key.scale, { 0, y0, key.width, y1 - y0 });
             }
 
             y0 = y1;
@@ -546,23 +545,19 @@ namespace TulmaraTheme
         {
             drawTopHighlight (g, geo, key.live);
             drawOutline (g, geo, state.flash, key.live);
-            juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (juce::Rectangle<float> (0.0f, geo.H - geo.labelHeight, geo.W, geo.labelHeight).getSmallestIntegerContainer());
-            drawScaledImageAt (g, labelAndOutline, 0, 0, key.scale);
+            drawScaledImagePart (g, labelAndOutline, 0, 0, key.scale,
+                                 juce::Rectangle<float> (0.0f, geo.H - geo.labelHeight, geo.W, geo.labelHeight).getSmallestIntegerContainer());
             return;
         }
 
         // The still top layers (top highlight, resting outline, label) lie along the edges:
         // only those strips of their image are drawn.
-        juce::RectangleList<int> strips;
         const auto bottomStrip = std::max (0, (int) geo.panelHeight - 5);
-        strips.addWithoutMerging ({ 0, 0, key.width, 17 });
-        strips.addWithoutMerging ({ 0, bottomStrip, key.width, key.height - bottomStrip });
-        strips.addWithoutMerging ({ 0, 17, 3, std::max (0, bottomStrip - 17) });
-        strips.addWithoutMerging ({ key.width - 3, 17, 3, std::max (0, bottomStrip - 17) });
 
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (strips);
-        drawScaledImageAt (g, labelAndOutline, 0, 0, key.scale);
+        for (const auto strip : { juce::Rectangle<int> (0, 0, key.width, 17),
+                                  juce::Rectangle<int> (0, bottomStrip, key.width, key.height - bottomStrip),
+                                  juce::Rectangle<int> (0, 17, 3, std::max (0, bottomStrip - 17)),
+                                  juce::Rectangle<int> (key.width - 3, 17, 3, std::max (0, bottomStrip - 17)) })
+            drawScaledImagePart (g, labelAndOutline, 0, 0, key.scale, strip);
     }
 } // namespace TulmaraTheme

@@ -61,7 +61,15 @@ namespace CorvanthBrand
     LogoButton::LogoButton()
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        GlowSpill::attach (*this, [this] { return getPaintedArea(); });
+        GlowSpill::attach (*this, [this] { return getPaintedArea(); }, [this] { return pictureKey(); });
+    }
+
+    std::vector<double> LogoButton::pictureKey()
+    {
+        const auto& lf = hardwareLookAndFeelOf (*this);
+        return { (double) getWidth(), (double) getHeight(), (double) lf.themeIndex, (double) lf.fontIndex, (double) lf.fontScale,
+                 (double) style, (double) lf.getSafeGlowIntensity(), (double) color.getARGB(), lf.isLive ? 1.0 : 0.0,
+                 lf.isLive ? (double) pulseLevelIndex() : 0.0 };
     }
 
     bool LogoButton::CacheKey::operator== (const CacheKey& o) const
@@ -93,6 +101,11 @@ namespace CorvanthBrand
     float LogoButton::pulse() const
     {
         return 0.5f * std::sin (std::isfinite (logoPhase) ? logoPhase : 0.0f) + 0.5f;
+    }
+
+    int LogoButton::pulseLevelIndex() const
+    {
+        return juce::roundToInt (pulse() * (float) (numPulseLevels - 1));
     }
 
     void LogoButton::paintWithoutCache (juce::Graphics& g)
@@ -134,7 +147,7 @@ namespace CorvanthBrand
         }
 
         // The pulse moves in numPulseLevels steps (idle: one picture); each is drawn once.
-        const auto level = key.live ? juce::roundToInt (pulse() * (float) (numPulseLevels - 1)) : 0;
+        const auto level = key.live ? pulseLevelIndex() : 0;
         const auto p = (float) level / (float) (numPulseLevels - 1);
 
         paintLayers (g, p, true, false);

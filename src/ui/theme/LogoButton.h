@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace CorvanthBrand
 {
@@ -13,7 +14,8 @@ namespace CorvanthBrand
     /** The maker's sigil in one of two styles, followed by the name "CORVANTH", an underline bar
         and a status line. Glows and pulses while the processor is live, grey standby otherwise.
         A left click switches the style (onStyleChanged), a right click calls onRightClick.
-        Message thread only.
+        The pulse is drawn in numPulseLevels steps, and a repaint asked for between two steps is
+        dropped, so that the window can ask for one on every frame. Message thread only.
     */
     class LogoButton : public juce::Component
     {
@@ -57,6 +59,8 @@ namespace CorvanthBrand
         };
 
         float pulse() const;
+        int pulseLevelIndex() const;
+        std::vector<double> pictureKey();
         void paintLayers (juce::Graphics&, float pulse, bool drawGlow, bool drawRest);
 
         CacheKey cacheKey;

@@ -42,6 +42,18 @@ namespace TulmaraTheme
             g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) x, (float) y));
     }
 
+    /** Draws only the part (in units, from the image's top-left corner) of an image made by
+        makeScaledImage that sits at (x, y) units: the same pixels as drawing it all through a clip
+        to that part, but JUCE then outlines only the part, not the whole image.
+    */
+    inline void drawScaledImagePart (juce::Graphics& g, const juce::Image& image, int x, int y, int scale, juce::Rectangle<int> part)
+    {
+        const auto pixels = (part * scale).getIntersection (image.getBounds());
+
+        if (! pixels.isEmpty())
+            drawScaledImageAt (g, image.getClippedImage (pixels), x + pixels.getX() / scale, y + pixels.getY() / scale, scale);
+    }
+
     /** Bytes held by an image. */
     inline size_t imageBytes (const juce::Image& image)
     {

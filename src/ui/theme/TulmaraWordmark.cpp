@@ -13,7 +13,15 @@ namespace CorvanthBrand
     TulmaraWordmark::TulmaraWordmark()
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        GlowSpill::attach (*this, [this] { return getPaintedArea(); });
+        GlowSpill::attach (*this, [this] { return getPaintedArea(); }, [this] { return pictureKey(); });
+    }
+
+    std::vector<double> TulmaraWordmark::pictureKey()
+    {
+        const auto& lf = hardwareLookAndFeelOf (*this);
+        return { (double) getWidth(), (double) getHeight(), (double) lf.themeIndex, (double) lf.fontIndex, (double) lf.fontScale,
+                 (double) textColor.getARGB(), lf.isLive ? 1.0 : 0.0, isHovered ? 1.0 : 0.0, altStyle ? 1.0 : 0.0,
+                 lf.isLive ? (double) breathLevelIndex() : 0.0 };
     }
 
     bool TulmaraWordmark::CacheKey::operator== (const CacheKey& o) const
@@ -111,6 +119,11 @@ namespace CorvanthBrand
         return 0.5f * std::sin (0.85f * phase) + 0.5f;
     }
 
+    int TulmaraWordmark::breathLevelIndex() const
+    {
+        return juce::roundToInt (breathLevel() * (float) (numBreathLevels - 1));
+    }
+
     juce::Image TulmaraWordmark::renderLayer (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& draw) const
     {
         auto image = makeScaledImage (area.getWidth(), area.getHeight(), cacheKey.scale);
@@ -176,7 +189,7 @@ namespace CorvanthBrand
         }
 
         // The breathing moves in numBreathLevels steps; each level's strokes are drawn once.
-        const auto level = juce::roundToInt (breathLevel() * (float) (numBreathLevels - 1));
+        const auto level = breathLevelIndex();
         const auto l = (float) level / (float) (numBreathLevels - 1);
 
         paintLayers (g, l, true, false, false);

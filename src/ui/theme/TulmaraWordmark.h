@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace CorvanthBrand
 {
@@ -10,7 +11,9 @@ namespace CorvanthBrand
         two-line subtitle; a flat grey standby look while the processor is not live. A left click
         switches the colour to a fixed orange and back, a right click calls onRightClick.
 
-        The outlines are cached per size, typeface and font scale. Message thread only.
+        The outlines are cached per size, typeface and font scale. The breathing is drawn in
+        numBreathLevels steps, and a repaint asked for between two steps is dropped, so that the
+        window can ask for one on every frame. Message thread only.
     */
     class TulmaraWordmark : public juce::Component
     {
@@ -60,6 +63,8 @@ namespace CorvanthBrand
         void rebuildGlyphPath();
         void rebuildGlyphPathIfStale();
         float breathLevel() const;
+        int breathLevelIndex() const;
+        std::vector<double> pictureKey();
         void paintLayers (juce::Graphics&, float l, bool glows, bool glyphs, bool subtitle);
         void drawWordmarkSubtitle (juce::Graphics&, juce::Colour subtitleColour, juce::Colour background);
         juce::Image renderLayer (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& draw) const;

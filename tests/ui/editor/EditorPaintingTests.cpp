@@ -55,6 +55,52 @@ TEST_F (EditorPainting, BackgroundCacheFollowsTheWindowSizeAndDisplayScale)
     EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 1140);
 }
 
+TEST_F (EditorPainting, SurfaceIsCopiedPixelForPixelThroughAClipOfSeveralRectangles)
+{
+    // A window repaint clips to a list of rectangles. Where the analyser sits, the window's own
+    // paint draws nothing but the surface: inside each rectangle it must equal JUCE drawing the
+    // kept surface through a plain clip, and nothing may land outside them.
+    paint();
+    const auto analyser = A::analyzer (*editor).getBounds();
+    juce::RectangleList<int> clip;
+    clip.addWithoutMerging (analyser.withSize (300, 40).translated (20, 30));
+    clip.addWithoutMerging (analyser.withSize (45, 200).translated (400, 10));
+    clip.addWithoutMerging (analyser.withSize (120, 90).translated (600, 150));
+
+    for (const auto scale : { 1, 2 })
+    {
+        const auto blank = [&] { return juce::Image (juce::Image::ARGB, 1140 * scale, 660 * scale, true); };
+        auto clipped = blank(), direct = blank();
+        {
+            juce::Graphics g (clipped);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.reduceClipRegion (clip);
+            editor->paint (g);
+        }
+
+        const auto& kept = A::backgroundCache (*editor);
+        ASSERT_EQ (kept.getWidth(), 1140 * scale);
+        {
+            juce::Graphics g (direct);
+            g.drawImageAt (kept, 0, 0);
+        }
+
+        int wrong = 0;
+
+        for (int y = 0; y < clipped.getHeight(); ++y)
+        {
+            for (int x = 0; x < clipped.getWidth(); ++x)
+            {
+                const auto inside = clip.containsPoint (juce::Point<int> (x / scale, y / scale));
+                const auto expected = inside ? direct.getPixelAt (x, y) : juce::Colour();
+                wrong += clipped.getPixelAt (x, y) != expected ? 1 : 0;
+            }
+        }
+
+        EXPECT_EQ (wrong, 0) << "scale " << scale;
+    }
+}
+
 TEST_F (EditorPainting, AnalyserCornersShowTheWindowSurface)
 {
     // The analyser is opaque, so the window skips its surface under it: the analyser's rounded

@@ -246,6 +246,85 @@ TEST (LiveFrame, BrandGlowsReachPastTheWidgetsWithoutMovingThem)
     }
 }
 
+TEST (LiveFrame, BrandWidgetsRepaintOnlyWhenTheirPictureChanges)
+{
+    // The window asks both widgets for a repaint on every frame. The "screen" is painted again
+    // only when a repaint gets through; it must always show what a fresh paint shows.
+    HardwareLookAndFeel lf;
+    juce::Component window;
+    window.setBounds (0, 0, 340, 110);
+    window.setVisible (true);
+    ScopedLookAndFeel scoped (window, lf);
+    TulmaraWordmark wordmark;
+    LogoButton logo;
+    window.addAndMakeVisible (wordmark);
+    window.addAndMakeVisible (logo);
+    wordmark.setBounds (38, 12, 122, 35);
+    logo.setBounds (166, 15, 138, 28);
+    auto& recorder = RepaintRecorder::attachTo (window);
+
+    const auto render = [&]
+    {
+        auto image = blankImage (340, 110);
+        juce::Graphics g (image);
+        window.paintEntireComponent (g, false);
+        return image;
+    };
+
+    auto screen = render();
+    auto painted = recorder.count;
+    float phase = 0.0f;
+    int frames = 0;
+
+    const auto frame = [&] (const char* after)
+    {
+        phase += 1.9f / 120.0f;
+        wordmark.wordmarkPhase = phase;
+        logo.logoPhase = phase;
+        wordmark.repaint();
+        logo.repaint();
+        ++frames;
+
+        if (std::exchange (painted, recorder.count) != recorder.count)
+            screen = render();
+
+        ASSERT_EQ (largestDifference (screen, render(), window.getLocalBounds()), 0) << after << ", frame " << frames;
+    };
+
+    // Eight seconds of breathing and pulsing: two full breaths.
+    for (int i = 0; i < 960; ++i)
+        frame ("breathing");
+
+    EXPECT_LT (recorder.count, 960 / 2);
+    EXPECT_GT (recorder.count, 2 * 2 * 31); // both widgets go up and down through their levels twice
+
+    // Changes that keep the breathing level but change the picture.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "theme", [&] { lf.applyTheme (2, getThemeTable()[2].colour (accent)); } },
+        { "font scale", [&] { lf.fontScale = 1.2f; } },
+        { "text colour", [&] { wordmark.textColor = juce::Colour (0xFF30A0FF); } },
+        { "logo colour", [&] { logo.color = juce::Colour (0xFF30FF80); } },
+        { "logo style", [&] { logo.style = 1; } },
+        { "glow intensity", [&] { lf.glowIntensity = 1.7f; } },
+        { "hover", [&] { wordmark.mouseEnter (mouseEventOn (wordmark, { 20.0f, 10.0f }, {})); } },
+        { "resize", [&] { wordmark.setSize (110, 35); } },
+        { "hide", [&] { wordmark.setVisible (false); logo.setVisible (false); } },
+        { "show", [&] { wordmark.setVisible (true); logo.setVisible (true); } },
+        { "standby", [&] { lf.isLive = false; } },
+        { "live", [&] { lf.isLive = true; } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        // The change lands between two frames whose levels are the same.
+        phase -= 1.9f / 120.0f;
+        const auto before = recorder.count;
+        change();
+        frame (what);
+        EXPECT_GT (recorder.count, before) << what;
+    }
+}
+
 TEST (LiveFrame, CachedBrandWidgetsLookLikeThePlainDrawing)
 {
     for (const auto themeIndex : { 0, 2, 15 })
