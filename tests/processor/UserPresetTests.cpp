@@ -1,4 +1,5 @@
 #include "StateTestSupport.h"
+#include "diagnostics/TemporaryHome.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -316,31 +317,6 @@ TEST_F (UserPresetFiles, BrokenFilesLoadNothingAndPushNothing)
 }
 
 //==============================================================================
-/** Makes every write beyond `bytes` fail for the whole process, root included (root ignores
-    file permissions, but not the file-size limit). The signal the kernel sends on such a
-    write is ignored so that the write returns an error instead. */
-struct ScopedFileSizeLimit
-{
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        active = setrlimit (RLIMIT_FSIZE, &limit) == 0;
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-    bool active = false;
-};
-
 TEST_F (UserPresetFiles, FailedWriteLeavesTheOldFile)
 {
     TulmaraAudioProcessor processor;
