@@ -198,19 +198,32 @@ TEST (LiveFrame, DarkGainReductionMeterStopsRepaintingAfterAClick)
     EXPECT_GT (recorder.count, 0);
 }
 
-TEST (LiveFrame, BrandGlowsReachPastTheWidgetsWithoutMovingThem)
+/** The window's header strip: the wordmark and the logo where the window places them. */
+struct BrandHeader
 {
+    BrandHeader()
+    {
+        window.setBounds (0, 0, 340, 110);
+        window.setVisible (true);
+        window.addAndMakeVisible (wordmark);
+        window.addAndMakeVisible (logo);
+        wordmark.setBounds (38, 12, 122, 35);
+        logo.setBounds (166, 15, 138, 28);
+    }
+
     HardwareLookAndFeel lf;
     juce::Component window;
-    window.setBounds (0, 0, 340, 110);
-    window.setVisible (true);
-    ScopedLookAndFeel scoped (window, lf);
+    ScopedLookAndFeel scoped { window, lf };
     TulmaraWordmark wordmark;
     LogoButton logo;
-    window.addAndMakeVisible (wordmark);
-    window.addAndMakeVisible (logo);
-    wordmark.setBounds (38, 12, 122, 35);
-    logo.setBounds (166, 15, 138, 28);
+};
+
+TEST (LiveFrame, BrandGlowsReachPastTheWidgetsWithoutMovingThem)
+{
+    BrandHeader header;
+    auto& window = header.window;
+    auto& wordmark = header.wordmark;
+    auto& logo = header.logo;
 
     auto image = blankImage (340, 110);
     {
@@ -250,17 +263,11 @@ TEST (LiveFrame, BrandWidgetsRepaintOnlyWhenTheirPictureChanges)
 {
     // The window asks both widgets for a repaint on every frame. The "screen" is painted again
     // only when a repaint gets through; it must always show what a fresh paint shows.
-    HardwareLookAndFeel lf;
-    juce::Component window;
-    window.setBounds (0, 0, 340, 110);
-    window.setVisible (true);
-    ScopedLookAndFeel scoped (window, lf);
-    TulmaraWordmark wordmark;
-    LogoButton logo;
-    window.addAndMakeVisible (wordmark);
-    window.addAndMakeVisible (logo);
-    wordmark.setBounds (38, 12, 122, 35);
-    logo.setBounds (166, 15, 138, 28);
+    BrandHeader header;
+    auto& lf = header.lf;
+    auto& window = header.window;
+    auto& wordmark = header.wordmark;
+    auto& logo = header.logo;
     auto& recorder = RepaintRecorder::attachTo (window);
 
     const auto render = [&]
