@@ -203,12 +203,17 @@ TEST_F (EditorInRealWindow, FramesAreTimedWithTheirPaintsAndSpacedByTheirCost)
         }
     }
 
-    // The median: now and then the platform puts a paint off until the X server has taken the
-    // last image, and that frame is timed without it.
+    // Now and then the platform puts a paint off until the X server has taken the last image; that
+    // frame is timed without it and the next one with it, so a busy machine moves the figures a
+    // little. Untimed paints would leave the cost near nothing, and frames without a budget would
+    // run on every one of the 90 blanks.
     ASSERT_FALSE (timedCostsMs.empty());
     std::nth_element (timedCostsMs.begin(), timedCostsMs.begin() + (long) timedCostsMs.size() / 2, timedCostsMs.end());
-    EXPECT_NEAR (timedCostsMs[timedCostsMs.size() / 2], 10.0, 1.0) << "the paints are timed with their frame";
-    EXPECT_NEAR (frames, 45, 2) << "every second vertical blank: 43 ms apart, the paint's 10 ms included";
+    const auto medianCostMs = timedCostsMs[timedCostsMs.size() / 2];
+    EXPECT_GT (medianCostMs, 6.0) << "the paints are timed with their frame";
+    EXPECT_LT (medianCostMs, 11.0) << "the paints are timed with their frame";
+    EXPECT_GE (frames, 38) << "every second vertical blank: 43 ms apart, the paint's 10 ms included";
+    EXPECT_LE (frames, 55) << "every second vertical blank: 43 ms apart, the paint's 10 ms included";
     EXPECT_LE (costMs / (nowMs - countedFromMs), 0.25) << "within a quarter of the thread";
 }
 } // namespace

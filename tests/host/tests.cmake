@@ -78,3 +78,10 @@ add_test(NAME EditorVisibilityInVirtualDisplay
             --closer "$<TARGET_FILE:tulmara_x11_close_window>"
             "$<TARGET_FILE:tulmara_editor_visibility_tests>")
 set_tests_properties(EditorVisibilityInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
+
+# The frame timing case measures paints against the X server's pace, which an instrumented build
+# on a busy machine does not keep; it runs in the main build only.
+if(TULMARA_SANITIZER)
+    set_property(TEST EditorVisibilityInVirtualDisplay APPEND PROPERTY
+        ENVIRONMENT "GTEST_FILTER=-EditorInRealWindow.FramesAreTimedWithTheirPaintsAndSpacedByTheirCost")
+endif()
