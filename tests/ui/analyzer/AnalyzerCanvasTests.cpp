@@ -175,6 +175,29 @@ TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
     }
 }
 
+TEST (AnalyzerCanvas, TheCurtainsHaloFollowsTheCurtainFromPaintToPaint)
+{
+    // The halo's pixels are kept between paints: a paint after the curtain moved must show only
+    // the new halo, as JUCE draws it directly.
+    ViewFixture f;
+    fillScene (f, 0);
+    f.render();
+
+    for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
+        f.view->displayFrame.reductionDb[j] = j > 70 && j < 90 ? 9.0f : 0.0f;
+
+    const auto viaCanvas = f.render();
+    juce::Image direct;
+    {
+        DirectDrawing directly;
+        direct = f.render();
+    }
+
+    const auto d = compareStored (viaCanvas, direct);
+    EXPECT_LE (d.largest, 1);
+    EXPECT_LE (d.differing, f.view->getHeight());
+}
+
 TEST (AnalyzerCanvas, ScaledOrSmallPaintsAreDrawnDirectly)
 {
     struct Case
