@@ -308,22 +308,6 @@ void AnalyzerCanvas::fillRadialGlow (float cx, float cy, float radius, juce::Col
     AnalyzerRadialGlow::fill (image, clip.getIntersection (area) - area.getPosition(), cx - origin.x, cy - origin.y, radius, colour, intensity);
 }
 
-void AnalyzerCanvas::blendColumn (int x, int y, const juce::uint32* colours, int count) noexcept
-{
-    jassert (pixels.has_value());
-    const auto rows = juce::Range<int> (y, y + count).getIntersectionWith ({ area.getY(), area.getBottom() });
-
-    if (x < area.getX() || x >= area.getRight() || rows.isEmpty())
-        return;
-
-    for (auto row = rows.getStart(); row < rows.getEnd(); ++row)
-    {
-        auto& pixel = *reinterpret_cast<juce::uint32*> (pixels->getPixelPointer (x - area.getX(), row - area.getY()));
-        const auto c = colours[row - y];
-        pixel = over (pixel, c & lowChannels, (c >> 8) & lowChannels);
-    }
-}
-
 void AnalyzerCanvas::finish (juce::Graphics& g)
 {
     jassert (graphicsInUse.has_value());

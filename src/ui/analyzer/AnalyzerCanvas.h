@@ -55,10 +55,6 @@ public:
     /** Draws the theme's radial glow (TulmaraTheme::fillRadialGlow) within `clip`. */
     void fillRadialGlow (float cx, float cy, float radius, juce::Colour colour, float intensity, juce::Rectangle<int> clip = everywhere);
 
-    /** Blends `count` colours (premultiplied native ARGB words) over the pixels of column x
-        from row y down; pixels outside the picture are skipped. */
-    void blendColumn (int x, int y, const juce::uint32* colours, int count) noexcept;
-
     /** The picture's visible area, in view coordinates. */
     juce::Rectangle<int> getBounds() const noexcept { return area; }
 

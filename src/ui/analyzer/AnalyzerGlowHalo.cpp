@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace
 {
@@ -101,11 +100,15 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
 
     if (canvas != nullptr && canvas->isDrawingInto (g))
     {
-        renderArea (area.getIntersection (canvas->getBounds()), reach, canvas);
+        // Written in columns, blended in rows: pixels the halo leaves clear blend to what was
+        // there.
+        const auto inCanvas = area.getIntersection (canvas->getBounds());
+        renderArea (inCanvas, reach, true);
+        canvas->drawImageAt (image, inCanvas.getX(), inCanvas.getY(), 255, inCanvas);
         return;
     }
 
-    renderArea (area, reach, nullptr);
+    renderArea (area, reach, false);
 
     // Only the band near the curve is written and drawn.
     juce::Graphics::ScopedSaveState saved (g);
@@ -114,20 +117,21 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
     g.drawImageAt (image, area.getX(), area.getY());
 }
 
-void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, AnalyzerCanvas* canvas)
+void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, bool clearFirst)
 {
     if (area.isEmpty())
         return;
 
-    if (canvas == nullptr && (image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight()))
+    if (image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight())
         image = juce::Image (juce::Image::ARGB, std::max (image.getWidth(), area.getWidth()),
                              std::max (image.getHeight(), area.getHeight()), false);
 
     column.resize ((size_t) area.getHeight());
-    std::optional<juce::Image::BitmapData> data;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
 
-    if (canvas == nullptr)
-        data.emplace (image, juce::Image::BitmapData::writeOnly);
+    if (clearFirst)
+        for (int y = 0; y < area.getHeight(); ++y)
+            std::fill_n (reinterpret_cast<juce::uint32*> (data.getLinePointer (y)), area.getWidth(), 0u);
 
     const auto reachSquared = reach * reach;
     const auto lastSegment = points.size() - 1;
@@ -191,25 +195,16 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, Analy
         std::fill (column.begin(), column.begin() + span.getLength(), reachSquared);
         lowerSquaredDistances (column.data(), span.getStart(), cx, segments.data(), reaches.data(), reaches.size());
 
-        if (canvas != nullptr)
+        auto* pixel = data.getPixelPointer (x - area.getX(), span.getStart() - area.getY());
+
+        for (auto i = 0; i < span.getLength(); ++i, pixel += data.lineStride)
         {
-            colours.resize (column.size());
-
-            for (auto i = 0; i < span.getLength(); ++i)
-                colours[(size_t) i] = profile[(size_t) std::min ((int) (column[(size_t) i] * (float) profileSteps), lastStep)].getNativeARGB();
-
-            canvas->blendColumn (x, span.getStart(), colours.data(), span.getLength());
-            continue;
-        }
-
-        for (auto y = span.getStart(); y < span.getEnd(); ++y)
-        {
-            const auto step = std::min ((int) (column[(size_t) (y - span.getStart())] * (float) profileSteps), lastStep);
-            *reinterpret_cast<juce::PixelARGB*> (data->getPixelPointer (x - area.getX(), y - area.getY())) = profile[(size_t) step];
+            const auto step = std::min ((int) (column[(size_t) i] * (float) profileSteps), lastStep);
+            *reinterpret_cast<juce::PixelARGB*> (pixel) = profile[(size_t) step];
         }
     }
 
-    if (canvas != nullptr)
+    if (clearFirst)
         return;
 
     // The outline of the written band: along the tops of the columns' spans and back along their
@@ -239,7 +234,7 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, Analy
 size_t AnalyzerGlowHalo::bytesKept() const noexcept
 {
     return points.capacity() * sizeof (juce::Point<float>) + segments.capacity() * sizeof (Segment)
-         + reaches.capacity() * sizeof (Reach) + colours.capacity() * sizeof (juce::uint32)
+         + reaches.capacity() * sizeof (Reach)
          + profile.capacity() * sizeof (juce::PixelARGB)
          + (size_t) (image.getWidth() * image.getHeight()) * 4 + column.capacity() * sizeof (float)
          + spans.capacity() * (sizeof (juce::Range<int>) + 12 * sizeof (float)); // the band: 4 points a column

@@ -49,7 +49,9 @@ public:
 
 private:
     void buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo);
-    void renderArea (juce::Rectangle<int> area, float reach, AnalyzerCanvas* canvas);
+    // Writes the halo's pixels into the image, from its top left; with clearFirst the rest of
+    // the area is cleared, otherwise the band outline is built (and the rest left as it was).
+    void renderArea (juce::Rectangle<int> area, float reach, bool clearFirst);
 
     // Steps of the opacity table per square pixel of squared distance.
     static constexpr int profileSteps = 64;
@@ -61,8 +63,7 @@ private:
     juce::Colour profileColour;               // the look the profile was built for
     AnalyzerPaths::Halo profileHalo;
     std::vector<float> column;                // squared distances in one column of the band
-    std::vector<juce::uint32> colours;        // its colours, when blended straight into a canvas
     std::vector<juce::Range<int>> spans;      // rows written per column of the area
     juce::Path band;                          // the outline of the written pixels
-    juce::Image image;                        // the halo over the area it reaches
+    juce::Image image;                        // the halo over the area it reaches (also for a canvas)
 };

@@ -21,6 +21,19 @@ namespace
         ~DirectDrawing() { AnalyzerCanvas::enabled = true; }
     };
 
+    // How a view's paint through its canvas differs from JUCE drawing every layer directly.
+    Difference canvasAgainstDirect (ViewFixture& f)
+    {
+        const auto viaCanvas = f.render();
+        juce::Image direct;
+        {
+            DirectDrawing directly;
+            direct = f.render();
+        }
+
+        return compareStored (viaCanvas, direct);
+    }
+
     // A scene with every layer the canvas takes over: both spectra and the peak trace over a
     // jagged spectrum, the protected zone, a curtain, held markers, twelve nodes.
     void fillScene (ViewFixture& f, int theme)
@@ -159,20 +172,29 @@ TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
         fillScene (f, c.theme);
         f.lookAndFeel.isLive = c.live;
 
-        const auto viaCanvas = f.render();
-        juce::Image direct;
-        {
-            DirectDrawing directly;
-            direct = f.render();
-        }
-
         // The blends and the gradients' rows are JUCE's to the bit. JUCE scales a pixel that
         // ends an image's clipped run by 254/256, so where the curtain's halo meets the plot's
         // right edge its pixels differ by a step.
-        const auto d = compareStored (viaCanvas, direct);
+        const auto d = canvasAgainstDirect (f);
         EXPECT_LE (d.largest, 1);
         EXPECT_LE (d.differing, c.height);
     }
+}
+
+TEST (AnalyzerCanvas, TheCurtainsHaloFollowsTheCurtainFromPaintToPaint)
+{
+    // The halo's pixels are kept between paints: a paint after the curtain moved must show only
+    // the new halo, as JUCE draws it directly.
+    ViewFixture f;
+    fillScene (f, 0);
+    f.render();
+
+    for (int j = 0; j < AnalyzerFrame::numPoints; ++j)
+        f.view->displayFrame.reductionDb[j] = j > 70 && j < 90 ? 9.0f : 0.0f;
+
+    const auto d = canvasAgainstDirect (f);
+    EXPECT_LE (d.largest, 1);
+    EXPECT_LE (d.differing, f.view->getHeight());
 }
 
 TEST (AnalyzerCanvas, ScaledOrSmallPaintsAreDrawnDirectly)
