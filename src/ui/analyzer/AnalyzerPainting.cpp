@@ -27,6 +27,9 @@ namespace
 
 void SpectralAnalyzerView::paint (juce::Graphics& screen)
 {
+    if (onPaintStarted != nullptr)
+        onPaintStarted();
+
     auto& lf = hardwareLookAndFeelOf (*this);
 
     // The display record: nodes from the message thread's table, so that the audio thread's side

@@ -92,6 +92,8 @@ public:
 
     //==============================================================================
     std::function<void()> onNodesChanged;
+    /** Called as a paint of the view begins (the window times its paints from there). */
+    std::function<void()> onPaintStarted;
 
     // Display model, read by the painting and by tests.
     TulmaraAudioProcessor& processor;

@@ -149,6 +149,18 @@ void TulmaraAudioProcessorEditor::runTimedFrame()
     frameCostMs = TulmaraEditor::FramePacing::nextFrameCostMs (frameCostMs, costMs);
 }
 
+void TulmaraAudioProcessorEditor::paintStarted()
+{
+    // A paint runs from here to paintOverChildren. It starts in the window's own paint, or in the
+    // analyser's when the repaint lies within that opaque view and JUCE skips the window's. A
+    // window that is mapped again is asked to repaint: its frames resume at once.
+    if (paintStartMs < 0.0)
+        paintStartMs = frameClock();
+
+    if (! windowViewable)
+        askViewabilitySoon();
+}
+
 void TulmaraAudioProcessorEditor::paintOverChildren (juce::Graphics&)
 {
     // The window's paint started in paint() and ends here, children included.

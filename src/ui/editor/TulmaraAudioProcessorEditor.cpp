@@ -87,6 +87,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     const auto glow = juce::Colour ((juce::uint32) processorRef.uiGlowArgb.load (std::memory_order_relaxed));
 
     analyzerView.onNodesChanged = [this] { updateUndoRedoButtons(); };
+    analyzerView.onPaintStarted = [this] { paintStarted(); };
     addAndMakeVisible (analyzerView);
 
     wordmark.textColor = juce::Colour ((juce::uint32) processorRef.uiTulmTextArgb.load (std::memory_order_relaxed));
@@ -325,12 +326,7 @@ float TulmaraAudioProcessorEditor::backgroundScale (juce::Graphics& g) const
 
 void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The frame loop times the window's paints (until paintOverChildren). A window that is mapped
-    // again is asked to repaint: its frames resume at once.
-    paintStartMs = frameClock();
-
-    if (! windowViewable)
-        askViewabilitySoon();
+    paintStarted();
 
     const auto W = getWidth(), H = getHeight();
     const auto scale = backgroundScale (g);

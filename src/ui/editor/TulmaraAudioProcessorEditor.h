@@ -157,6 +157,7 @@ private:
     /** Asks whether the window can be seen; starts or stops the frame sources when that changed. */
     void updateViewability();
     void askViewabilitySoon();
+    void paintStarted();
     bool isWindowViewable();
     void restartFrameTimer();
     TulmaraEditor::FramePacing::Pace currentPace() const noexcept;

@@ -228,6 +228,29 @@ TEST_F (EditorFrameLoop, AHiddenWindowRunsNoFramesAndComesBackWithAFreshOne)
     EXPECT_EQ (A::inMeter (*editor).getDisplayLevel (0), 0.0f);
 }
 
+TEST_F (EditorFrameLoop, PaintsAreTimedAlsoWhenOnlyTheAnalyserRepaints)
+{
+    // The analyser is opaque: a repaint inside it skips the window's own paint, and its cost must
+    // still count towards the frame budget. Each paint is timed by the frame clock, which moves on
+    // a millisecond at every reading here.
+    editor->setClocks ([this] { return nowMs += 1.0; }, [] { return (juce::int64) 0; });
+    const auto inside = A::analyzer (*editor).getBounds().withSizeKeepingCentre (120, 60);
+    const auto whole = editor->getLocalBounds();
+
+    for (const auto& area : { inside, whole })
+    {
+        SCOPED_TRACE (area.toString());
+        juce::Image image (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        editor->paintEntireComponent (g, false); // the first paint also fills the kept pictures
+
+        const auto before = A::paintMsSinceFrame (*editor);
+        editor->paintEntireComponent (g, false);
+        EXPECT_GT (A::paintMsSinceFrame (*editor), before);
+    }
+}
+
 TEST_F (EditorFrameLoop, TheHealthLineShowsTheRealPace)
 {
     // Frames held back to 50 ms apart (a slow machine, a large window) show as 20 a second.

@@ -56,6 +56,7 @@ struct EditorTestAccess
     static void timerCallback (Editor& e) { e.timerCallback(); }
     static bool followsVBlank (Editor& e) { return e.vblankAttachment != nullptr; }
     static double frameCostMs (Editor& e) { return e.frameCostMs; }
+    static double paintMsSinceFrame (Editor& e) { return e.paintMsSinceFrame; }
 };
 
 /** A processor and its window, with a private home folder (the user preset folder lives there)
