@@ -496,8 +496,11 @@ HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
 
 void TulmaraAudioProcessorEditor::updateHoverPopover()
 {
+    // The buttons as the window's own mouse events left them. Asking the windowing system for the
+    // buttons now would, on X11, also overwrite the state JUCE follows the events with: a press
+    // still waiting in the queue would then end at the first move after it, before any drag.
     if (! processorRef.userSettings.hoverGuidancePopouts || ! mouseInside || ! windowViewable || manualOverlay.isVisible()
-        || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
         infoPopover.hideAndClear();
         return;
