@@ -26,10 +26,12 @@ struct EditorPointer : RealWindowFixture
         return { "mousemove", "--window", juce::String (X11TestWindows::windowOf (*editor)), juce::String (p.x), juce::String (p.y) };
     }
 
-    /** Rests the pointer at `from` until a frame has run (the hover help looks at the pointer
-        every frame), then presses, moves in two steps by `by` and releases at one go. */
+    /** Moves the pointer to `from` and rests it there until a frame has run (the hover help looks
+        at the pointer every frame), then presses, moves in two steps by `by` and releases at one
+        go. */
     void quickDrag (juce::Point<int> from, juce::Point<int> by)
     {
+        xdotool (moveTo (from.translated (0, 10)));
         xdotool (moveTo (from));
         runFor (100.0);
         ASSERT_TRUE (runUntilAFrame());
@@ -49,6 +51,13 @@ struct EditorPointer : RealWindowFixture
         editor->settingsChanged (s);
     }
 
+    void embedIn (unsigned long hostWindow)
+    {
+        editor->addToDesktop (0, (void*) hostWindow);
+        editor->setVisible (true);
+        runFor (300.0);
+    }
+
     juce::Point<float> nodeInWindow (int index)
     {
         auto& view = A::analyzer (*editor);
@@ -56,26 +65,22 @@ struct EditorPointer : RealWindowFixture
     }
 };
 
-TEST_F (EditorPointer, AQuickDragMovesANodeOrTurnsAKnob)
+TEST_F (EditorPointer, AQuickDragMovesANode)
 {
     X11TestWindows::HostWindow host (editor->getWidth(), editor->getHeight());
-    editor->addToDesktop (0, (void*) host.id);
-    editor->setVisible (true);
-    runFor (300.0);
+    embedIn (host.id);
 
     struct Case
     {
         const char* name;
         bool tips;
         bool hideAndShowFirst; // as a host does when the user closes and opens the window again
-        bool onKnob;
     };
 
     const Case cases[] = {
-        { "a node, help on", true, false, false },
-        { "a node, help off", false, false, false },
-        { "a node after the window was hidden and shown again", true, true, false },
-        { "a knob, help on", true, false, true },
+        { "help on", true, false },
+        { "help off", false, false },
+        { "help on, after the window was hidden and shown again", true, true },
     };
 
     const auto node = 1;
@@ -94,15 +99,6 @@ TEST_F (EditorPointer, AQuickDragMovesANodeOrTurnsAKnob)
             runFor (300.0);
         }
 
-        if (c.onKnob)
-        {
-            auto& depth = A::knob (*editor, 0);
-            const auto before = depth.getValue();
-            quickDrag (depth.getBounds().getCentre(), by);
-            EXPECT_GT (depth.getValue(), before) << "dragging up turns the knob up";
-            continue;
-        }
-
         const auto from = nodeInWindow (node).roundToInt();
         quickDrag (from, by);
         const auto to = nodeInWindow (node);
@@ -112,5 +108,19 @@ TEST_F (EditorPointer, AQuickDragMovesANodeOrTurnsAKnob)
     }
 
     editor->removeFromDesktop(); // before the host's window goes, as a host closes a plug-in's view
+}
+
+TEST_F (EditorPointer, AQuickDragTurnsAKnob)
+{
+    X11TestWindows::HostWindow host (editor->getWidth(), editor->getHeight());
+    embedIn (host.id);
+    setTips (true);
+
+    auto& depth = A::knob (*editor, 0);
+    const auto before = depth.getValue();
+    quickDrag (depth.getBounds().getCentre(), { 0, -50 });
+    EXPECT_GT (depth.getValue(), before) << "dragging up turns the knob up";
+
+    editor->removeFromDesktop();
 }
 } // namespace

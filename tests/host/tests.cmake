@@ -100,3 +100,11 @@ add_test(NAME EditorPointerInVirtualDisplay
             --closer "$<TARGET_FILE:tulmara_x11_close_window>"
             "$<TARGET_FILE:tulmara_editor_pointer_tests>")
 set_tests_properties(EditorPointerInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
+
+# JUCE draws its dragging-hand cursor, which shows while the pointer rests on a node, from a GIF;
+# its decoder reads two bytes before its own buffer, where UndefinedBehaviorSanitizer stops. The
+# node drags run in the main build only.
+if(TULMARA_SANITIZER MATCHES "undefined")
+    set_property(TEST EditorPointerInVirtualDisplay APPEND PROPERTY
+        ENVIRONMENT "GTEST_FILTER=-EditorPointer.AQuickDragMovesANode")
+endif()
