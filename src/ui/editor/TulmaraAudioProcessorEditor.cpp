@@ -497,8 +497,9 @@ HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
 void TulmaraAudioProcessorEditor::updateHoverPopover()
 {
     // The buttons as the window's own mouse events left them. Asking the windowing system for the
-    // buttons now would, on X11, also overwrite the state JUCE follows the events with: a press
-    // still waiting in the queue would then end at the first move after it, before any drag.
+    // buttons now would, on X11, also overwrite the state JUCE follows the events with: a drag read
+    // only after its release (a quick flick, or one the host's busy thread reads late) would then
+    // end at its first move.
     if (! processorRef.userSettings.hoverGuidancePopouts || ! mouseInside || ! windowViewable || manualOverlay.isVisible()
         || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
