@@ -2,17 +2,11 @@
 // paints nothing, and comes back when it is mapped again; frames are paced by what they cost.
 // Without an X display the tests skip; the host tests run this program in a virtual display.
 
+#include "host/RealWindowFixture.h"
 #include "host/X11TestWindows.h"
-#include "ui/editor/EditorTestAccess.h"
 
 #include <algorithm>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own step of its message loop (juce_events, Linux).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -24,60 +18,13 @@ struct PaintCounter : juce::Component
     int paints = 0;
 };
 
-struct EditorInRealWindow : EditorFixture
+struct EditorInRealWindow : RealWindowFixture
 {
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display";
-
-        // The window's own clocks and its own question whether it can be seen.
-        editor->setClocks ([] { return juce::Time::getMillisecondCounterHiRes(); }, [] { return juce::Time::currentTimeMillis(); });
-        editor->setViewabilityProbe (nullptr);
+        RealWindowFixture::SetUp();
         editor->addAndMakeVisible (counter);
         counter.setBounds (editor->getLocalBounds());
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr && editor->isOnDesktop())
-            editor->removeFromDesktop();
-    }
-
-    /** Runs the message loop for a while; returns how many frames ran meanwhile. */
-    int runFor (double ms)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
-        auto last = A::lastFrameMs (*editor);
-        int frames = 0;
-
-        while (juce::Time::getMillisecondCounterHiRes() < end)
-        {
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-
-            if (A::lastFrameMs (*editor) != last)
-            {
-                last = A::lastFrameMs (*editor);
-                ++frames;
-            }
-        }
-
-        return frames;
-    }
-
-    /** Runs the message loop until a frame runs (at most five seconds: frames that cost more, as
-        in a sanitizer's build, are spaced further apart); false if none did. */
-    bool runUntilAFrame()
-    {
-        const auto before = A::lastFrameMs (*editor);
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-
-        while (A::lastFrameMs (*editor) == before && juce::Time::getMillisecondCounterHiRes() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-
-        return A::lastFrameMs (*editor) != before;
     }
 
     /** Unmaps `window`, waits until the frame loop has noticed, and checks that from then on no

@@ -85,3 +85,26 @@ if(TULMARA_SANITIZER)
     set_property(TEST EditorVisibilityInVirtualDisplay APPEND PROPERTY
         ENVIRONMENT "GTEST_FILTER=-EditorInRealWindow.FramesAreTimedWithTheirPaintsAndSpacedByTheirCost")
 endif()
+
+# Drags in a real X window embedded in a host's window, made with xdotool: a gesture the window
+# reads at one go still moves what it drags.
+tulmara_add_test_program(tulmara_editor_pointer_tests
+    LABEL host
+    SOURCES
+        host/EditorPointerTests.cpp
+        host/X11TestWindows.cpp)
+target_link_libraries(tulmara_editor_pointer_tests PRIVATE X11::X11)
+
+add_test(NAME EditorPointerInVirtualDisplay
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
+            --closer "$<TARGET_FILE:tulmara_x11_close_window>"
+            "$<TARGET_FILE:tulmara_editor_pointer_tests>")
+set_tests_properties(EditorPointerInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
+
+# JUCE draws its dragging-hand cursor, which shows while the pointer rests on a node, from a GIF;
+# its decoder reads two bytes before its own buffer, where UndefinedBehaviorSanitizer stops. The
+# node drags run in the main build only.
+if(TULMARA_SANITIZER MATCHES "undefined")
+    set_property(TEST EditorPointerInVirtualDisplay APPEND PROPERTY
+        ENVIRONMENT "GTEST_FILTER=-EditorPointer.AQuickDragMovesANode")
+endif()

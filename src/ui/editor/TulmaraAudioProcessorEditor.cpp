@@ -496,8 +496,12 @@ HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
 
 void TulmaraAudioProcessorEditor::updateHoverPopover()
 {
+    // The buttons as the window's own mouse events left them. Asking the windowing system for the
+    // buttons now would, on X11, also overwrite the state JUCE follows the events with: a drag read
+    // only after its release (a quick flick, or one the host's busy thread reads late) would then
+    // end at its first move.
     if (! processorRef.userSettings.hoverGuidancePopouts || ! mouseInside || ! windowViewable || manualOverlay.isVisible()
-        || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
         infoPopover.hideAndClear();
         return;

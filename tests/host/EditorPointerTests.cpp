@@ -1,0 +1,126 @@
+// Drags on the window as the X server delivers them, with the window embedded in a host's window
+// as a plug-in's window is. A host's message thread often reads a whole gesture at once (a quick
+// flick, or one made while the thread was busy): by then the button is up again on the server,
+// and the window must still see the press, the moves and the release in their order. xdotool
+// makes the gestures; without an X display the tests skip.
+
+#include "host/RealWindowFixture.h"
+#include "host/X11TestWindows.h"
+
+namespace
+{
+struct EditorPointer : RealWindowFixture
+{
+    /** Runs xdotool with these arguments and waits until it is done (its events are then queued
+        for the window, which reads them only when the test runs the message loop). */
+    static void xdotool (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start ("xdotool " + arguments.joinIntoString (" ")));
+        ASSERT_TRUE (child.waitForProcessToFinish (10000));
+        ASSERT_EQ (child.getExitCode(), 0u) << child.readAllProcessOutput();
+    }
+
+    juce::StringArray moveTo (juce::Point<int> p) const
+    {
+        return { "mousemove", "--window", juce::String (X11TestWindows::windowOf (*editor)), juce::String (p.x), juce::String (p.y) };
+    }
+
+    /** Moves the pointer to `from` and rests it there until a frame has run (the hover help looks
+        at the pointer every frame), then presses, moves in two steps by `by` and releases at one
+        go. */
+    void quickDrag (juce::Point<int> from, juce::Point<int> by)
+    {
+        xdotool (moveTo (from.translated (0, 10)));
+        xdotool (moveTo (from));
+        runFor (100.0);
+        ASSERT_TRUE (runUntilAFrame());
+
+        auto gesture = juce::StringArray { "mousedown", "1" };
+        gesture.addArray (moveTo (from + by / 2));
+        gesture.addArray (moveTo (from + by));
+        gesture.addArray ({ "mouseup", "1" });
+        xdotool (gesture);
+        runFor (300.0);
+    }
+
+    void setTips (bool on)
+    {
+        auto s = processor.userSettings;
+        s.hoverGuidancePopouts = on;
+        editor->settingsChanged (s);
+    }
+
+    void embedIn (unsigned long hostWindow)
+    {
+        editor->addToDesktop (0, (void*) hostWindow);
+        editor->setVisible (true);
+        runFor (300.0);
+    }
+
+    juce::Point<float> nodeInWindow (int index)
+    {
+        auto& view = A::analyzer (*editor);
+        return AnalyzerGeometry::nodePosition (processor.eqNodes[(size_t) index], view.getPlotArea()) + view.getPosition().toFloat();
+    }
+};
+
+TEST_F (EditorPointer, AQuickDragMovesANode)
+{
+    X11TestWindows::HostWindow host (editor->getWidth(), editor->getHeight());
+    embedIn (host.id);
+
+    struct Case
+    {
+        const char* name;
+        bool tips;
+        bool hideAndShowFirst; // as a host does when the user closes and opens the window again
+    };
+
+    const Case cases[] = {
+        { "help on", true, false },
+        { "help off", false, false },
+        { "help on, after the window was hidden and shown again", true, true },
+    };
+
+    const auto node = 1;
+    const juce::Point<int> by { 60, -40 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setTips (c.tips);
+
+        if (c.hideAndShowFirst)
+        {
+            X11TestWindows::setMapped (host.id, false);
+            runFor (500.0);
+            X11TestWindows::setMapped (host.id, true);
+            runFor (300.0);
+        }
+
+        const auto from = nodeInWindow (node).roundToInt();
+        quickDrag (from, by);
+        const auto to = nodeInWindow (node);
+        EXPECT_NEAR (to.x, (float) (from + by).x, 1.0f);
+        EXPECT_NEAR (to.y, (float) (from + by).y, 1.0f);
+        EXPECT_EQ (A::analyzer (*editor).selectedNode, node);
+    }
+
+    editor->removeFromDesktop(); // before the host's window goes, as a host closes a plug-in's view
+}
+
+TEST_F (EditorPointer, AQuickDragTurnsAKnob)
+{
+    X11TestWindows::HostWindow host (editor->getWidth(), editor->getHeight());
+    embedIn (host.id);
+    setTips (true);
+
+    auto& depth = A::knob (*editor, 0);
+    const auto before = depth.getValue();
+    quickDrag (depth.getBounds().getCentre(), { 0, -50 });
+    EXPECT_GT (depth.getValue(), before) << "dragging up turns the knob up";
+
+    editor->removeFromDesktop();
+}
+} // namespace
