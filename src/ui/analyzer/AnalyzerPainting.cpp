@@ -15,6 +15,13 @@ namespace
 
     const juce::Colour gridColour { 0xFF7D8A9C };
 
+    juce::Path roundedRectangle (juce::Rectangle<float> area, float cornerSize)
+    {
+        juce::Path path;
+        path.addRoundedRectangle (area, cornerSize);
+        return path;
+    }
+
     juce::Path closedTo (const juce::Path& curve, juce::Point<float> a, juce::Point<float> b)
     {
         auto closed = curve;
@@ -469,11 +476,14 @@ void SpectralAnalyzerView::renderEqCurve (juce::Graphics& g, const PaintContext&
 
 void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c)
 {
-    g.setColour (juce::Colour (c.live ? 0xCCCBD5E1u : 0x59CBD5E1u));
-    drawFittedThemeText (g, "SPECTRAL EQ  //  20 HZ - 20 KHZ", { 12, 2, 192, 24 }, 8.8f, juce::Justification::centredLeft, c.lf);
-
     const auto n = dragNode >= 0 ? dragNode : (hoverNode >= 0 ? hoverNode : selectedNode);
-    juce::String text;
+    StatusLook look;
+    look.live = c.live;
+    look.width = getWidth();
+    look.themeIndex = c.lf.themeIndex;
+    look.fontIndex = c.lf.fontIndex;
+    look.fontScale = c.lf.fontScale;
+    auto& text = look.message;
     juce::Colour colour;
 
     if (! c.live)
@@ -510,19 +520,38 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
         colour = juce::Colour (0xFF00D8FF);
     }
 
-    const auto w = (float) getWidth();
-    const auto maxW = std::max (w - 346.0f, 110.0f);
-    const auto font = c.lf.makeFittedFont (text, maxW - 14.0f, 16.0f, 8.4f);
-    // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the line.
-    const auto pw = std::min (font.getStringWidthFloat (text) + 18.0f, maxW);
-    const auto x = w - 10.0f - pw;
+    look.messageColour = colour.getARGB();
+    const auto changed = look.tie() != statusLook.tie();
 
-    g.setColour (juce::Colour (0xE8080A0F));
-    g.fillRoundedRectangle (x, 5.0f, pw, 18.0f, 4.5f);
+    if (changed)
+    {
+        statusLook = look;
+        const auto w = (float) getWidth();
+        const auto maxW = std::max (w - 346.0f, 110.0f);
+        statusFont = c.lf.makeFittedFont (text, maxW - 14.0f, 16.0f, 8.4f);
+        // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the line.
+        const auto pw = std::min (statusFont.getStringWidthFloat (text) + 18.0f, maxW);
+        statusPill = { w - 10.0f - pw, 5.0f, pw, 18.0f };
+    }
+
+    const auto pill = statusPill;
+    fillWithColour (g, roundedRectangle (pill, 4.5f), juce::Colour (0xE8080A0F));
     g.setColour (colour.withAlpha ((juce::uint8) (c.live ? 0x8C : 0x40)));
-    g.drawRoundedRectangle (x, 5.0f, pw, 18.0f, 4.5f, 1.0f);
+    g.drawRoundedRectangle (pill, 4.5f, 1.0f);
 
-    g.setColour (juce::Colour (c.live ? 0xF2FFFFFFu : 0x8C9CA3AFu));
-    g.setFont (font);
-    g.drawFittedText (text, (int) (x + 6.0f), 5, (int) std::max (pw - 12.0f, 0.0f), 18, juce::Justification::centred, 1, 0.0f);
+    // The texts, drawn last over a bar that holds nothing else, composite from a picture of
+    // them on a clear layer with the same pixels as drawn directly.
+    const juce::Rectangle<int> titleBox { 12, 2, 192, 24 };
+    const juce::Rectangle<int> messageBox { (int) (pill.getX() + 6.0f), 5, (int) std::max (pill.getWidth() - 12.0f, 0.0f), 18 };
+
+    statusTexts.paint (g, &canvas, c.scale, changed, [&] { return titleBox.getUnion (messageBox); },
+                       [&] (juce::Graphics& layer)
+                       {
+                           layer.setColour (juce::Colour (c.live ? 0xCCCBD5E1u : 0x59CBD5E1u));
+                           drawFittedThemeText (layer, "SPECTRAL EQ  //  20 HZ - 20 KHZ", titleBox, 8.8f, juce::Justification::centredLeft, c.lf);
+
+                           layer.setColour (juce::Colour (c.live ? 0xF2FFFFFFu : 0x8C9CA3AFu));
+                           layer.setFont (statusFont);
+                           layer.drawFittedText (text, messageBox, juce::Justification::centred, 1, 0.0f);
+                       });
 }

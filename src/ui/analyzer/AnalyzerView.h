@@ -180,6 +180,24 @@ private:
     };
 
     EqCurveInputs eqCurveInputs;
+
+    // The status bar's title and message change only with these; their texts are kept as a
+    // layer, and the message's fitted font and box with them.
+    struct StatusLook
+    {
+        juce::String message;
+        juce::uint32 messageColour = 0;
+        bool live = false;
+        int width = -1, themeIndex = -1, fontIndex = -1;
+        float fontScale = 0.0f;
+
+        auto tie() const { return std::tie (message, messageColour, live, width, themeIndex, fontIndex, fontScale); }
+    };
+
+    StatusLook statusLook;
+    juce::Font statusFont;
+    juce::Rectangle<float> statusPill;
+    AnalyzerLayerCache::Layer statusTexts;
     juce::Rectangle<float> protectedZonePlot { -1.0f, -1.0f, 0.0f, 0.0f };
     AnalyzerLayerCache::Layer protectedZoneLayer;
     AnalyzerLayerCache::Layer eqCurveLayer;

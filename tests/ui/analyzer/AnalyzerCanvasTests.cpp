@@ -3,6 +3,7 @@
 
 #include "AnalyzerTestSupport.h"
 
+#include "processor/ParameterLayout.h"
 #include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 
@@ -270,6 +271,13 @@ TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
     };
 
     const Change changes[] = {
+        // The status bar's message and its fonts.
+        { "the selection is cleared", [] (ViewFixture& v) { v.view->selectedNode = -1; } },
+        { "the detector is frozen", [] (ViewFixture& v) { v.view->freezeButton.setToggleState (true, juce::dontSendNotification); } },
+        { "delta listening", [] (ViewFixture& v) { v.processor->setParameterValue (Tulmara::ParamIds::deltaListen, 1.0f); } },
+        { "a larger font", [] (ViewFixture& v) { v.lookAndFeel.fontScale = 1.8f; } },
+        { "another typeface", [] (ViewFixture& v) { v.lookAndFeel.fontIndex = 2; } },
+        { "a node is selected", [] (ViewFixture& v) { v.view->selectedNode = 5; } },
         { "a node is lowered", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.gain = -7.5f; }); } },
         { "a node slides", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.freq = 900.0f; }); } },
         { "a node narrows", [&] (ViewFixture& v) { editNode (v, 5, [] (EqNode& n) { n.q = 6.0f; }); } },
@@ -303,6 +311,7 @@ TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
         fresh.hoverHandle = f.view->hoverHandle;
         fresh.dragNode = f.view->dragNode;
         fresh.dragMode = f.view->dragMode;
+        fresh.freezeButton.setToggleState (f.view->freezeButton.getToggleState(), juce::dontSendNotification);
 
         juce::Image afresh (juce::Image::ARGB, fresh.getWidth(), fresh.getHeight(), true);
         {
@@ -349,5 +358,46 @@ TEST (AnalyzerCanvas, KeptLayersAreSharpOnScaledDisplays)
         // lower density and scaled up differs by far more at every edge and glyph (90 to 230
         // steps here).
         EXPECT_LE (compareStored (kept, direct).largest, 6);
+    }
+}
+
+TEST (AnalyzerCanvas, TheStatusBarsKeptTextsLookAsDrawnDirectly)
+{
+    // The bar's title and message are kept as a picture on a clear layer: over the bar they must
+    // give the pixels that drawing them directly gives, for every message and at every density.
+    struct Case
+    {
+        const char* name;
+        float scale;
+        std::function<void (ViewFixture&)> apply;
+    };
+
+    const auto hint = [] (ViewFixture& v) { v.view->selectedNode = -1; };
+    const Case cases[] = {
+        { "the hint", 1.0f, hint },
+        { "a selected node", 1.0f, [] (ViewFixture&) {} },
+        { "delta listening", 1.0f, [] (ViewFixture& v) { v.processor->setParameterValue (Tulmara::ParamIds::deltaListen, 1.0f); } },
+        { "standby", 1.0f, [] (ViewFixture& v) { v.lookAndFeel.isLive = false; } },
+        { "the hint, twice the density", 2.0f, hint },
+        { "standby, one and a half", 1.5f, [] (ViewFixture& v) { v.lookAndFeel.isLive = false; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ViewFixture f;
+        fillScene (f, 0);
+        c.apply (f);
+
+        const auto kept = paintScaled (*f.view, c.scale);
+        juce::Image direct;
+        {
+            LayersDrawnDirectly directly;
+            direct = paintScaled (*f.view, c.scale);
+        }
+
+        // The bar above the plot, where no other kept layer reaches.
+        const auto bar = (juce::Rectangle<float> (0.0f, 0.0f, (float) f.view->getWidth(), 26.0f) * c.scale).getSmallestIntegerContainer();
+        EXPECT_EQ (compareStored (kept.getClippedImage (bar), direct.getClippedImage (bar)).largest, 0);
     }
 }
