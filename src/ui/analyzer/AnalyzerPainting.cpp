@@ -180,6 +180,28 @@ void SpectralAnalyzerView::fillWithColour (juce::Graphics& g, const juce::Path& 
     g.fillPath (path);
 }
 
+void SpectralAnalyzerView::fillKeptShape (juce::Graphics& g, KeptShape& shape, const std::array<float, 5>& geometry,
+                                          const std::function<juce::Path()>& build, juce::Colour colour)
+{
+    if (! canvas.isDrawingInto (g))
+    {
+        g.setColour (colour);
+        g.fillPath (build());
+        return;
+    }
+
+    if (! shape.edges.has_value() || shape.geometry != geometry)
+    {
+        // Limited by the shape's own bounds only, the table holds its spans unclamped: filled
+        // within a clip, it covers what a table built for that clip covers.
+        const auto path = build();
+        shape.edges.emplace (path.getBounds().getSmallestIntegerContainer().expanded (1), path, juce::AffineTransform());
+        shape.geometry = geometry;
+    }
+
+    canvas.fillEdgeTable (*shape.edges, colour, g.getClipBounds());
+}
+
 //==============================================================================
 void SpectralAnalyzerView::paintBehind (juce::Graphics& g)
 {
@@ -355,19 +377,27 @@ void SpectralAnalyzerView::paintCeilingLine (juce::Graphics& g, const PaintConte
     const auto y = AnalyzerGeometry::ceilingToY (c.settings.adaptiveCeilingDb, c.plot);
     const auto k = secondaryAccent (c.accent, c.theme).interpolatedWith (juce::Colours::white, 0.35f);
 
-    juce::Path line, dashed;
-    line.startNewSubPath (c.left(), y);
-    line.lineTo (c.right(), y);
-    const float dashes[] = { 6.0f, 5.0f };
-    juce::PathStrokeType (1.25f).createDashedStroke (dashed, line, dashes, 2);
-    g.setColour (k.withAlpha ((juce::uint8) 0x8F));
-    g.fillPath (dashed);
+    const std::array<float, 5> geometry { c.left(), c.right(), y, 0.0f, 0.0f };
 
-    juce::Path marks;
-    marks.addTriangle (c.left(), y - 4.0f, c.left() + 5.5f, y, c.left(), y + 4.0f);
-    marks.addTriangle (c.right(), y - 4.0f, c.right() - 5.5f, y, c.right(), y + 4.0f);
-    g.setColour (k.withAlpha ((juce::uint8) 0xE0));
-    g.fillPath (marks);
+    fillKeptShape (g, ceilingDashes, geometry, [&]
+                   {
+                       juce::Path line, dashed;
+                       line.startNewSubPath (c.left(), y);
+                       line.lineTo (c.right(), y);
+                       const float dashes[] = { 6.0f, 5.0f };
+                       juce::PathStrokeType (1.25f).createDashedStroke (dashed, line, dashes, 2);
+                       return dashed;
+                   },
+                   k.withAlpha ((juce::uint8) 0x8F));
+
+    fillKeptShape (g, ceilingMarks, geometry, [&]
+                   {
+                       juce::Path marks;
+                       marks.addTriangle (c.left(), y - 4.0f, c.left() + 5.5f, y, c.left(), y + 4.0f);
+                       marks.addTriangle (c.right(), y - 4.0f, c.right() - 5.5f, y, c.right(), y + 4.0f);
+                       return marks;
+                   },
+                   k.withAlpha ((juce::uint8) 0xE0));
 }
 
 void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& c)
@@ -535,9 +565,27 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
     }
 
     const auto pill = statusPill;
-    fillWithColour (g, roundedRectangle (pill, 4.5f), juce::Colour (0xE8080A0F));
-    g.setColour (colour.withAlpha ((juce::uint8) (c.live ? 0x8C : 0x40)));
-    g.drawRoundedRectangle (pill, 4.5f, 1.0f);
+    const std::array<float, 5> geometry { pill.getX(), pill.getY(), pill.getWidth(), pill.getHeight(), 0.0f };
+    fillKeptShape (g, statusPillFill, geometry, [pill] { return roundedRectangle (pill, 4.5f); }, juce::Colour (0xE8080A0F));
+    const auto outlineColour = colour.withAlpha ((juce::uint8) (c.live ? 0x8C : 0x40));
+
+    // JUCE strokes finer on a denser display: the kept outline is the one at one pixel per unit.
+    if (canvas.isDrawingInto (g))
+    {
+        fillKeptShape (g, statusPillOutline, geometry,
+                       [pill]
+                       {
+                           juce::Path outline;
+                           juce::PathStrokeType (1.0f).createStrokedPath (outline, roundedRectangle (pill, 4.5f));
+                           return outline;
+                       },
+                       outlineColour);
+    }
+    else
+    {
+        g.setColour (outlineColour);
+        g.drawRoundedRectangle (pill, 4.5f, 1.0f);
+    }
 
     // The texts, drawn last over a bar that holds nothing else, composite from a picture of
     // them on a clear layer with the same pixels as drawn directly.

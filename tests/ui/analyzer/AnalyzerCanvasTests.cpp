@@ -150,6 +150,52 @@ TEST (AnalyzerCanvas, BlendsLikeJucesPixels)
     }
 }
 
+TEST (AnalyzerCanvas, FillsAKeptEdgeTableAsJuceFillsItsPath)
+{
+    // A shape kept as an edge table of its own bounds, filled within a clip, must cover what
+    // JUCE covers filling the shape's path within that clip.
+    juce::Image background (juce::Image::ARGB, 200, 100, false);
+    {
+        juce::Graphics g (background);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF203040), 0.0f, 0.0f, juce::Colour (0xFFC0A080), 200.0f, 100.0f, false));
+        g.fillAll();
+    }
+
+    juce::Path line, shape;
+    line.startNewSubPath (10.3f, 40.6f);
+    line.lineTo (190.0f, 52.2f);
+    const float dashes[] = { 6.0f, 5.0f };
+    juce::PathStrokeType (1.25f).createDashedStroke (shape, line, dashes, 2);
+    shape.addTriangle (10.3f, 36.6f, 15.8f, 40.6f, 10.3f, 44.6f);
+    const juce::EdgeTable kept (shape.getBounds().getSmallestIntegerContainer().expanded (1), shape, {});
+    const juce::Colour colour (0x8FE0B070);
+
+    const juce::Rectangle<int> clips[] = { AnalyzerCanvas::everywhere, { 0, 0, 200, 100 }, { 37, 0, 90, 47 }, { 0, 60, 200, 40 } };
+
+    for (const auto& clip : clips)
+    {
+        SCOPED_TRACE (clip.toString());
+        juce::Image viaCanvas (juce::Image::ARGB, 200, 100, true);
+        {
+            AnalyzerCanvas canvas;
+            canvas.begin (background, { 0, 0, 200, 100 });
+            canvas.fillEdgeTable (kept, colour, clip);
+            juce::Graphics g (viaCanvas);
+            canvas.finish (g);
+        }
+
+        auto direct = background.createCopy();
+        {
+            juce::Graphics g (direct);
+            g.reduceClipRegion (clip);
+            g.setColour (colour);
+            g.fillPath (shape);
+        }
+
+        EXPECT_EQ (compareStored (viaCanvas, direct).largest, 0);
+    }
+}
+
 TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
 {
     struct Case
@@ -278,6 +324,7 @@ TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
         { "a larger font", [] (ViewFixture& v) { v.lookAndFeel.fontScale = 1.8f; } },
         { "another typeface", [] (ViewFixture& v) { v.lookAndFeel.fontIndex = 2; } },
         { "a node is selected", [] (ViewFixture& v) { v.view->selectedNode = 5; } },
+        { "a lower ceiling", [] (ViewFixture& v) { v.processor->userSettings.adaptiveCeilingDb -= 7.0f; } },
         { "a node is lowered", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.gain = -7.5f; }); } },
         { "a node slides", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.freq = 900.0f; }); } },
         { "a node narrows", [&] (ViewFixture& v) { editNode (v, 5, [] (EqNode& n) { n.q = 6.0f; }); } },
