@@ -587,8 +587,9 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
         g.drawRoundedRectangle (pill, 4.5f, 1.0f);
     }
 
-    // The texts, drawn last over a bar that holds nothing else, composite from a picture of
-    // them on a clear layer with the same pixels as drawn directly.
+    // The title and the message never overlap, and on a clear layer each pixel of a glyph holds
+    // the text's colour scaled by its coverage, which composites over anything as that colour
+    // blends when drawn directly: kept as a layer, the texts give the same pixels.
     const juce::Rectangle<int> titleBox { 12, 2, 192, 24 };
     const juce::Rectangle<int> messageBox { (int) (pill.getX() + 6.0f), 5, (int) std::max (pill.getWidth() - 12.0f, 0.0f), 18 };
 

@@ -423,7 +423,12 @@ TEST (AnalyzerCanvas, TheStatusBarsKeptTextsLookAsDrawnDirectly)
     const Case cases[] = {
         { "the hint", 1.0f, hint },
         { "a selected node", 1.0f, [] (ViewFixture&) {} },
-        { "delta listening", 1.0f, [] (ViewFixture& v) { v.processor->setParameterValue (Tulmara::ParamIds::deltaListen, 1.0f); } },
+        { "delta listening", 1.0f,
+          [hint] (ViewFixture& v)
+          {
+              hint (v);
+              v.processor->setParameterValue (Tulmara::ParamIds::deltaListen, 1.0f);
+          } },
         { "standby", 1.0f, [] (ViewFixture& v) { v.lookAndFeel.isLive = false; } },
         { "the hint, twice the density", 2.0f, hint },
         { "standby, one and a half", 1.5f, [] (ViewFixture& v) { v.lookAndFeel.isLive = false; } },
