@@ -260,6 +260,27 @@ void AnalyzerCanvas::fillPath (const juce::Path& path, juce::Colour colour, juce
     edges.iterate (fill);
 }
 
+void AnalyzerCanvas::fillEdgeTable (const juce::EdgeTable& edges, juce::Colour colour, juce::Rectangle<int> clip)
+{
+    jassert (pixels.has_value());
+    const auto bounds = area.getIntersection (clip);
+
+    if (colour.isTransparent() || ! bounds.intersects (edges.getMaximumBounds()))
+        return;
+
+    SolidFill fill { *pixels, area.getPosition(), colour.getPixelARGB().getNativeARGB() };
+
+    if (bounds.contains (edges.getMaximumBounds()))
+    {
+        edges.iterate (fill);
+        return;
+    }
+
+    auto clipped = edges;
+    clipped.clipToRectangle (bounds);
+    clipped.iterate (fill);
+}
+
 void AnalyzerCanvas::fillPath (const juce::Path& path, const juce::ColourGradient& gradient, juce::Rectangle<int> clip)
 {
     jassert (pixels.has_value());

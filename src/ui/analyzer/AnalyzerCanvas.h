@@ -48,6 +48,10 @@ public:
     /** Fills a path with one colour, within `clip`. */
     void fillPath (const juce::Path& path, juce::Colour colour, juce::Rectangle<int> clip = everywhere);
 
+    /** Fills an edge table built at view coordinates, as fillPath fills a path's, within `clip`:
+        for a shape that is kept between paints, so that its table is built only once. */
+    void fillEdgeTable (const juce::EdgeTable& edges, juce::Colour colour, juce::Rectangle<int> clip = everywhere);
+
     /** Composites a premultiplied ARGB image with its top left at (x, y), at an opacity of
         0..255 as JUCE keeps it (Colour::getAlpha of the context's colour), within `clip`. */
     void drawImageAt (const juce::Image& image, int x, int y, int opacity = 255, juce::Rectangle<int> clip = everywhere);

@@ -15,6 +15,13 @@ namespace
 
     const juce::Colour gridColour { 0xFF7D8A9C };
 
+    juce::Path roundedRectangle (juce::Rectangle<float> area, float cornerSize)
+    {
+        juce::Path path;
+        path.addRoundedRectangle (area, cornerSize);
+        return path;
+    }
+
     juce::Path closedTo (const juce::Path& curve, juce::Point<float> a, juce::Point<float> b)
     {
         auto closed = curve;
@@ -171,6 +178,28 @@ void SpectralAnalyzerView::fillWithColour (juce::Graphics& g, const juce::Path& 
 
     g.setColour (colour);
     g.fillPath (path);
+}
+
+void SpectralAnalyzerView::fillKeptShape (juce::Graphics& g, KeptShape& shape, const std::array<float, 5>& geometry,
+                                          const std::function<juce::Path()>& build, juce::Colour colour)
+{
+    if (! canvas.isDrawingInto (g))
+    {
+        g.setColour (colour);
+        g.fillPath (build());
+        return;
+    }
+
+    if (! shape.edges.has_value() || shape.geometry != geometry)
+    {
+        // Limited by the shape's own bounds only, the table holds its spans unclamped: filled
+        // within a clip, it covers what a table built for that clip covers.
+        const auto path = build();
+        shape.edges.emplace (path.getBounds().getSmallestIntegerContainer().expanded (1), path, juce::AffineTransform());
+        shape.geometry = geometry;
+    }
+
+    canvas.fillEdgeTable (*shape.edges, colour, g.getClipBounds());
 }
 
 //==============================================================================
@@ -348,19 +377,27 @@ void SpectralAnalyzerView::paintCeilingLine (juce::Graphics& g, const PaintConte
     const auto y = AnalyzerGeometry::ceilingToY (c.settings.adaptiveCeilingDb, c.plot);
     const auto k = secondaryAccent (c.accent, c.theme).interpolatedWith (juce::Colours::white, 0.35f);
 
-    juce::Path line, dashed;
-    line.startNewSubPath (c.left(), y);
-    line.lineTo (c.right(), y);
-    const float dashes[] = { 6.0f, 5.0f };
-    juce::PathStrokeType (1.25f).createDashedStroke (dashed, line, dashes, 2);
-    g.setColour (k.withAlpha ((juce::uint8) 0x8F));
-    g.fillPath (dashed);
+    const std::array<float, 5> geometry { c.left(), c.right(), y, 0.0f, 0.0f };
 
-    juce::Path marks;
-    marks.addTriangle (c.left(), y - 4.0f, c.left() + 5.5f, y, c.left(), y + 4.0f);
-    marks.addTriangle (c.right(), y - 4.0f, c.right() - 5.5f, y, c.right(), y + 4.0f);
-    g.setColour (k.withAlpha ((juce::uint8) 0xE0));
-    g.fillPath (marks);
+    fillKeptShape (g, ceilingDashes, geometry, [&]
+                   {
+                       juce::Path line, dashed;
+                       line.startNewSubPath (c.left(), y);
+                       line.lineTo (c.right(), y);
+                       const float dashes[] = { 6.0f, 5.0f };
+                       juce::PathStrokeType (1.25f).createDashedStroke (dashed, line, dashes, 2);
+                       return dashed;
+                   },
+                   k.withAlpha ((juce::uint8) 0x8F));
+
+    fillKeptShape (g, ceilingMarks, geometry, [&]
+                   {
+                       juce::Path marks;
+                       marks.addTriangle (c.left(), y - 4.0f, c.left() + 5.5f, y, c.left(), y + 4.0f);
+                       marks.addTriangle (c.right(), y - 4.0f, c.right() - 5.5f, y, c.right(), y + 4.0f);
+                       return marks;
+                   },
+                   k.withAlpha ((juce::uint8) 0xE0));
 }
 
 void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& c)
@@ -469,11 +506,14 @@ void SpectralAnalyzerView::renderEqCurve (juce::Graphics& g, const PaintContext&
 
 void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c)
 {
-    g.setColour (juce::Colour (c.live ? 0xCCCBD5E1u : 0x59CBD5E1u));
-    drawFittedThemeText (g, "SPECTRAL EQ  //  20 HZ - 20 KHZ", { 12, 2, 192, 24 }, 8.8f, juce::Justification::centredLeft, c.lf);
-
     const auto n = dragNode >= 0 ? dragNode : (hoverNode >= 0 ? hoverNode : selectedNode);
-    juce::String text;
+    StatusLook look;
+    look.live = c.live;
+    look.width = getWidth();
+    look.themeIndex = c.lf.themeIndex;
+    look.fontIndex = c.lf.fontIndex;
+    look.fontScale = c.lf.fontScale;
+    auto& text = look.message;
     juce::Colour colour;
 
     if (! c.live)
@@ -510,19 +550,57 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
         colour = juce::Colour (0xFF00D8FF);
     }
 
-    const auto w = (float) getWidth();
-    const auto maxW = std::max (w - 346.0f, 110.0f);
-    const auto font = c.lf.makeFittedFont (text, maxW - 14.0f, 16.0f, 8.4f);
-    // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the line.
-    const auto pw = std::min (font.getStringWidthFloat (text) + 18.0f, maxW);
-    const auto x = w - 10.0f - pw;
+    look.messageColour = colour.getARGB();
+    const auto changed = look.tie() != statusLook.tie();
 
-    g.setColour (juce::Colour (0xE8080A0F));
-    g.fillRoundedRectangle (x, 5.0f, pw, 18.0f, 4.5f);
-    g.setColour (colour.withAlpha ((juce::uint8) (c.live ? 0x8C : 0x40)));
-    g.drawRoundedRectangle (x, 5.0f, pw, 18.0f, 4.5f, 1.0f);
+    if (changed)
+    {
+        statusLook = look;
+        const auto w = (float) getWidth();
+        const auto maxW = std::max (w - 346.0f, 110.0f);
+        statusFont = c.lf.makeFittedFont (text, maxW - 14.0f, 16.0f, 8.4f);
+        // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the line.
+        const auto pw = std::min (statusFont.getStringWidthFloat (text) + 18.0f, maxW);
+        statusPill = { w - 10.0f - pw, 5.0f, pw, 18.0f };
+    }
 
-    g.setColour (juce::Colour (c.live ? 0xF2FFFFFFu : 0x8C9CA3AFu));
-    g.setFont (font);
-    g.drawFittedText (text, (int) (x + 6.0f), 5, (int) std::max (pw - 12.0f, 0.0f), 18, juce::Justification::centred, 1, 0.0f);
+    const auto pill = statusPill;
+    const std::array<float, 5> geometry { pill.getX(), pill.getY(), pill.getWidth(), pill.getHeight(), 0.0f };
+    fillKeptShape (g, statusPillFill, geometry, [pill] { return roundedRectangle (pill, 4.5f); }, juce::Colour (0xE8080A0F));
+    const auto outlineColour = colour.withAlpha ((juce::uint8) (c.live ? 0x8C : 0x40));
+
+    // JUCE strokes finer on a denser display: the kept outline is the one at one pixel per unit.
+    if (canvas.isDrawingInto (g))
+    {
+        fillKeptShape (g, statusPillOutline, geometry,
+                       [pill]
+                       {
+                           juce::Path outline;
+                           juce::PathStrokeType (1.0f).createStrokedPath (outline, roundedRectangle (pill, 4.5f));
+                           return outline;
+                       },
+                       outlineColour);
+    }
+    else
+    {
+        g.setColour (outlineColour);
+        g.drawRoundedRectangle (pill, 4.5f, 1.0f);
+    }
+
+    // The title and the message never overlap, and on a clear layer each pixel of a glyph holds
+    // the text's colour scaled by its coverage, which composites over anything as that colour
+    // blends when drawn directly: kept as a layer, the texts give the same pixels.
+    const juce::Rectangle<int> titleBox { 12, 2, 192, 24 };
+    const juce::Rectangle<int> messageBox { (int) (pill.getX() + 6.0f), 5, (int) std::max (pill.getWidth() - 12.0f, 0.0f), 18 };
+
+    statusTexts.paint (g, &canvas, c.scale, changed, [&] { return titleBox.getUnion (messageBox); },
+                       [&] (juce::Graphics& layer)
+                       {
+                           layer.setColour (juce::Colour (c.live ? 0xCCCBD5E1u : 0x59CBD5E1u));
+                           drawFittedThemeText (layer, "SPECTRAL EQ  //  20 HZ - 20 KHZ", titleBox, 8.8f, juce::Justification::centredLeft, c.lf);
+
+                           layer.setColour (juce::Colour (c.live ? 0xF2FFFFFFu : 0x8C9CA3AFu));
+                           layer.setFont (statusFont);
+                           layer.drawFittedText (text, messageBox, juce::Justification::centred, 1, 0.0f);
+                       });
 }

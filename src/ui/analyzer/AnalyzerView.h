@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -180,6 +181,34 @@ private:
     };
 
     EqCurveInputs eqCurveInputs;
+
+    // The status bar's title and message change only with these; their texts are kept as a
+    // layer, and the message's fitted font and box with them.
+    struct StatusLook
+    {
+        juce::String message;
+        juce::uint32 messageColour = 0;
+        bool live = false;
+        int width = -1, themeIndex = -1, fontIndex = -1;
+        float fontScale = 0.0f;
+
+        auto tie() const { return std::tie (message, messageColour, live, width, themeIndex, fontIndex, fontScale); }
+    };
+
+    // A shape drawn at every paint that changes only with a few numbers of its geometry: the
+    // edge table that the canvas fills is kept while they stay the same.
+    struct KeptShape
+    {
+        std::array<float, 5> geometry {};
+        std::optional<juce::EdgeTable> edges;
+    };
+
+    KeptShape ceilingDashes, ceilingMarks, statusPillFill, statusPillOutline;
+
+    StatusLook statusLook;
+    juce::Font statusFont;
+    juce::Rectangle<float> statusPill;
+    AnalyzerLayerCache::Layer statusTexts;
     juce::Rectangle<float> protectedZonePlot { -1.0f, -1.0f, 0.0f, 0.0f };
     AnalyzerLayerCache::Layer protectedZoneLayer;
     AnalyzerLayerCache::Layer eqCurveLayer;
@@ -232,6 +261,10 @@ private:
     // clip: a rectangle).
     void fillWithGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient);
     void fillWithColour (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+    // Fills the path that `build` makes; through the canvas from the kept edge table, built
+    // anew only when `geometry` changed.
+    void fillKeptShape (juce::Graphics& g, KeptShape& shape, const std::array<float, 5>& geometry,
+                        const std::function<juce::Path()>& build, juce::Colour colour);
     juce::Path buildEqCurvePath (const PaintContext&) const;
     void renderEqCurve (juce::Graphics&, const PaintContext&, const juce::Path&);
 

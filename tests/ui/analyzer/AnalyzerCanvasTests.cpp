@@ -3,6 +3,7 @@
 
 #include "AnalyzerTestSupport.h"
 
+#include "processor/ParameterLayout.h"
 #include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 
@@ -149,6 +150,52 @@ TEST (AnalyzerCanvas, BlendsLikeJucesPixels)
     }
 }
 
+TEST (AnalyzerCanvas, FillsAKeptEdgeTableAsJuceFillsItsPath)
+{
+    // A shape kept as an edge table of its own bounds, filled within a clip, must cover what
+    // JUCE covers filling the shape's path within that clip.
+    juce::Image background (juce::Image::ARGB, 200, 100, false);
+    {
+        juce::Graphics g (background);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF203040), 0.0f, 0.0f, juce::Colour (0xFFC0A080), 200.0f, 100.0f, false));
+        g.fillAll();
+    }
+
+    juce::Path line, shape;
+    line.startNewSubPath (10.3f, 40.6f);
+    line.lineTo (190.0f, 52.2f);
+    const float dashes[] = { 6.0f, 5.0f };
+    juce::PathStrokeType (1.25f).createDashedStroke (shape, line, dashes, 2);
+    shape.addTriangle (10.3f, 36.6f, 15.8f, 40.6f, 10.3f, 44.6f);
+    const juce::EdgeTable kept (shape.getBounds().getSmallestIntegerContainer().expanded (1), shape, {});
+    const juce::Colour colour (0x8FE0B070);
+
+    const juce::Rectangle<int> clips[] = { AnalyzerCanvas::everywhere, { 0, 0, 200, 100 }, { 37, 0, 90, 47 }, { 0, 60, 200, 40 } };
+
+    for (const auto& clip : clips)
+    {
+        SCOPED_TRACE (clip.toString());
+        juce::Image viaCanvas (juce::Image::ARGB, 200, 100, true);
+        {
+            AnalyzerCanvas canvas;
+            canvas.begin (background, { 0, 0, 200, 100 });
+            canvas.fillEdgeTable (kept, colour, clip);
+            juce::Graphics g (viaCanvas);
+            canvas.finish (g);
+        }
+
+        auto direct = background.createCopy();
+        {
+            juce::Graphics g (direct);
+            g.reduceClipRegion (clip);
+            g.setColour (colour);
+            g.fillPath (shape);
+        }
+
+        EXPECT_EQ (compareStored (viaCanvas, direct).largest, 0);
+    }
+}
+
 TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
 {
     struct Case
@@ -270,6 +317,14 @@ TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
     };
 
     const Change changes[] = {
+        // The status bar's message and its fonts.
+        { "the selection is cleared", [] (ViewFixture& v) { v.view->selectedNode = -1; } },
+        { "the detector is frozen", [] (ViewFixture& v) { v.view->freezeButton.setToggleState (true, juce::dontSendNotification); } },
+        { "delta listening", [] (ViewFixture& v) { v.processor->setParameterValue (Tulmara::ParamIds::deltaListen, 1.0f); } },
+        { "a larger font", [] (ViewFixture& v) { v.lookAndFeel.fontScale = 1.8f; } },
+        { "another typeface", [] (ViewFixture& v) { v.lookAndFeel.fontIndex = 2; } },
+        { "a node is selected", [] (ViewFixture& v) { v.view->selectedNode = 5; } },
+        { "a lower ceiling", [] (ViewFixture& v) { v.processor->userSettings.adaptiveCeilingDb -= 7.0f; } },
         { "a node is lowered", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.gain = -7.5f; }); } },
         { "a node slides", [&] (ViewFixture& v) { editNode (v, 3, [] (EqNode& n) { n.freq = 900.0f; }); } },
         { "a node narrows", [&] (ViewFixture& v) { editNode (v, 5, [] (EqNode& n) { n.q = 6.0f; }); } },
@@ -303,6 +358,7 @@ TEST (AnalyzerCanvas, KeptLayersFollowWhatTheyShow)
         fresh.hoverHandle = f.view->hoverHandle;
         fresh.dragNode = f.view->dragNode;
         fresh.dragMode = f.view->dragMode;
+        fresh.freezeButton.setToggleState (f.view->freezeButton.getToggleState(), juce::dontSendNotification);
 
         juce::Image afresh (juce::Image::ARGB, fresh.getWidth(), fresh.getHeight(), true);
         {
@@ -349,5 +405,51 @@ TEST (AnalyzerCanvas, KeptLayersAreSharpOnScaledDisplays)
         // lower density and scaled up differs by far more at every edge and glyph (90 to 230
         // steps here).
         EXPECT_LE (compareStored (kept, direct).largest, 6);
+    }
+}
+
+TEST (AnalyzerCanvas, TheStatusBarsKeptTextsLookAsDrawnDirectly)
+{
+    // The bar's title and message are kept as a picture on a clear layer: over the bar they must
+    // give the pixels that drawing them directly gives, for every message and at every density.
+    struct Case
+    {
+        const char* name;
+        float scale;
+        std::function<void (ViewFixture&)> apply;
+    };
+
+    const auto hint = [] (ViewFixture& v) { v.view->selectedNode = -1; };
+    const Case cases[] = {
+        { "the hint", 1.0f, hint },
+        { "a selected node", 1.0f, [] (ViewFixture&) {} },
+        { "delta listening", 1.0f,
+          [hint] (ViewFixture& v)
+          {
+              hint (v);
+              v.processor->setParameterValue (Tulmara::ParamIds::deltaListen, 1.0f);
+          } },
+        { "standby", 1.0f, [] (ViewFixture& v) { v.lookAndFeel.isLive = false; } },
+        { "the hint, twice the density", 2.0f, hint },
+        { "standby, one and a half", 1.5f, [] (ViewFixture& v) { v.lookAndFeel.isLive = false; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ViewFixture f;
+        fillScene (f, 0);
+        c.apply (f);
+
+        const auto kept = paintScaled (*f.view, c.scale);
+        juce::Image direct;
+        {
+            LayersDrawnDirectly directly;
+            direct = paintScaled (*f.view, c.scale);
+        }
+
+        // The bar above the plot, where no other kept layer reaches.
+        const auto bar = (juce::Rectangle<float> (0.0f, 0.0f, (float) f.view->getWidth(), 26.0f) * c.scale).getSmallestIntegerContainer();
+        EXPECT_EQ (compareStored (kept.getClippedImage (bar), direct.getClippedImage (bar)).largest, 0);
     }
 }
