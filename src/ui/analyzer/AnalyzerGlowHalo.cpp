@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -100,38 +101,155 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
 
     if (canvas != nullptr && canvas->isDrawingInto (g))
     {
-        // Written in columns, blended in rows: pixels the halo leaves clear blend to what was
-        // there.
         const auto inCanvas = area.getIntersection (canvas->getBounds());
-        renderArea (inCanvas, reach, true);
-        canvas->drawImageAt (image, inCanvas.getX(), inCanvas.getY(), 255, inCanvas);
+
+        if (inCanvas.isEmpty())
+            return;
+
+        renderArea (inCanvas, reach);
+
+        // Written in columns, blended in rows: a pixel the halo leaves clear blends to what was
+        // there, so each row is blended only from its first written column to its last.
+        if (pruned)
+        {
+            for (int i = 0; i < inCanvas.getHeight(); ++i)
+                if (runStarts[(size_t) i] < runEnds[(size_t) i])
+                    canvas->drawImageAt (image, inCanvas.getX(), inCanvas.getY(), 255,
+                                         { inCanvas.getX() + runStarts[(size_t) i], inCanvas.getY() + i,
+                                           runEnds[(size_t) i] - runStarts[(size_t) i], 1 });
+        }
+        else
+        {
+            canvas->drawImageAt (image, inCanvas.getX(), inCanvas.getY(), 255, inCanvas);
+        }
+
+        clearWritten (inCanvas);
         return;
     }
 
-    renderArea (area, reach, false);
+    renderArea (area, reach);
+    buildBand (area);
 
-    // Only the band near the curve is written and drawn.
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (band);
-    g.setOpacity (1.0f);
-    g.drawImageAt (image, area.getX(), area.getY());
+    // Only the band near the curve is drawn.
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (band);
+        g.setOpacity (1.0f);
+        g.drawImageAt (image, area.getX(), area.getY());
+    }
+
+    clearWritten (area);
 }
 
-void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, bool clearFirst)
+juce::Range<int> AnalyzerGlowHalo::reachColumn (juce::Rectangle<int> area, float cx, float reach, size_t first, size_t last)
 {
-    if (area.isEmpty())
-        return;
+    // Where the curve crosses the column: from c0 down to c1 (a vertical run at the column
+    // crosses it along its length).
+    auto c0 = std::numeric_limits<float>::max(), c1 = std::numeric_limits<float>::lowest();
 
+    for (auto k = first; k < last; ++k)
+    {
+        const auto& s = segments[k];
+
+        if (s.left <= cx && cx <= s.right)
+        {
+            const auto t = s.dx != 0.0f ? juce::jlimit (0.0f, 1.0f, (cx - s.x) / s.dx) : 0.0f;
+            const auto y0 = s.dx != 0.0f ? s.y + s.dy * t : s.top;
+            const auto y1 = s.dx != 0.0f ? y0 : s.bottom;
+            c0 = std::min (c0, y0);
+            c1 = std::max (c1, y1);
+        }
+    }
+
+    const auto crossed = pruned && c0 <= c1;
+
+    // The crossing is a point of the curve, so no pixel lies further from the curve than from
+    // it. A segment `outside` px to the side lies at least sqrt (outside^2 + gap^2) from a row
+    // whose centre is `gap` above or below the segment's bounds, and is measured only on the
+    // rows where that could be nearer than the crossing. The bound is lowered by a twentieth of
+    // a square pixel, well clear of the rounding of the measured distances, so that a segment
+    // left out is never the nearest.
+    constexpr auto margin = 0.05f;
+    const auto above = c0, below = c1;
+
+    const auto reachSquared = reach * reach;
+    juce::Range<int> span;
+    reaches.clear();
+
+    for (auto k = first; k < last; ++k)
+    {
+        const auto& segment = segments[k];
+        const auto outside = std::max ({ 0.0f, segment.left - cx, cx - segment.right });
+
+        if (outside >= reach)
+            continue;
+
+        const auto vertical = std::sqrt (reachSquared - outside * outside);
+        const juce::Range<int> rows (std::max (area.getY(), (int) std::floor (segment.top - vertical)),
+                                     std::min (area.getBottom(), (int) std::ceil (segment.bottom + vertical)));
+
+        if (rows.isEmpty())
+            continue;
+
+        span = span.isEmpty() ? rows : span.getUnionWith (rows);
+        const auto q = outside * outside - margin;
+
+        if (! crossed || q <= 0.0f)
+        {
+            reaches.push_back ({ k, rows.getStart(), rows.getLength() });
+            continue;
+        }
+
+        // Above the crossing: rows centred above `end`, for a segment reaching higher than it.
+        // Where the segment's top lies further above the crossing than `outside`, every row up
+        // to that distance above the crossing; otherwise the rows above the segment where
+        // q + (top - y)^2 < (above - y)^2.
+        auto upperEnd = rows.getStart();
+
+        if (segment.top < above)
+        {
+            const auto end = segment.top < above - std::sqrt (q) ? above - std::sqrt (q)
+                                                                 : 0.5f * (above + segment.top) - q / (2.0f * (above - segment.top));
+            upperEnd = (int) std::ceil (juce::jlimit ((float) rows.getStart(), (float) rows.getEnd(), end));
+        }
+
+        // Below the crossing, the same mirrored.
+        auto lowerStart = rows.getEnd();
+
+        if (segment.bottom > below)
+        {
+            const auto start = segment.bottom > below + std::sqrt (q) ? below + std::sqrt (q)
+                                                                      : 0.5f * (below + segment.bottom) + q / (2.0f * (segment.bottom - below));
+            lowerStart = (int) std::floor (juce::jlimit ((float) rows.getStart(), (float) rows.getEnd(), start));
+        }
+
+        if (upperEnd >= lowerStart)
+        {
+            reaches.push_back ({ k, rows.getStart(), rows.getLength() });
+            continue;
+        }
+
+        if (upperEnd > rows.getStart())
+            reaches.push_back ({ k, rows.getStart(), upperEnd - rows.getStart() });
+
+        if (lowerStart < rows.getEnd())
+            reaches.push_back ({ k, lowerStart, rows.getEnd() - lowerStart });
+    }
+
+    return span;
+}
+
+void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
+{
     if (image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight())
         image = juce::Image (juce::Image::ARGB, std::max (image.getWidth(), area.getWidth()),
-                             std::max (image.getHeight(), area.getHeight()), false);
+                             std::max (image.getHeight(), area.getHeight()), true);
 
-    column.resize ((size_t) area.getHeight());
+    const auto height = (size_t) area.getHeight();
+    column.resize (height);
+    runStarts.assign (height, area.getWidth());
+    runEnds.assign (height, 0);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-
-    if (clearFirst)
-        for (int y = 0; y < area.getHeight(); ++y)
-            std::fill_n (reinterpret_cast<juce::uint32*> (data.getLinePointer (y)), area.getWidth(), 0u);
 
     const auto reachSquared = reach * reach;
     const auto lastSegment = points.size() - 1;
@@ -163,52 +281,46 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, bool 
         while (last < lastSegment && segments[last].left <= cx + reach)
             ++last;
 
-        // The rows each segment reaches in this column.
-        juce::Range<int> span;
-        reaches.clear();
-
-        for (auto k = first; k < last; ++k)
-        {
-            const auto& segment = segments[k];
-            const auto outside = std::max ({ 0.0f, segment.left - cx, cx - segment.right });
-
-            if (outside >= reach)
-                continue;
-
-            const auto vertical = std::sqrt (reachSquared - outside * outside);
-            const juce::Range<int> rows (std::max (area.getY(), (int) std::floor (segment.top - vertical)),
-                                         std::min (area.getBottom(), (int) std::ceil (segment.bottom + vertical)));
-
-            if (rows.isEmpty())
-                continue;
-
-            reaches.push_back ({ k, rows.getStart(), rows.getLength() });
-            span = span.isEmpty() ? rows : span.getUnionWith (rows);
-        }
-
+        const auto span = reachColumn (area, cx, reach, first, last);
         spans.push_back (span);
 
         if (span.isEmpty())
             continue;
 
-        // Each segment lowers the squared distance of the rows it reaches.
+        // Each segment lowers the squared distance of the rows it is to measure.
         std::fill (column.begin(), column.begin() + span.getLength(), reachSquared);
         lowerSquaredDistances (column.data(), span.getStart(), cx, segments.data(), reaches.data(), reaches.size());
 
-        auto* pixel = data.getPixelPointer (x - area.getX(), span.getStart() - area.getY());
+        const auto top = span.getStart() - area.getY(), columnInArea = x - area.getX();
+        auto* pixel = data.getPixelPointer (columnInArea, top);
 
         for (auto i = 0; i < span.getLength(); ++i, pixel += data.lineStride)
         {
             const auto step = std::min ((int) (column[(size_t) i] * (float) profileSteps), lastStep);
             *reinterpret_cast<juce::PixelARGB*> (pixel) = profile[(size_t) step];
         }
+
+        for (auto i = (size_t) top; i < (size_t) (top + span.getLength()); ++i)
+            runStarts[i] = std::min (runStarts[i], columnInArea);
+
+        std::fill (runEnds.begin() + top, runEnds.begin() + top + span.getLength(), columnInArea + 1);
     }
+}
 
-    if (clearFirst)
-        return;
+void AnalyzerGlowHalo::clearWritten (juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
 
-    // The outline of the written band: along the tops of the columns' spans and back along their
-    // bottoms (an empty span adds no area).
+    for (int i = 0; i < area.getHeight(); ++i)
+        if (runStarts[(size_t) i] < runEnds[(size_t) i])
+            std::fill (reinterpret_cast<juce::uint32*> (data.getPixelPointer (runStarts[(size_t) i], i)),
+                       reinterpret_cast<juce::uint32*> (data.getPixelPointer (runEnds[(size_t) i], i)), 0u);
+}
+
+void AnalyzerGlowHalo::buildBand (juce::Rectangle<int> area)
+{
+    // Along the tops of the columns' spans and back along their bottoms (an empty span adds no
+    // area).
     band.clear();
     const auto topOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getStart()); };
     const auto bottomOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getEnd()); };
@@ -237,5 +349,6 @@ size_t AnalyzerGlowHalo::bytesKept() const noexcept
          + reaches.capacity() * sizeof (Reach)
          + profile.capacity() * sizeof (juce::PixelARGB)
          + (size_t) (image.getWidth() * image.getHeight()) * 4 + column.capacity() * sizeof (float)
+         + (runStarts.capacity() + runEnds.capacity()) * sizeof (int)
          + spans.capacity() * (sizeof (juce::Range<int>) + 12 * sizeof (float)); // the band: 4 points a column
 }

@@ -18,6 +18,11 @@ class AnalyzerCanvas;
     passes reach a little further than the stroke's width. Strokes drawn one after another lose up
     to a step at each blend, so this halo is a few steps brighter near the curve than they were.
 
+    A pixel takes its distance from the nearest of the segments near its column; a segment is
+    measured only on the rows where it could be nearer than the point where the curve crosses
+    the column, so a pixel is measured by a few segments rather than every one within reach. Only
+    the rows near the curve are written, composited and cleared again afterwards.
+
     The curve must run left to right (x never decreasing), as every curve of the analyser does.
     The buffers are kept between paints and only grow. Message thread only.
 */
@@ -32,6 +37,10 @@ public:
 
     /** Bytes held by the kept buffers. */
     size_t bytesKept() const noexcept;
+
+    /** Tests switch this off to have every segment near a column measure every row it reaches
+        and the whole area composited: the straightforward computation the picture must equal. */
+    static inline bool pruned = true;
 
     /** A segment of the flattened curve: its start, its extent, 1 / its squared length and its
         bounds. */
@@ -49,9 +58,16 @@ public:
 
 private:
     void buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo);
-    // Writes the halo's pixels into the image, from its top left; with clearFirst the rest of
-    // the area is cleared, otherwise the band outline is built (and the rest left as it was).
-    void renderArea (juce::Rectangle<int> area, float reach, bool clearFirst);
+    // Writes the halo's pixels into the image, from its top left, and notes the columns written
+    // in each row; the rest of the image is clear.
+    void renderArea (juce::Rectangle<int> area, float reach);
+    // The rows of one column that the segments near it reach: its span (empty if none), with
+    // the rows each segment is to measure added to `reaches`.
+    juce::Range<int> reachColumn (juce::Rectangle<int> area, float cx, float reach, size_t first, size_t last);
+    // Clears what renderArea wrote.
+    void clearWritten (juce::Rectangle<int> area);
+    // The outline of the written pixels.
+    void buildBand (juce::Rectangle<int> area);
 
     // Steps of the opacity table per square pixel of squared distance.
     static constexpr int profileSteps = 64;
@@ -64,6 +80,7 @@ private:
     AnalyzerPaths::Halo profileHalo;
     std::vector<float> column;                // squared distances in one column of the band
     std::vector<juce::Range<int>> spans;      // rows written per column of the area
+    std::vector<int> runStarts, runEnds;      // columns written per row of the area: [start, end)
     juce::Path band;                          // the outline of the written pixels
     juce::Image image;                        // the halo over the area it reaches (also for a canvas)
 };

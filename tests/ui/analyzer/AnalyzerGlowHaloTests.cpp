@@ -2,6 +2,7 @@
 
 #include "AnalyzerTestSupport.h"
 
+#include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/analyzer/AnalyzerGlowHalo.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,120 @@ TEST (AnalyzerGlowHalo, LooksLikeTheStackedStrokes)
             else
             {
                 EXPECT_LE (result.largest, alongTheCurve) << "at " << result.where.x << ", " << result.where.y;
+            }
+        }
+    }
+}
+
+namespace
+{
+    // A polyline through the given points.
+    juce::Path lines (std::initializer_list<juce::Point<float>> points)
+    {
+        juce::Path path;
+        path.startNewSubPath (*points.begin());
+
+        for (auto p = points.begin() + 1; p != points.end(); ++p)
+            path.lineTo (*p);
+
+        return path;
+    }
+
+    // The halo drawn by `glow` over the backdrop, limited to the curtain's clip: directly, or
+    // through a canvas of the whole picture.
+    juce::Image drawn (AnalyzerGlowHalo& glow, const juce::Path& path, const AnalyzerPaths::Halo& halo, bool throughCanvas)
+    {
+        const auto clip = plot.withTrimmedTop (1);
+        const juce::Colour colour (0xFF00E5FF);
+        auto picture = backdrop();
+        juce::Graphics g (picture);
+
+        if (! throughCanvas)
+        {
+            g.reduceClipRegion (clip);
+            glow.draw (g, path, colour, halo, clip);
+            return picture;
+        }
+
+        AnalyzerCanvas canvas;
+        auto& inCanvas = canvas.begin (picture, { 0, 0, width, height });
+        inCanvas.reduceClipRegion (clip);
+        glow.draw (inCanvas, path, colour, halo, clip, &canvas);
+        canvas.finish (g);
+        return picture;
+    }
+
+    // Has the halo measure every pixel against every segment within reach of its column, and
+    // composite its whole area, for its lifetime.
+    struct Unpruned
+    {
+        Unpruned() { AnalyzerGlowHalo::pruned = false; }
+        ~Unpruned() { AnalyzerGlowHalo::pruned = true; }
+    };
+} // namespace
+
+// Leaving out the segments that cannot be nearest, and compositing and clearing only the rows near
+// the curve, must change no pixel: each picture is compared with the straightforward computation,
+// drawn by a fresh halo. One halo draws every shape in turn, so that a pixel left over from the
+// previous curve shows too.
+TEST (AnalyzerGlowHalo, PrunedEqualsEveryPixelMeasured)
+{
+    const Shape shapes[] = {
+        { "steep cuts and a vertical run",
+          lines ({ { 20.0f, 150.0f }, { 100.0f, 150.0f }, { 101.0f, 40.0f }, { 200.0f, 40.0f }, { 200.2f, 170.0f },
+                   { 300.0f, 170.0f }, { 300.0f, 60.0f }, { 420.0f, 60.0f } }), true },
+        { "flat with a spike one column wide",
+          lines ({ { 0.0f, 100.0f }, { 180.0f, 100.0f }, { 180.5f, 25.0f }, { 181.0f, 100.0f }, { 420.0f, 100.0f } }), true },
+        { "leaving the clip at every edge",
+          []
+          {
+              auto path = curve ([] (int j) { return 0.5f + 0.9f * std::sin (0.21f * (float) j); }, 0.6f);
+              path.applyTransform (juce::AffineTransform::scale (1.2f, 1.0f, (float) plot.getCentreX(), 0.0f));
+              return path;
+          }(), false },
+        { "gentle slope", curve ([] (int j) { return 0.8f - 0.5f * (float) j / 127.0f; }, 0.7f), false },
+        { "jagged", curve ([] (int j) { return 0.45f + 0.3f * std::sin (0.9f * (float) j) * (j % 3 == 0 ? 1.0f : -0.6f); }, 0.32f), true },
+    };
+
+    // The widest reach and a narrow one.
+    const AnalyzerPaths::Halo halos[] = { AnalyzerPaths::glowHalo (2.0f, 1, 2.0f), AnalyzerPaths::glowHalo (0.5f, 2, 1.85f) };
+
+    for (const auto throughCanvas : { false, true })
+    {
+        for (const auto& halo : halos)
+        {
+            AnalyzerGlowHalo kept;
+
+            for (const auto& shape : shapes)
+            {
+                SCOPED_TRACE (juce::String (shape.name) + (throughCanvas ? ", through a canvas" : ", directly") + ", reach "
+                              + juce::String (halo.passes[0].width));
+
+                const auto picture = drawn (kept, shape.path, halo, throughCanvas);
+                juce::Image expected;
+                {
+                    const Unpruned unpruned;
+                    AnalyzerGlowHalo fresh;
+                    expected = drawn (fresh, shape.path, halo, throughCanvas);
+                }
+
+                int differing = 0, touched = 0;
+                juce::Point<int> first;
+                const auto below = backdrop();
+
+                for (int y = 0; y < height; ++y)
+                {
+                    for (int x = 0; x < width; ++x)
+                    {
+                        touched += expected.getPixelAt (x, y) != below.getPixelAt (x, y) ? 1 : 0;
+
+                        if (picture.getPixelAt (x, y) != expected.getPixelAt (x, y) && differing++ == 0)
+                            first = { x, y };
+                    }
+                }
+
+                EXPECT_GT (touched, 3000);
+                EXPECT_EQ (differing, 0) << "first at " << first.x << ", " << first.y;
             }
         }
     }
