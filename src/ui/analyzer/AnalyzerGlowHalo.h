@@ -38,10 +38,6 @@ public:
     /** Bytes held by the kept buffers. */
     size_t bytesKept() const noexcept;
 
-    /** Tests switch this off to have every segment near a column measure every row it reaches
-        and the whole area composited: the straightforward computation the picture must equal. */
-    static inline bool pruned = true;
-
     /** A segment of the flattened curve: its start, its extent, 1 / its squared length and its
         bounds. */
     struct Segment
@@ -49,7 +45,13 @@ public:
         float x, y, dx, dy, inverse, left, right, top, bottom;
     };
 
-    /** The rows of a column that a segment reaches. */
+    /** The columns measured at once. */
+    static constexpr int tileWidth = 8;
+
+    /** Steps of the opacity table per square pixel of squared distance. */
+    static constexpr int profileSteps = 64;
+
+    /** The rows of a tile that a segment is to measure. */
     struct Reach
     {
         size_t segment;
@@ -61,24 +63,23 @@ private:
     // Writes the halo's pixels into the image, from its top left, and notes the columns written
     // in each row; the rest of the image is clear.
     void renderArea (juce::Rectangle<int> area, float reach);
-    // The rows of one column that the segments near it reach: its span (empty if none), with
-    // the rows each segment is to measure added to `reaches`.
-    juce::Range<int> reachColumn (juce::Rectangle<int> area, float cx, float reach, size_t first, size_t last);
+    // The rows of a tile, between the centres of its first and last columns, that the segments
+    // near it reach: its span (empty if none), with the rows each segment is to measure in
+    // `reaches`.
+    juce::Range<int> reachTile (juce::Rectangle<int> area, float left, float right, float reach, size_t first, size_t last);
     // Clears what renderArea wrote.
     void clearWritten (juce::Rectangle<int> area);
     // The outline of the written pixels.
     void buildBand (juce::Rectangle<int> area);
 
-    // Steps of the opacity table per square pixel of squared distance.
-    static constexpr int profileSteps = 64;
-
     std::vector<juce::Point<float>> points;   // the flattened curve
     std::vector<Segment> segments;            // its segments
     std::vector<Reach> reaches;               // the segments near one column
-    std::vector<juce::PixelARGB> profile;     // premultiplied halo colour by squared distance
+    std::vector<juce::uint32> profile;        // premultiplied halo colour (native ARGB) by squared distance
     juce::Colour profileColour;               // the look the profile was built for
     AnalyzerPaths::Halo profileHalo;
-    std::vector<float> column;                // squared distances in one column of the band
+    std::vector<float> tile;                  // squared distances in one tile of the band, by rows
+    float curveLeft = 0.0f, curveRight = 0.0f; // the curve's extent across
     std::vector<juce::Range<int>> spans;      // rows written per column of the area
     std::vector<int> runStarts, runEnds;      // columns written per row of the area: [start, end)
     juce::Path band;                          // the outline of the written pixels
