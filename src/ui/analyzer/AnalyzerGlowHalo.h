@@ -18,10 +18,10 @@ class AnalyzerCanvas;
     passes reach a little further than the stroke's width. Strokes drawn one after another lose up
     to a step at each blend, so this halo is a few steps brighter near the curve than they were.
 
-    A pixel takes its distance from the nearest of the segments near its column; a segment is
-    measured only on the rows where it could be nearer than the point where the curve crosses
-    the column, so a pixel is measured by a few segments rather than every one within reach. Only
-    the rows near the curve are written, composited and cleared again afterwards.
+    The distances are measured for a tile of eight columns at once, along the rows. A segment is
+    measured only on the rows where it could be nearer than the curve's own course across the
+    tile, so that a pixel is measured by a few segments rather than every one within reach. Only
+    the rows near the curve are written and composited, and cleared again afterwards.
 
     The curve must run left to right (x never decreasing), as every curve of the analyser does.
     The buffers are kept between paints and only grow. Message thread only.
@@ -48,7 +48,7 @@ public:
     /** The columns measured at once. */
     static constexpr int tileWidth = 8;
 
-    /** Steps of the opacity table per square pixel of squared distance. */
+    /** Steps of the opacity table (by squared distance) per square pixel. */
     static constexpr int profileSteps = 64;
 
     /** The rows of a tile that a segment is to measure. */
@@ -74,12 +74,12 @@ private:
 
     std::vector<juce::Point<float>> points;   // the flattened curve
     std::vector<Segment> segments;            // its segments
-    std::vector<Reach> reaches;               // the segments near one column
+    std::vector<Reach> reaches;               // the rows of one tile each segment is to measure
     std::vector<juce::uint32> profile;        // premultiplied halo colour (native ARGB) by squared distance
     juce::Colour profileColour;               // the look the profile was built for
     AnalyzerPaths::Halo profileHalo;
     std::vector<float> tile;                  // squared distances in one tile of the band, by rows
-    float curveLeft = 0.0f, curveRight = 0.0f; // the curve's extent across
+    float curveLeft = 0.0f, curveRight = 0.0f; // the curve's extent from left to right
     std::vector<juce::Range<int>> spans;      // rows written per column of the area
     std::vector<int> runStarts, runEnds;      // columns written per row of the area: [start, end)
     juce::Path band;                          // the outline of the written pixels
