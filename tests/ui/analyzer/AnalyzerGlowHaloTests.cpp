@@ -260,8 +260,7 @@ namespace
     // The halo computed pixel by pixel as the one-pass halo defines it: the squared distance
     // from the pixel's centre to the nearest segment of the curve, flattened as the stroker
     // flattens it, looked up in the table of the passes' stacked opacity, and blended once, by
-    // the canvas's arithmetic or by JUCE's drawing of an image within the clip (which blends the
-    // last pixel of a clipped run a little fainter).
+    // the canvas's arithmetic or by JUCE drawing the image within the clip.
     juce::Image straightforward (const juce::Path& path, const AnalyzerPaths::Halo& halo, juce::Colour colour, bool throughCanvas)
     {
         std::vector<juce::Point<float>> points;
@@ -399,8 +398,9 @@ TEST (AnalyzerGlowHalo, EqualsTheStraightforwardComputation)
                         touched += expected.getPixelAt (x, y) != below.getPixelAt (x, y) ? 1 : 0;
 
                         // Drawn directly, the halo's image is limited to the outline of its
-                        // band, and JUCE blends the last pixel of each row of that outline a
-                        // little fainter than it would within a rectangle.
+                        // band, and JUCE weighs the last pixel of each row of that outline a
+                        // little differently than within a rectangle: up to two steps on the
+                        // clip's right edge, where the halo is not clear.
                         const auto d = AnalyzerTestSupport::pixelDistance (picture.getPixelAt (x, y), expected.getPixelAt (x, y));
                         const auto allowed = ! throughCanvas && x == plot.getRight() - 1 ? 2 : 0;
 
