@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
-    // Lowers each row's squared distance in a column of the band to its squared distance to
-    // each segment's nearest point, for the rows each segment reaches.
-    TULMARA_AVX2_CLONES void lowerSquaredDistances (float* __restrict column, int columnTop, float cx,
+    constexpr int tileWidth = AnalyzerGlowHalo::tileWidth;
+
+    // Lowers each pixel's squared distance in a tile of the band (rows of tileWidth columns
+    // centred on `centres`) to its squared distance to each segment's nearest point, for the
+    // rows each segment is to measure.
+    TULMARA_AVX2_CLONES void lowerSquaredDistances (float* __restrict tile, int tileTop, const float* centres,
                                                     const AnalyzerGlowHalo::Segment* segments,
                                                     const AnalyzerGlowHalo::Reach* reaches, size_t count) noexcept
     {
@@ -19,17 +23,48 @@ namespace
         {
             const auto& r = reaches[k];
             const auto& s = segments[r.segment];
-            const auto px = cx - s.x;
-            auto* nearest = column + (r.top - columnTop);
+            float px[tileWidth];
 
-            for (int i = 0; i < r.count; ++i)
+            for (int j = 0; j < tileWidth; ++j)
+                px[j] = centres[j] - s.x;
+
+            auto* nearest = tile + (r.top - tileTop) * tileWidth;
+
+            for (int i = 0; i < r.count; ++i, nearest += tileWidth)
             {
                 const auto py = (float) (r.top + i) + 0.5f - s.y;
-                const auto along = (px * s.dx + py * s.dy) * s.inverse;
-                const auto t = along < 0.0f ? 0.0f : (along > 1.0f ? 1.0f : along);
-                const auto ex = px - s.dx * t, ey = py - s.dy * t;
-                nearest[i] = std::min (nearest[i], ex * ex + ey * ey);
+
+                for (int j = 0; j < tileWidth; ++j)
+                {
+                    const auto along = (px[j] * s.dx + py * s.dy) * s.inverse;
+                    const auto t = along < 0.0f ? 0.0f : (along > 1.0f ? 1.0f : along);
+                    const auto ex = px[j] - s.dx * t, ey = py - s.dy * t;
+                    nearest[j] = std::min (nearest[j], ex * ex + ey * ey);
+                }
             }
+        }
+    }
+
+    // Writes the halo's colour for `rows` rows of a tile's squared distances (`columns` of each),
+    // a row of pixels at a time.
+    TULMARA_AVX2_CLONES void shadeTile (juce::uint8* pixels, int lineStride, const float* __restrict nearest, int rows,
+                                        int columns, const juce::uint32* __restrict profile, int lastStep) noexcept
+    {
+        const auto shade = [profile, lastStep] (float squaredDistance)
+        {
+            return profile[std::min ((int) (squaredDistance * (float) AnalyzerGlowHalo::profileSteps), lastStep)];
+        };
+
+        for (int i = 0; i < rows; ++i, pixels += lineStride, nearest += tileWidth)
+        {
+            auto* __restrict row = reinterpret_cast<juce::uint32*> (pixels);
+
+            if (columns == tileWidth)
+                for (int j = 0; j < tileWidth; ++j)
+                    row[j] = shade (nearest[j]);
+            else
+                for (int j = 0; j < columns; ++j)
+                    row[j] = shade (nearest[j]);
         }
     }
 } // namespace
@@ -66,7 +101,8 @@ void AnalyzerGlowHalo::buildProfile (juce::Colour colour, const AnalyzerPaths::H
         // Premultiplied with rounding (the colour's own premultiplying truncates, a step lost).
         const auto opacity = 1.0f - clear;
         const auto scaled = [opacity] (juce::uint8 v) { return (juce::uint8) std::lround ((float) v * opacity); };
-        profile[i] = juce::PixelARGB (scaled (255), scaled (colour.getRed()), scaled (colour.getGreen()), scaled (colour.getBlue()));
+        profile[i] = juce::PixelARGB (scaled (255), scaled (colour.getRed()), scaled (colour.getGreen()), scaled (colour.getBlue()))
+                         .getNativeARGB();
     }
 }
 
@@ -100,46 +136,157 @@ void AnalyzerGlowHalo::draw (juce::Graphics& g, const juce::Path& path, juce::Co
 
     if (canvas != nullptr && canvas->isDrawingInto (g))
     {
-        // Written in columns, blended in rows: pixels the halo leaves clear blend to what was
-        // there.
         const auto inCanvas = area.getIntersection (canvas->getBounds());
-        renderArea (inCanvas, reach, true);
-        canvas->drawImageAt (image, inCanvas.getX(), inCanvas.getY(), 255, inCanvas);
+
+        if (inCanvas.isEmpty())
+            return;
+
+        renderArea (inCanvas, reach);
+
+        // Blended in rows: a pixel the halo leaves clear blends to what was there, so each row
+        // is blended only from its first written column to its last.
+        for (int i = 0; i < inCanvas.getHeight(); ++i)
+            if (runStarts[(size_t) i] < runEnds[(size_t) i])
+                canvas->drawImageAt (image, inCanvas.getX(), inCanvas.getY(), 255,
+                                     { inCanvas.getX() + runStarts[(size_t) i], inCanvas.getY() + i,
+                                       runEnds[(size_t) i] - runStarts[(size_t) i], 1 });
+
+        clearWritten (inCanvas);
         return;
     }
 
-    renderArea (area, reach, false);
+    renderArea (area, reach);
+    buildBand (area);
 
-    // Only the band near the curve is written and drawn.
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (band);
-    g.setOpacity (1.0f);
-    g.drawImageAt (image, area.getX(), area.getY());
+    // Only the band near the curve is drawn.
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (band);
+        g.setOpacity (1.0f);
+        g.drawImageAt (image, area.getX(), area.getY());
+    }
+
+    clearWritten (area);
 }
 
-void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, bool clearFirst)
+juce::Range<int> AnalyzerGlowHalo::reachTile (juce::Rectangle<int> area, float left, float right, float reach, size_t first, size_t last)
 {
-    if (area.isEmpty())
-        return;
+    // How far down and up the curve reaches between the centres of the tile's first and last
+    // columns, if it crosses all of them.
+    auto lowest = std::numeric_limits<float>::lowest(), highest = std::numeric_limits<float>::max();
 
+    for (auto k = first; k < last; ++k)
+    {
+        const auto& s = segments[k];
+
+        if (s.left <= right && left <= s.right)
+        {
+            const auto from = s.dx != 0.0f ? juce::jlimit (0.0f, 1.0f, (left - s.x) / s.dx) : 0.0f;
+            const auto to = s.dx != 0.0f ? juce::jlimit (0.0f, 1.0f, (right - s.x) / s.dx) : 1.0f;
+            const auto y0 = s.y + s.dy * from, y1 = s.y + s.dy * to;
+            lowest = std::max ({ lowest, y0, y1 });
+            highest = std::min ({ highest, y0, y1 });
+        }
+    }
+
+    const auto crossed = curveLeft <= left && right <= curveRight;
+
+    // Where the curve crosses a column lies a point of the curve, between `highest` and
+    // `lowest`, so no pixel of the column lies further from the curve than from that range. A
+    // segment `outside` px to the side lies at least sqrt (outside^2 + gap^2) from a row whose
+    // centre is `gap` above or below the segment's bounds, and is measured only on the rows
+    // where that could be nearer. The bound is lowered by a twentieth of a square pixel, well
+    // clear of the rounding of the measured distances, so that a segment left out is never the
+    // nearest.
+    constexpr auto margin = 0.05f;
+
+    const auto reachSquared = reach * reach;
+    juce::Range<int> span;
+    reaches.clear();
+
+    for (auto k = first; k < last; ++k)
+    {
+        const auto& segment = segments[k];
+        const auto outside = std::max ({ 0.0f, segment.left - right, left - segment.right });
+
+        if (outside >= reach)
+            continue;
+
+        const auto vertical = std::sqrt (reachSquared - outside * outside);
+        const juce::Range<int> rows (std::max (area.getY(), (int) std::floor (segment.top - vertical)),
+                                     std::min (area.getBottom(), (int) std::ceil (segment.bottom + vertical)));
+
+        if (rows.isEmpty())
+            continue;
+
+        span = span.isEmpty() ? rows : span.getUnionWith (rows);
+        const auto q = outside * outside - margin;
+
+        if (! crossed || q <= 0.0f)
+        {
+            reaches.push_back ({ k, rows.getStart(), rows.getLength() });
+            continue;
+        }
+
+        // Above the curve: rows centred above `end`, for a segment reaching higher than the
+        // curve's lowest point. Where the segment's top lies further above that than `outside`,
+        // every row up to that distance above it; otherwise the rows above the segment where
+        // q + (top - y)^2 < (lowest - y)^2.
+        auto upperEnd = rows.getStart();
+
+        if (segment.top < lowest)
+        {
+            const auto end = segment.top < lowest - std::sqrt (q) ? lowest - std::sqrt (q)
+                                                                  : 0.5f * (lowest + segment.top) - q / (2.0f * (lowest - segment.top));
+            upperEnd = (int) std::ceil (juce::jlimit ((float) rows.getStart(), (float) rows.getEnd(), end));
+        }
+
+        // Below the curve, the same mirrored about its highest point.
+        auto lowerStart = rows.getEnd();
+
+        if (segment.bottom > highest)
+        {
+            const auto start = segment.bottom > highest + std::sqrt (q) ? highest + std::sqrt (q)
+                                                                        : 0.5f * (highest + segment.bottom) + q / (2.0f * (segment.bottom - highest));
+            lowerStart = (int) std::floor (juce::jlimit ((float) rows.getStart(), (float) rows.getEnd(), start));
+        }
+
+        if (upperEnd >= lowerStart)
+        {
+            reaches.push_back ({ k, rows.getStart(), rows.getLength() });
+            continue;
+        }
+
+        if (upperEnd > rows.getStart())
+            reaches.push_back ({ k, rows.getStart(), upperEnd - rows.getStart() });
+
+        if (lowerStart < rows.getEnd())
+            reaches.push_back ({ k, lowerStart, rows.getEnd() - lowerStart });
+    }
+
+    return span;
+}
+
+void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach)
+{
     if (image.getWidth() < area.getWidth() || image.getHeight() < area.getHeight())
         image = juce::Image (juce::Image::ARGB, std::max (image.getWidth(), area.getWidth()),
-                             std::max (image.getHeight(), area.getHeight()), false);
+                             std::max (image.getHeight(), area.getHeight()), true);
 
-    column.resize ((size_t) area.getHeight());
+    const auto height = (size_t) area.getHeight();
+    tile.resize (height * tileWidth);
+    runStarts.assign (height, area.getWidth());
+    runEnds.assign (height, 0);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-
-    if (clearFirst)
-        for (int y = 0; y < area.getHeight(); ++y)
-            std::fill_n (reinterpret_cast<juce::uint32*> (data.getLinePointer (y)), area.getWidth(), 0u);
 
     const auto reachSquared = reach * reach;
     const auto lastSegment = points.size() - 1;
     const auto lastStep = (int) profile.size() - 1;
-    size_t first = 0, last = 0; // the segments within reach of the column: [first, last)
+    size_t first = 0, last = 0; // the segments within reach of the tile: [first, last)
     spans.clear();
-
     segments.clear();
+    curveLeft = std::numeric_limits<float>::max();
+    curveRight = std::numeric_limits<float>::lowest();
 
     for (size_t i = 0; i < lastSegment; ++i)
     {
@@ -147,68 +294,69 @@ void AnalyzerGlowHalo::renderArea (juce::Rectangle<int> area, float reach, bool 
         const auto lengthSquared = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
         segments.push_back ({ a.x, a.y, b.x - a.x, b.y - a.y, lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f,
                               std::min (a.x, b.x), std::max (a.x, b.x), std::min (a.y, b.y), std::max (a.y, b.y) });
+        curveLeft = std::min (curveLeft, segments.back().left);
+        curveRight = std::max (curveRight, segments.back().right);
     }
 
-    for (auto x = area.getX(); x < area.getRight(); ++x)
+    // A tile of columns at a time, so that the distances are measured across the columns at
+    // once and the pixels written along the rows.
+    for (auto x = area.getX(); x < area.getRight(); x += tileWidth)
     {
-        // The curve runs left to right, so the segments near a column follow those near the
-        // previous column.
-        const auto cx = (float) x + 0.5f;
+        float centres[tileWidth];
 
-        while (first < lastSegment && segments[first].right < cx - reach)
+        for (int j = 0; j < tileWidth; ++j)
+            centres[j] = (float) (x + j) + 0.5f;
+
+        const auto columns = std::min (tileWidth, area.getRight() - x);
+        const auto left = centres[0], right = centres[columns - 1];
+
+        // The curve runs left to right, so the segments near a tile follow those near the
+        // previous tile.
+        while (first < lastSegment && segments[first].right < left - reach)
             ++first;
 
         last = std::max (last, first);
 
-        while (last < lastSegment && segments[last].left <= cx + reach)
+        while (last < lastSegment && segments[last].left <= right + reach)
             ++last;
 
-        // The rows each segment reaches in this column.
-        juce::Range<int> span;
-        reaches.clear();
-
-        for (auto k = first; k < last; ++k)
-        {
-            const auto& segment = segments[k];
-            const auto outside = std::max ({ 0.0f, segment.left - cx, cx - segment.right });
-
-            if (outside >= reach)
-                continue;
-
-            const auto vertical = std::sqrt (reachSquared - outside * outside);
-            const juce::Range<int> rows (std::max (area.getY(), (int) std::floor (segment.top - vertical)),
-                                         std::min (area.getBottom(), (int) std::ceil (segment.bottom + vertical)));
-
-            if (rows.isEmpty())
-                continue;
-
-            reaches.push_back ({ k, rows.getStart(), rows.getLength() });
-            span = span.isEmpty() ? rows : span.getUnionWith (rows);
-        }
-
-        spans.push_back (span);
+        const auto span = reachTile (area, left, right, reach, first, last);
+        spans.insert (spans.end(), (size_t) columns, span);
 
         if (span.isEmpty())
             continue;
 
-        // Each segment lowers the squared distance of the rows it reaches.
-        std::fill (column.begin(), column.begin() + span.getLength(), reachSquared);
-        lowerSquaredDistances (column.data(), span.getStart(), cx, segments.data(), reaches.data(), reaches.size());
+        // Each segment lowers the squared distance of the rows it is to measure.
+        std::fill (tile.begin(), tile.begin() + span.getLength() * tileWidth, reachSquared);
+        lowerSquaredDistances (tile.data(), span.getStart(), centres, segments.data(), reaches.data(), reaches.size());
 
-        auto* pixel = data.getPixelPointer (x - area.getX(), span.getStart() - area.getY());
+        const auto top = span.getStart() - area.getY(), columnInArea = x - area.getX();
 
-        for (auto i = 0; i < span.getLength(); ++i, pixel += data.lineStride)
+        shadeTile (data.getPixelPointer (columnInArea, top), data.lineStride, tile.data(), span.getLength(), columns,
+                   profile.data(), lastStep);
+
+        for (auto i = (size_t) top; i < (size_t) (top + span.getLength()); ++i)
         {
-            const auto step = std::min ((int) (column[(size_t) i] * (float) profileSteps), lastStep);
-            *reinterpret_cast<juce::PixelARGB*> (pixel) = profile[(size_t) step];
+            runStarts[i] = std::min (runStarts[i], columnInArea);
+            runEnds[i] = columnInArea + columns;
         }
     }
+}
 
-    if (clearFirst)
-        return;
+void AnalyzerGlowHalo::clearWritten (juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
 
-    // The outline of the written band: along the tops of the columns' spans and back along their
-    // bottoms (an empty span adds no area).
+    for (int i = 0; i < area.getHeight(); ++i)
+        if (runStarts[(size_t) i] < runEnds[(size_t) i])
+            std::fill (reinterpret_cast<juce::uint32*> (data.getPixelPointer (runStarts[(size_t) i], i)),
+                       reinterpret_cast<juce::uint32*> (data.getPixelPointer (runEnds[(size_t) i], i)), 0u);
+}
+
+void AnalyzerGlowHalo::buildBand (juce::Rectangle<int> area)
+{
+    // Along the tops of the columns' spans and back along their bottoms (an empty span adds no
+    // area).
     band.clear();
     const auto topOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getStart()); };
     const auto bottomOf = [&] (size_t i) { return (float) (spans[i].isEmpty() ? area.getY() : spans[i].getEnd()); };
@@ -235,7 +383,8 @@ size_t AnalyzerGlowHalo::bytesKept() const noexcept
 {
     return points.capacity() * sizeof (juce::Point<float>) + segments.capacity() * sizeof (Segment)
          + reaches.capacity() * sizeof (Reach)
-         + profile.capacity() * sizeof (juce::PixelARGB)
-         + (size_t) (image.getWidth() * image.getHeight()) * 4 + column.capacity() * sizeof (float)
+         + profile.capacity() * sizeof (juce::uint32)
+         + (size_t) (image.getWidth() * image.getHeight()) * 4 + tile.capacity() * sizeof (float)
+         + (runStarts.capacity() + runEnds.capacity()) * sizeof (int)
          + spans.capacity() * (sizeof (juce::Range<int>) + 12 * sizeof (float)); // the band: 4 points a column
 }

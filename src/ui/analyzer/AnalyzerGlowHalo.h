@@ -18,6 +18,11 @@ class AnalyzerCanvas;
     passes reach a little further than the stroke's width. Strokes drawn one after another lose up
     to a step at each blend, so this halo is a few steps brighter near the curve than they were.
 
+    The distances are measured for a tile of eight columns at once, along the rows. A segment is
+    measured only on the rows where it could be nearer than the curve's own course across the
+    tile, so that a pixel is measured by a few segments rather than every one within reach. Only
+    the rows near the curve are written and composited, and cleared again afterwards.
+
     The curve must run left to right (x never decreasing), as every curve of the analyser does.
     The buffers are kept between paints and only grow. Message thread only.
 */
@@ -40,7 +45,13 @@ public:
         float x, y, dx, dy, inverse, left, right, top, bottom;
     };
 
-    /** The rows of a column that a segment reaches. */
+    /** The columns measured at once. */
+    static constexpr int tileWidth = 8;
+
+    /** Steps of the opacity table (by squared distance) per square pixel. */
+    static constexpr int profileSteps = 64;
+
+    /** The rows of a tile that a segment is to measure. */
     struct Reach
     {
         size_t segment;
@@ -49,21 +60,28 @@ public:
 
 private:
     void buildProfile (juce::Colour colour, const AnalyzerPaths::Halo& halo);
-    // Writes the halo's pixels into the image, from its top left; with clearFirst the rest of
-    // the area is cleared, otherwise the band outline is built (and the rest left as it was).
-    void renderArea (juce::Rectangle<int> area, float reach, bool clearFirst);
-
-    // Steps of the opacity table per square pixel of squared distance.
-    static constexpr int profileSteps = 64;
+    // Writes the halo's pixels into the image, from its top left, and notes the columns written
+    // in each row; the rest of the image is clear.
+    void renderArea (juce::Rectangle<int> area, float reach);
+    // The rows of a tile, between the centres of its first and last columns, that the segments
+    // near it reach: its span (empty if none), with the rows each segment is to measure in
+    // `reaches`.
+    juce::Range<int> reachTile (juce::Rectangle<int> area, float left, float right, float reach, size_t first, size_t last);
+    // Clears what renderArea wrote.
+    void clearWritten (juce::Rectangle<int> area);
+    // The outline of the written pixels.
+    void buildBand (juce::Rectangle<int> area);
 
     std::vector<juce::Point<float>> points;   // the flattened curve
     std::vector<Segment> segments;            // its segments
-    std::vector<Reach> reaches;               // the segments near one column
-    std::vector<juce::PixelARGB> profile;     // premultiplied halo colour by squared distance
+    std::vector<Reach> reaches;               // the rows of one tile each segment is to measure
+    std::vector<juce::uint32> profile;        // premultiplied halo colour (native ARGB) by squared distance
     juce::Colour profileColour;               // the look the profile was built for
     AnalyzerPaths::Halo profileHalo;
-    std::vector<float> column;                // squared distances in one column of the band
+    std::vector<float> tile;                  // squared distances in one tile of the band, by rows
+    float curveLeft = 0.0f, curveRight = 0.0f; // the curve's extent from left to right
     std::vector<juce::Range<int>> spans;      // rows written per column of the area
+    std::vector<int> runStarts, runEnds;      // columns written per row of the area: [start, end)
     juce::Path band;                          // the outline of the written pixels
     juce::Image image;                        // the halo over the area it reaches (also for a canvas)
 };

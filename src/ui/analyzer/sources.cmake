@@ -21,3 +21,6 @@ set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/AnalyzerCanvas.cpp" "${CM
 # fused into one multiply-add.
 set_property(SOURCE "${CMAKE_CURRENT_LIST_DIR}/AnalyzerRadialGlow.cpp" APPEND PROPERTY
     COMPILE_OPTIONS "-fno-math-errno;-fno-trapping-math;-ffp-contract=off")
+# The halo's distance loop clamps a position to its segment with comparisons, which GCC turns into
+# selects across the vector only when a comparison need not trap.
+set_property(SOURCE "${CMAKE_CURRENT_LIST_DIR}/AnalyzerGlowHalo.cpp" APPEND PROPERTY COMPILE_OPTIONS "-fno-trapping-math")

@@ -2,6 +2,7 @@
 
 #include "AnalyzerTestSupport.h"
 
+#include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/analyzer/AnalyzerGlowHalo.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,203 @@ TEST (AnalyzerGlowHalo, LooksLikeTheStackedStrokes)
             else
             {
                 EXPECT_LE (result.largest, alongTheCurve) << "at " << result.where.x << ", " << result.where.y;
+            }
+        }
+    }
+}
+
+namespace
+{
+    // A polyline through the given points.
+    juce::Path lines (std::initializer_list<juce::Point<float>> points)
+    {
+        juce::Path path;
+        path.startNewSubPath (*points.begin());
+
+        for (auto p = points.begin() + 1; p != points.end(); ++p)
+            path.lineTo (*p);
+
+        return path;
+    }
+
+    // The halo drawn by `glow` over the backdrop, limited to the curtain's clip: directly, or
+    // through a canvas of the whole picture.
+    juce::Image drawn (AnalyzerGlowHalo& glow, const juce::Path& path, const AnalyzerPaths::Halo& halo, bool throughCanvas)
+    {
+        const auto clip = plot.withTrimmedTop (1);
+        const juce::Colour colour (0xFF00E5FF);
+        auto picture = backdrop();
+        juce::Graphics g (picture);
+
+        if (! throughCanvas)
+        {
+            g.reduceClipRegion (clip);
+            glow.draw (g, path, colour, halo, clip);
+            return picture;
+        }
+
+        AnalyzerCanvas canvas;
+        auto& inCanvas = canvas.begin (picture, { 0, 0, width, height });
+        inCanvas.reduceClipRegion (clip);
+        glow.draw (inCanvas, path, colour, halo, clip, &canvas);
+        canvas.finish (g);
+        return picture;
+    }
+
+    // The halo computed pixel by pixel as the one-pass halo defines it: the squared distance
+    // from the pixel's centre to the nearest segment of the curve, flattened as the stroker
+    // flattens it, looked up in the table of the passes' stacked opacity, and blended once, by
+    // the canvas's arithmetic or by JUCE drawing the image within the clip.
+    juce::Image straightforward (const juce::Path& path, const AnalyzerPaths::Halo& halo, juce::Colour colour, bool throughCanvas)
+    {
+        std::vector<juce::Point<float>> points;
+
+        for (juce::PathFlatteningIterator it (path, {}, juce::Path::defaultToleranceForMeasurement); it.next();)
+        {
+            if (points.empty())
+                points.push_back ({ it.x1, it.y1 });
+
+            points.push_back ({ it.x2, it.y2 });
+        }
+
+        const auto reach = 0.5f * halo.passes[0].width + 0.5f;
+        const auto steps = AnalyzerGlowHalo::profileSteps;
+        std::vector<juce::uint32> profile ((size_t) std::ceil (reach * reach * (float) steps) + 2);
+
+        for (size_t i = 0; i < profile.size(); ++i)
+        {
+            const auto d = std::sqrt (((float) i + 0.5f) / (float) steps);
+            auto clear = 1.0f;
+
+            for (int m = 0; m < halo.count; ++m)
+                clear *= 1.0f - (float) halo.passes[(size_t) m].alpha / 255.0f
+                                    * juce::jlimit (0.0f, 1.0f, 0.5f * halo.passes[(size_t) m].width + 0.5f - d);
+
+            const auto scaled = [opacity = 1.0f - clear] (juce::uint8 v) { return (juce::uint8) std::lround ((float) v * opacity); };
+            profile[i] = juce::PixelARGB (scaled (255), scaled (colour.getRed()), scaled (colour.getGreen()), scaled (colour.getBlue()))
+                             .getNativeARGB();
+        }
+
+        juce::Image shades (juce::Image::ARGB, width, height, true);
+        const auto clip = plot.withTrimmedTop (1);
+        {
+            const juce::Image::BitmapData pixels (shades, juce::Image::BitmapData::writeOnly);
+
+            for (int y = clip.getY(); y < clip.getBottom(); ++y)
+            {
+                for (int x = clip.getX(); x < clip.getRight(); ++x)
+                {
+                    const auto cx = (float) x + 0.5f;
+                    auto nearest = reach * reach;
+
+                    for (size_t k = 0; k + 1 < points.size(); ++k)
+                    {
+                        const auto a = points[k], b = points[k + 1];
+
+                        if (std::max ({ 0.0f, std::min (a.x, b.x) - cx, cx - std::max (a.x, b.x) }) >= reach)
+                            continue;
+
+                        const auto dx = b.x - a.x, dy = b.y - a.y, lengthSquared = dx * dx + dy * dy;
+                        const auto inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
+                        const auto px = cx - a.x, py = (float) y + 0.5f - a.y;
+                        const auto along = (px * dx + py * dy) * inverse;
+                        const auto t = along < 0.0f ? 0.0f : (along > 1.0f ? 1.0f : along);
+                        const auto ex = px - dx * t, ey = py - dy * t;
+                        nearest = std::min (nearest, ex * ex + ey * ey);
+                    }
+
+                    *reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (x, y))
+                        = profile[(size_t) std::min ((int) (nearest * (float) steps), (int) profile.size() - 1)];
+                }
+            }
+        }
+
+        auto picture = backdrop();
+
+        if (throughCanvas)
+        {
+            const juce::Image::BitmapData to (picture, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData from (shades, juce::Image::BitmapData::readOnly);
+
+            for (int y = 0; y < height; ++y)
+                AnalyzerCanvas::Blend::imageRow (reinterpret_cast<juce::uint32*> (to.getLinePointer (y)),
+                                                 reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), width);
+        }
+        else
+        {
+            juce::Graphics g (picture);
+            g.reduceClipRegion (clip);
+            g.drawImageAt (shades, 0, 0);
+        }
+
+        return picture;
+    }
+} // namespace
+
+// Leaving out the segments that cannot be nearest, measuring a tile of columns at once, and
+// compositing and clearing only the rows near the curve must change no pixel: each picture is
+// compared with the straightforward computation. One halo draws every shape in turn, so that a
+// pixel left over from the previous curve shows too.
+TEST (AnalyzerGlowHalo, EqualsTheStraightforwardComputation)
+{
+    const Shape shapes[] = {
+        { "steep cuts and a vertical run, starting inside the clip",
+          lines ({ { 61.0f, 150.0f }, { 100.0f, 150.0f }, { 101.0f, 40.0f }, { 200.0f, 40.0f }, { 200.2f, 170.0f },
+                   { 300.0f, 170.0f }, { 300.0f, 60.0f }, { 420.0f, 60.0f } }), true },
+        { "flat with a spike one column wide",
+          lines ({ { 0.0f, 100.0f }, { 180.0f, 100.0f }, { 180.5f, 25.0f }, { 181.0f, 100.0f }, { 420.0f, 100.0f } }), true },
+        { "leaving the clip at every edge",
+          []
+          {
+              auto path = curve ([] (int j) { return 0.5f + 0.9f * std::sin (0.21f * (float) j); }, 0.6f);
+              path.applyTransform (juce::AffineTransform::scale (1.2f, 1.0f, (float) plot.getCentreX(), 0.0f));
+              return path;
+          }(), false },
+        { "gentle slope", curve ([] (int j) { return 0.8f - 0.5f * (float) j / 127.0f; }, 0.7f), false },
+        { "jagged", curve ([] (int j) { return 0.45f + 0.3f * std::sin (0.9f * (float) j) * (j % 3 == 0 ? 1.0f : -0.6f); }, 0.32f), true },
+    };
+
+    // The widest reach and a narrow one.
+    const AnalyzerPaths::Halo halos[] = { AnalyzerPaths::glowHalo (2.0f, 1, 2.0f), AnalyzerPaths::glowHalo (0.5f, 2, 1.85f) };
+
+    for (const auto throughCanvas : { false, true })
+    {
+        for (const auto& halo : halos)
+        {
+            AnalyzerGlowHalo kept;
+
+            for (const auto& shape : shapes)
+            {
+                SCOPED_TRACE (juce::String (shape.name) + (throughCanvas ? ", through a canvas" : ", directly") + ", reach "
+                              + juce::String (halo.passes[0].width));
+
+                const auto picture = drawn (kept, shape.path, halo, throughCanvas);
+                const auto expected = straightforward (shape.path, halo, juce::Colour (0xFF00E5FF), throughCanvas);
+
+                int differing = 0, touched = 0;
+                juce::Point<int> first;
+                const auto below = backdrop();
+
+                for (int y = 0; y < height; ++y)
+                {
+                    for (int x = 0; x < width; ++x)
+                    {
+                        touched += expected.getPixelAt (x, y) != below.getPixelAt (x, y) ? 1 : 0;
+
+                        // Drawn directly, the halo's image is limited to the outline of its
+                        // band, and JUCE weighs the last pixel of each row of that outline a
+                        // little differently than within a rectangle: up to two steps on the
+                        // clip's right edge, where the halo is not clear.
+                        const auto d = AnalyzerTestSupport::pixelDistance (picture.getPixelAt (x, y), expected.getPixelAt (x, y));
+                        const auto allowed = ! throughCanvas && x == plot.getRight() - 1 ? 2 : 0;
+
+                        if (d > allowed && differing++ == 0)
+                            first = { x, y };
+                    }
+                }
+
+                EXPECT_GT (touched, 3000);
+                EXPECT_EQ (differing, 0) << "first at " << first.x << ", " << first.y;
             }
         }
     }
