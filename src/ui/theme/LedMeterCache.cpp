@@ -275,7 +275,7 @@ namespace TulmaraTheme
         // The composed frame starts from these: the panel and band images over the picture behind.
         const auto over = [this] (const juce::Image& image)
         {
-            if (key.scale != 1 || ! image.isValid())
+            if (key.scale != 1 || ! composeFrames || ! image.isValid())
                 return juce::Image();
 
             auto composed = behindImage.createCopy();
@@ -329,7 +329,7 @@ namespace TulmaraTheme
         if (behindKey != behind.key)
             rebuildBehind (behind);
 
-        if (scale == 1)
+        if (scale == 1 && composeFrames)
             paintComposed (g, state);
         else
             paintLayers (g, state);

@@ -89,6 +89,9 @@ namespace TulmaraTheme
         /** Bytes held by the images. */
         size_t memoryBytes() const;
 
+        /** Tests switch this off to have JUCE draw every frame's layers from the kept images. */
+        static inline bool composeFrames = true;
+
     private:
         struct Key
         {

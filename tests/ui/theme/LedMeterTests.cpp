@@ -301,3 +301,163 @@ TEST (LedMeter, TwoWindowsDoNotShareTheLiveFlag)
     EXPECT_GT (live.meter.getDisplayLevel (0), 0.99f);
     EXPECT_EQ (bypassed.meter.getDisplayLevel (0), 0.0f);
 }
+
+namespace
+{
+    // A window surface under a meter: a diagonal ramp whose shade a test can change, with the
+    // meter placed away from the origin.
+    struct Surface : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF101418).withRotatedHue (shade), 0.0f, 0.0f,
+                                                     juce::Colour (0xFF3A4452).withRotatedHue (shade), (float) getWidth(), (float) getHeight(), false));
+            g.fillAll();
+        }
+
+        float shade = 0.0f;
+    };
+
+    struct OpaqueMeterFixture
+    {
+        explicit OpaqueMeterFixture (int mode) : meter (mode, mode == VerticalLedMeter::level ? "OUT" : "GR")
+        {
+            surface.setSize (80, 420);
+            surface.addAndMakeVisible (meter);
+            meter.setBounds (33, 17, mode == VerticalLedMeter::level ? 28 : 26, 364);
+            meter.setClock ([this] { return nowMs; });
+            meter.behindPictureKey = [this] { return std::vector<double> { surface.shade }; };
+        }
+
+        void feed (float value, int frames)
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                nowMs += 1000.0 / 60.0;
+
+                if (meter.getMode() == VerticalLedMeter::level)
+                    meter.setLevels (value, 0.7f * value);
+                else
+                    meter.setReduction (value);
+
+                meter.tick (2.35f / 60.0f);
+            }
+        }
+
+        // The meter painted at a number of device pixels per unit.
+        juce::Image render (bool cached, int scale = 1)
+        {
+            auto image = blankImage (meter.getWidth() * scale, meter.getHeight() * scale);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+
+            if (cached)
+                meter.paint (g);
+            else
+                meter.paintWithoutCache (g);
+
+            return image;
+        }
+
+        HardwareLookAndFeel lf;
+        Surface surface;
+        VerticalLedMeter meter;
+        ScopedLookAndFeel scoped { surface, lf };
+        double nowMs = 5000.0;
+    };
+
+    bool isOpaque (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0xff)
+                    return false;
+
+        return true;
+    }
+} // namespace
+
+TEST (LedMeter, OpaqueMeterOverItsParentLooksLikeThePlainDrawing)
+{
+    struct Case
+    {
+        const char* what;
+        int mode, themeIndex, scale;
+        float value;
+        bool live, click;
+    };
+
+    const Case cases[] = {
+        { "level meter, loud", VerticalLedMeter::level, 0, 1, 0.9f, true, false },
+        { "level meter after a click", VerticalLedMeter::level, 12, 1, 0.9f, true, true },
+        { "gain reduction with a ceiling", VerticalLedMeter::gainReduction, 2, 1, 9.0f, true, false },
+        { "bypassed", VerticalLedMeter::level, 15, 1, 0.8f, false, false },
+        { "level meter at two device pixels per unit", VerticalLedMeter::level, 0, 2, 0.9f, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        OpaqueMeterFixture f (c.mode);
+        f.lf.applyTheme (c.themeIndex, getThemeTable()[(size_t) c.themeIndex].colour (accent));
+        f.meter.setAdaptiveCeilingDb (-9.0f);
+        f.feed (c.value, 60);
+
+        if (c.click)
+        {
+            f.meter.mouseDown (mouseEventOn (f.meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
+            f.feed (0.4f * c.value, 3);
+        }
+
+        f.lf.isLive = c.live;
+
+        // The first paint makes the images, the second draws from them. A frame composed in the
+        // meter's canvas equals the one JUCE draws from the same images; both are near the plain
+        // drawing (the segment sprites differ from segments drawn in place by a few steps).
+        f.render (true, c.scale);
+        const auto composed = f.render (true, c.scale);
+        LedMeterCache::composeFrames = false;
+        f.render (true, c.scale);
+        const auto layered = f.render (true, c.scale);
+        LedMeterCache::composeFrames = true;
+        const auto plain = f.render (false, c.scale);
+
+        // The label strip holds text and is left out.
+        const juce::Rectangle<int> glass (composed.getWidth(), (364 - 16) * c.scale);
+        EXPECT_TRUE (isOpaque (composed)) << c.what;
+        EXPECT_LE (largestDifference (composed, layered, glass), 0) << c.what;
+        EXPECT_LE (largestDifference (composed, plain, glass), 4) << c.what;
+    }
+}
+
+TEST (LedMeter, OpaqueMeterSeesEveryChangeBehindIt)
+{
+    OpaqueMeterFixture f (VerticalLedMeter::level);
+    f.feed (0.8f, 30);
+
+    // The top left corner lies outside the glass: it shows the surface alone.
+    const auto corner = [&f]
+    {
+        auto behind = blankImage (f.surface.getWidth(), f.surface.getHeight());
+        juce::Graphics g (behind);
+        f.surface.paint (g);
+        return std::pair { f.render (true).getPixelAt (0, 0), behind.getPixelAt (f.meter.getX(), f.meter.getY()) };
+    };
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "first paint", [] {} },
+        { "a new shade behind", [&f] { f.surface.shade = 0.4f; } },
+        { "the meter moved", [&f] { f.meter.setTopLeftPosition (9, 40); } },
+        { "the parent resized", [&f] { f.surface.setSize (120, 460); } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        const auto before = f.render (true).getPixelAt (0, 0);
+        change();
+        const auto [shown, expected] = corner();
+        EXPECT_EQ (shown.getARGB(), expected.getARGB()) << what;
+
+        if (std::string (what) != "first paint")
+            EXPECT_NE (shown.getARGB(), before.getARGB()) << what << ": the change is not seen at all";
+    }
+}

@@ -62,33 +62,6 @@ namespace
         double nowMs = 5000.0;
     };
 
-    // Largest difference of premultiplied channels inside an area (a nearly transparent pixel
-    // has no meaningful colour of its own).
-    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        const auto premultiplied = [] (juce::Colour c)
-        {
-            const auto p = c.getPixelARGB();
-            return std::array<int, 4> { p.getAlpha(), p.getRed(), p.getGreen(), p.getBlue() };
-        };
-
-        int worst = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = premultiplied (a.getPixelAt (x, y));
-                const auto q = premultiplied (b.getPixelAt (x, y));
-
-                for (size_t i = 0; i < 4; ++i)
-                    worst = std::max (worst, std::abs (p[i] - q[i]));
-            }
-        }
-
-        return worst;
-    }
-
     // The wordmark phase at which its breathing sits exactly on a cached level.
     float wordmarkPhaseAtLevel (int level)
     {
