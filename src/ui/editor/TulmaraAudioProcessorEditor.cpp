@@ -192,6 +192,8 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
             return std::vector<double> { halo ? (double) lampPhase : -1.0, (double) lookAndFeel.glowIntensity };
         };
 
+        meter->onPaintStarted = [this] { paintStarted(); };
+
         addAndMakeVisible (*meter);
     }
 

@@ -241,6 +241,9 @@ namespace TulmaraTheme
 
     void VerticalLedMeter::paint (juce::Graphics& g)
     {
+        if (onPaintStarted != nullptr)
+            onPaintStarted();
+
         cache.paint (g, getWidth(), getHeight(), currentState(), hardwareLookAndFeelOf (*this), behind());
     }
 

@@ -52,6 +52,10 @@ namespace TulmaraTheme
             an animated halo that reaches under the meter). */
         std::function<std::vector<double>()> behindPictureKey;
 
+        /** Called as a paint of the meter starts: a repaint that lies within the opaque meter
+            skips its parent's paint. */
+        std::function<void()> onPaintStarted;
+
         //==============================================================================
         int getMode() const noexcept { return mode; }
         float getDisplayLevel (int channel) const noexcept { return displayLevel[channel & 1]; }
