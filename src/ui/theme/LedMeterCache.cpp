@@ -403,8 +403,8 @@ namespace TulmaraTheme
             canvas.copyRows (opaqueColumns[0][0], 0, key.height);
         }
 
-        // The layers JUCE draws itself (a thin marker, the level's glow, a click's outline) go
-        // into the canvas through a context of its own.
+        // The layers JUCE draws itself (a thin marker, a click's outline) go into the canvas
+        // through a context of its own.
         std::optional<juce::Graphics> layers;
         const auto context = [&layers, &picture]() -> juce::Graphics&
         {
@@ -423,8 +423,8 @@ namespace TulmaraTheme
         {
             canvas.fillGlass (bandGradient (geo, state));
 
-            if (hasLevelGlow (state, key.gi))
-                drawLevelGlow (context(), geo, state, accent, key.gi);
+            if (const auto glow = levelGlow (geo, state, accent, key.gi))
+                canvas.fillGlassRadial (glow->gradient, glow->rows.getY(), glow->rows.getBottom());
         }
 
         if (state.flash != 0.0f)

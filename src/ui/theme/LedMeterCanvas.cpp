@@ -199,6 +199,35 @@ namespace TulmaraTheme
         }
     }
 
+    void LedMeterCanvas::fillGlassRadial (const juce::ColourGradient& gradient, int y0, int y1)
+    {
+        // JUCE's radial gradient: the table entry nearest the distance from the centre (taken
+        // at pixel corners), and the last entry at and beyond the radius.
+        const auto centre = gradient.point1 - juce::Point<float> (0.5f, 0.5f);
+        const auto edge = gradient.point2 - juce::Point<float> (0.5f, 0.5f);
+        const auto last = gradient.createLookupTable ({}, lookup) - 1;
+        const auto diff = centre - edge;
+        const double maxDist = diff.x * diff.x + diff.y * diff.y;
+        const auto invScale = last / std::sqrt (maxDist);
+        const auto outside = lookup[last].getNativeARGB();
+
+        for (int y = std::max (0, y0); y < std::min (height, y1); ++y)
+        {
+            const auto dy = ((double) y - (double) centre.y) * ((double) y - (double) centre.y);
+            auto any = 0u;
+
+            for (int x = 0; x < width; ++x)
+            {
+                const auto dx = (double) x - (double) centre.x;
+                const auto d = dx * dx + dy;
+                any |= (colours[(size_t) x] = d >= maxDist ? outside : lookup[juce::roundToInt (std::sqrt (d) * invScale)].getNativeARGB());
+            }
+
+            if (any != 0)
+                blendCoveredRow (row (y), colours.data(), coverage.data() + (size_t) y * (size_t) width, width);
+        }
+    }
+
     void LedMeterCanvas::finish (juce::Graphics& g, bool opaque)
     {
         g.setOpacity (1.0f);

@@ -45,6 +45,11 @@ namespace TulmaraTheme
             fillPath at one device pixel per unit do. */
         void fillGlass (const juce::ColourGradient& linearGradient);
 
+        /** Fills the glass shape within rows [y0, y1) with a radial gradient, as
+            Graphics::reduceClipRegion to those rows, setGradientFill and fillPath do at one device
+            pixel per unit. */
+        void fillGlassRadial (const juce::ColourGradient& radialGradient, int y0, int y1);
+
         /** Ends the frame and draws it into `g` at (0, 0); `opaque` when every pixel is. */
         void finish (juce::Graphics& g, bool opaque);
 

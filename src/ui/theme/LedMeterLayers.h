@@ -2,6 +2,8 @@
 
 #include "ui/theme/LedMeterPainter.h"
 
+#include <optional>
+
 /** The layers of a meter's picture, shared by the plain drawing and the cache. */
 namespace TulmaraTheme::LedMeterLayers
 {
@@ -26,7 +28,13 @@ namespace TulmaraTheme::LedMeterLayers
         round the level's end. */
     juce::ColourGradient sheenGradient (const LedMeterGeometry& geo, const LedMeterState& state, bool live);
     juce::ColourGradient bandGradient (const LedMeterGeometry& geo, const LedMeterState& state);
-    bool hasLevelGlow (const LedMeterState& state, float gi);
+    struct LevelGlow
+    {
+        juce::ColourGradient gradient; // radial
+        juce::Rectangle<int> rows;     // the glow is drawn within these rows of the glass
+    };
+
+    std::optional<LevelGlow> levelGlow (const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, float gi);
     void drawLevelGlow (juce::Graphics& g, const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, float gi);
     void drawMovingGlass (juce::Graphics& g, const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, bool live, float gi);
 

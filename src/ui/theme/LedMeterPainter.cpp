@@ -80,17 +80,12 @@ namespace TulmaraTheme
             return band;
         }
 
-        bool hasLevelGlow (const LedMeterState& state, float gi)
+        std::optional<LevelGlow> levelGlow (const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, float gi)
         {
-            return std::max (state.display[0], state.display[1]) > 0.015f && gi > 0.01f;
-        }
-
-        void drawLevelGlow (juce::Graphics& g, const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, float gi)
-        {
-            if (! hasLevelGlow (state, gi))
-                return;
-
             const auto level = std::max (state.display[0], state.display[1]);
+
+            if (! (level > 0.015f && gi > 0.01f))
+                return {};
 
             const auto isReduction = state.mode == 1;
             const auto cy = isReduction ? geo.innerHeight * level + 3.5f : geo.innerHeight + 3.5f - level * geo.innerHeight;
@@ -103,10 +98,19 @@ namespace TulmaraTheme
             // rectangle (in the glow's rows) with it draws the clipped glow.
             const auto radius = 0.95f * geo.panelWidth;
             const auto intensity = std::min (std::max (gi, 0.4f) * 0.16f, 0.32f);
-            juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (juce::Rectangle<float> (0.0f, cy - radius, geo.W, 2.0f * radius).getSmallestIntegerContainer());
-            g.setGradientFill (radialGlowGradient (0.5f * geo.panelWidth + 1.0f, cy, radius, colour.interpolatedWith (juce::Colours::white, 0.45f), intensity));
-            g.fillRoundedRectangle (geo.overlayClip(), 4.0f);
+            return LevelGlow { radialGlowGradient (0.5f * geo.panelWidth + 1.0f, cy, radius, colour.interpolatedWith (juce::Colours::white, 0.45f), intensity),
+                               juce::Rectangle<float> (0.0f, cy - radius, geo.W, 2.0f * radius).getSmallestIntegerContainer() };
+        }
+
+        void drawLevelGlow (juce::Graphics& g, const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, float gi)
+        {
+            if (const auto glow = levelGlow (geo, state, accent, gi))
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (glow->rows);
+                g.setGradientFill (glow->gradient);
+                g.fillRoundedRectangle (geo.overlayClip(), 4.0f);
+            }
         }
 
         void drawMovingGlass (juce::Graphics& g, const LedMeterGeometry& geo, const LedMeterState& state, juce::Colour accent, bool live, float gi)
