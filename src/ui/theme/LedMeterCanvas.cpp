@@ -48,6 +48,22 @@ namespace TulmaraTheme
                 d[i] = over (d[i], times (s[i], cover[i]));
         }
 
+        // A row of a linear gradient's colours: entry (x * scale - start) / 4096 of the table at
+        // pixel x, within the table. Returns the colours or'ed together (0: all clear).
+        TULMARA_AVX2_CLONES juce::uint32 gradientRow (juce::uint32* __restrict to, const juce::uint32* __restrict table, int last, int scale,
+                                                      int start, int count) noexcept
+        {
+            auto any = 0u;
+
+            for (int x = 0; x < count; ++x)
+            {
+                to[x] = table[std::clamp ((x * scale - start) >> 12, 0, last)];
+                any |= to[x];
+            }
+
+            return any;
+        }
+
         TULMARA_AVX2_CLONES void packRgbRow (juce::uint8* __restrict to, const juce::uint32* __restrict from, int count) noexcept
         {
             for (int i = 0; i < count; ++i)
@@ -151,7 +167,8 @@ namespace TulmaraTheme
         const auto p1 = gradient.point1 - juce::Point<float> (0.5f, 0.5f);
         const auto p2 = gradient.point2 - juce::Point<float> (0.5f, 0.5f);
         const auto last = gradient.createLookupTable ({}, lookup) - 1;
-        const auto entry = [this, last] (int index) { return lookup[juce::jlimit (0, last, index >> 12)].getNativeARGB(); };
+        const auto* table = reinterpret_cast<const juce::uint32*> (lookup.get());
+        static_assert (sizeof (juce::PixelARGB) == sizeof (juce::uint32));
 
         if (std::abs (p1.x - p2.x) < 0.001f)
         {
@@ -167,9 +184,7 @@ namespace TulmaraTheme
         {
             scale = juce::roundToInt ((double) ((juce::int64) last << 12) / (double) (p2.x - p1.x));
             start = juce::roundToInt (p1.x * (float) scale);
-
-            for (int x = 0; x < width; ++x)
-                colours[(size_t) x] = entry (x * scale - start);
+            gradientRow (colours.data(), table, last, scale, start, width);
         }
         else
         {
@@ -186,12 +201,16 @@ namespace TulmaraTheme
             if (! horizontal)
             {
                 start = juce::roundToInt ((y - yTerm) * grad);
-                auto any = 0u;
 
-                for (int x = 0; x < width; ++x)
-                    any |= (colours[(size_t) x] = entry (x * scale - start));
+                // The entries run one way along a row: a row whose two ends take the same clear
+                // entry is clear throughout.
+                const auto left = std::clamp (-start >> 12, 0, last);
+                const auto right = std::clamp (((width - 1) * scale - start) >> 12, 0, last);
 
-                if (any == 0)
+                if (left == right && table[left] == 0)
+                    continue;
+
+                if (gradientRow (colours.data(), table, last, scale, start, width) == 0)
                     continue;
             }
 
