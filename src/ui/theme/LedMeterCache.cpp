@@ -157,13 +157,15 @@ namespace TulmaraTheme
         }
     }
 
-    void LedMeterCache::drawZone (juce::Graphics& g, int y0, int y1, const int* litCount, const int* peakIndex)
+    LedMeterCache::Levels::Levels (const LedMeterState& state)
+        : litCount { litSegmentCount (state.display[0]), litSegmentCount (state.display[1]) },
+          peakIndex { peakSegmentIndex (state.peak[0]), peakSegmentIndex (state.peak[1]) }
+    {
+    }
+
+    void LedMeterCache::forEachSprite (const Levels& levels, int y0, int y1, const std::function<void (const juce::Image&, int, int)>& sprite) const
     {
         const auto& geo = *geometry;
-        const juce::Rectangle<int> zone (0, y0, key.width, y1 - y0);
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (zone);
-        drawScaledImagePart (g, panelOnly, 0, 0, key.scale, zone);
 
         for (int c = 0; c < geo.numColumns; ++c)
         {
@@ -174,19 +176,25 @@ namespace TulmaraTheme
                 if (top - reach >= y1 || top + geo.segmentHeight + reach <= y0)
                     continue;
 
-                const auto look = i == peakIndex[c] ? peak : (i < litCount[c] ? lit : dark);
-                drawScaledImageAt (g, sprites[colourKind (i)][look], geo.columnX[(size_t) c] - reachX, top - reach, key.scale);
+                const auto look = i == levels.peakIndex[c] ? peak : (i < levels.litCount[c] ? lit : dark);
+                sprite (sprites[colourKind (i)][look], geo.columnX[(size_t) c] - reachX, top - reach);
             }
         }
+    }
 
+    void LedMeterCache::drawZone (juce::Graphics& g, int y0, int y1, const Levels& levels)
+    {
+        const juce::Rectangle<int> zone (0, y0, key.width, y1 - y0);
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (zone);
+        drawScaledImagePart (g, panelOnly, 0, 0, key.scale, zone);
+        forEachSprite (levels, y0, y1, [&] (const juce::Image& sprite, int x, int y) { drawScaledImageAt (g, sprite, x, y, key.scale); });
         drawScaledImagePart (g, edgeShade, 0, 0, key.scale, zone);
     }
 
-    void LedMeterCache::forEachBand (const LedMeterState& state, const std::function<void (int, int, int, int)>& band) const
+    void LedMeterCache::forEachBand (const Levels& levels, const std::function<void (int, int, int, int)>& band) const
     {
         const auto& geo = *geometry;
-        const int litCount[2] = { litSegmentCount (state.display[0]), litSegmentCount (state.display[1]) };
-        const int peakIndex[2] = { peakSegmentIndex (state.peak[0]), peakSegmentIndex (state.peak[1]) };
 
         // Per row: 0 every segment in reach dark, 1 every one lit, 2 a lit edge or a peak in reach.
         const auto rowState = [&] (int y, int c)
@@ -197,10 +205,10 @@ namespace TulmaraTheme
             if (first < 0)
                 return 0;
 
-            if (peakIndex[c] >= first && peakIndex[c] <= last)
+            if (levels.peakIndex[c] >= first && levels.peakIndex[c] <= last)
                 return 2;
 
-            return last < litCount[c] ? 1 : (first >= litCount[c] ? 0 : 2);
+            return last < levels.litCount[c] ? 1 : (first >= levels.litCount[c] ? 0 : 2);
         };
 
         const auto signature = [&] (int y)
@@ -224,13 +232,12 @@ namespace TulmaraTheme
 
     void LedMeterCache::drawBands (juce::Graphics& g, const LedMeterState& state)
     {
-        const int litCount[2] = { litSegmentCount (state.display[0]), litSegmentCount (state.display[1]) };
-        const int peakIndex[2] = { peakSegmentIndex (state.peak[0]), peakSegmentIndex (state.peak[1]) };
+        const Levels levels (state);
 
-        forEachBand (state, [&] (int y0, int y1, int left, int right)
+        forEachBand (levels, [&] (int y0, int y1, int left, int right)
         {
             if (left == 2 || right == 2)
-                drawZone (g, y0, y1, litCount, peakIndex);
+                drawZone (g, y0, y1, levels);
             else
                 drawScaledImagePart (g, columns[left][right], 0, 0, key.scale, { 0, y0, key.width, y1 - y0 });
         });
@@ -275,7 +282,7 @@ namespace TulmaraTheme
         // The composed frame starts from these: the panel and band images over the picture behind.
         const auto over = [this] (const juce::Image& image)
         {
-            if (key.scale != 1 || ! composeFrames || ! image.isValid())
+            if (key.scale != 1 || ! image.isValid())
                 return juce::Image();
 
             auto composed = behindImage.createCopy();
@@ -370,10 +377,9 @@ namespace TulmaraTheme
 
         if (key.live)
         {
-            const int litCount[2] = { litSegmentCount (state.display[0]), litSegmentCount (state.display[1]) };
-            const int peakIndex[2] = { peakSegmentIndex (state.peak[0]), peakSegmentIndex (state.peak[1]) };
+            const Levels levels (state);
 
-            forEachBand (state, [&] (int y0, int y1, int left, int right)
+            forEachBand (levels, [&] (int y0, int y1, int left, int right)
             {
                 if (left != 2 && right != 2)
                 {
@@ -382,19 +388,7 @@ namespace TulmaraTheme
                 }
 
                 canvas.copyRows (opaquePanel, y0, y1);
-
-                for (int c = 0; c < geo.numColumns; ++c)
-                {
-                    for (int i = 0; i < LedMeterGeometry::numSegments; ++i)
-                    {
-                        const auto top = geo.top[(size_t) i];
-                        const auto look = i == peakIndex[c] ? peak : (i < litCount[c] ? lit : dark);
-
-                        if (top - reach < y1 && top + geo.segmentHeight + reach > y0)
-                            canvas.blendImage (sprites[colourKind (i)][look], geo.columnX[(size_t) c] - reachX, top - reach, y0, y1);
-                    }
-                }
-
+                forEachSprite (levels, y0, y1, [&] (const juce::Image& sprite, int x, int y) { canvas.blendImage (sprite, x, y, y0, y1); });
                 canvas.blendImagePart (edgeShade, { 0, y0, key.width, y1 - y0 });
             });
         }

@@ -111,11 +111,19 @@ namespace TulmaraTheme
             peak = 2
         };
 
+        // The lit segment counts and peak segments of the two columns.
+        struct Levels
+        {
+            explicit Levels (const LedMeterState& state);
+            int litCount[2], peakIndex[2];
+        };
+
         void rebuild (const Key& key, const LedMeterState& state, const HardwareLookAndFeel& lf);
         void rebuildBehind (const LedMeterBehind& behind);
-        void forEachBand (const LedMeterState& state, const std::function<void (int y0, int y1, int left, int right)>& band) const;
+        void forEachBand (const Levels& levels, const std::function<void (int y0, int y1, int left, int right)>& band) const;
+        void forEachSprite (const Levels& levels, int y0, int y1, const std::function<void (const juce::Image&, int x, int y)>& sprite) const;
         void drawBands (juce::Graphics& g, const LedMeterState& state);
-        void drawZone (juce::Graphics& g, int y0, int y1, const int* litCount, const int* peakIndex);
+        void drawZone (juce::Graphics& g, int y0, int y1, const Levels& levels);
         void paintLayers (juce::Graphics& g, const LedMeterState& state);
         void paintComposed (juce::Graphics& g, const LedMeterState& state);
         int colourKind (int i) const;

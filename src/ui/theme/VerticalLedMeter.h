@@ -19,7 +19,8 @@ namespace TulmaraTheme
 
         The meter is opaque, so that its parent is not painted under it at every frame: it keeps
         what its parent paints behind it (the parent's own paint, its children left out) in an
-        image, remade when the meter's place, the parent's size or behindPictureKey changes.
+        image, remade when the meter's place, the parent's size or behindPictureKey changes. The
+        parent must paint an opaque surface there.
     */
     class VerticalLedMeter : public juce::Component
     {
