@@ -35,10 +35,18 @@ namespace TulmaraTheme
             return ((((s & evenChannels) * a) >> 8) & evenChannels) | ((((s >> 8) & evenChannels) * a) & ~evenChannels);
         }
 
-        TULMARA_AVX2_CLONES void blendRow (juce::uint32* __restrict d, const juce::uint32* __restrict s, int count) noexcept
+        // Blends a rectangle of w x h source pixels over the destination's, row by row.
+        TULMARA_AVX2_CLONES void blendRect (juce::uint8* __restrict d, int destStride, const juce::uint8* __restrict s, int sourceStride,
+                                            int w, int h) noexcept
         {
-            for (int i = 0; i < count; ++i)
-                d[i] = over (d[i], s[i]);
+            for (int y = 0; y < h; ++y)
+            {
+                auto* to = reinterpret_cast<juce::uint32*> (d + (size_t) y * (size_t) destStride);
+                const auto* from = reinterpret_cast<const juce::uint32*> (s + (size_t) y * (size_t) sourceStride);
+
+                for (int x = 0; x < w; ++x)
+                    to[x] = over (to[x], from[x]);
+            }
         }
 
         TULMARA_AVX2_CLONES void blendCoveredRow (juce::uint32* __restrict d, const juce::uint32* __restrict s,
@@ -132,24 +140,20 @@ namespace TulmaraTheme
             return;
 
         const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
-
-        for (int r = area.getY(); r < area.getBottom(); ++r)
-            blendRow (row (r) + area.getX(), reinterpret_cast<const juce::uint32*> (source.getPixelPointer (area.getX() - x, r - y)),
-                      area.getWidth());
+        blendRect (pixels->getPixelPointer (area.getX(), area.getY()), pixels->lineStride,
+                   source.getPixelPointer (area.getX() - x, area.getY() - y), source.lineStride, area.getWidth(), area.getHeight());
     }
 
     void LedMeterCanvas::blendImagePart (const juce::Image& from, juce::Rectangle<int> area)
     {
-        area = area.getIntersection ({ width, height });
+        area = area.getIntersection ({ width, height }).getIntersection (from.getBounds());
 
         if (area.isEmpty())
             return;
 
         const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
-
-        for (int r = area.getY(); r < area.getBottom(); ++r)
-            blendRow (row (r) + area.getX(), reinterpret_cast<const juce::uint32*> (source.getPixelPointer (area.getX(), r)),
-                      area.getWidth());
+        blendRect (pixels->getPixelPointer (area.getX(), area.getY()), pixels->lineStride,
+                   source.getPixelPointer (area.getX(), area.getY()), source.lineStride, area.getWidth(), area.getHeight());
     }
 
     void LedMeterCanvas::setGlassShape (const juce::Path& shape)
