@@ -155,8 +155,14 @@ namespace
                  + wordmark.getCacheMemoryBytes() + logo.getCacheMemoryBytes();
         }
 
+        // The window's surface, which the opaque meters keep behind them.
+        struct Window : juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFF16181D)); }
+        };
+
         HardwareLookAndFeel lf;
-        juce::Component window;
+        Window window;
         CorvanthBrand::TulmaraWordmark wordmark;
         CorvanthBrand::LogoButton logo;
         VerticalLedMeter inMeter { VerticalLedMeter::level, "IN" };

@@ -152,8 +152,8 @@ void TulmaraAudioProcessorEditor::runTimedFrame()
 void TulmaraAudioProcessorEditor::paintStarted()
 {
     // A paint runs from here to paintOverChildren. It starts in the window's own paint, or in the
-    // analyser's when the repaint lies within that opaque view and JUCE skips the window's. A
-    // window that is mapped again is asked to repaint: its frames resume at once.
+    // analyser's or a meter's when the repaint lies within those opaque views and JUCE skips the
+    // window's. A window that is mapped again is asked to repaint: its frames resume at once.
     if (paintStartMs < 0.0)
         paintStartMs = frameClock();
 

@@ -182,9 +182,20 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     buttonAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, Tulmara::ParamIds::autoGain, autoButton));
     buttonAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, Tulmara::ParamIds::bypass, bypassButton));
 
-    addAndMakeVisible (inMeter);
-    addAndMakeVisible (grMeter);
-    addAndMakeVisible (outMeter);
+    // The meters keep the window's surface behind them. Besides the background, the standby
+    // halo round the bypass lamp reaches under them, breathing with the lamp's phase.
+    for (auto* meter : { &inMeter, &grMeter, &outMeter })
+    {
+        meter->behindPictureKey = [this]
+        {
+            const auto halo = parameterOn (processorRef.bypassValue) && ! parameterOn (processorRef.hostBypassValue);
+            return std::vector<double> { halo ? (double) lampPhase : -1.0, (double) lookAndFeel.glowIntensity };
+        };
+
+        meter->onPaintStarted = [this] { paintStarted(); };
+
+        addAndMakeVisible (*meter);
+    }
 
     const auto& theme = TulmaraTheme::getTheme (processorRef.uiThemeIndex.load (std::memory_order_relaxed));
     depthKnob.getProperties().set (Keys::isDepthKnob, true);

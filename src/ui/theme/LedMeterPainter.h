@@ -1,8 +1,12 @@
 #pragma once
 
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/LedMeterCanvas.h"
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace TulmaraTheme
 {
@@ -17,6 +21,15 @@ namespace TulmaraTheme
         float flash = 0.0f;
         bool hasCeiling = false;
         float ceilingDb = -18.0f;
+    };
+
+    /** What lies behind a meter that is opaque: a painter of it, in the meter's coordinates, and
+        every value that picture depends on besides the meter's own size and look.
+    */
+    struct LedMeterBehind
+    {
+        std::function<void (juce::Graphics&)> paint;
+        std::vector<double> key;
     };
 
     /** Where the 120 segments of a meter go. Every segment sits on whole pixels with the same
@@ -59,6 +72,11 @@ namespace TulmaraTheme
         segment look as a small sprite, and the label with the resting outline. A frame blits the
         bands of rows that are wholly lit or wholly dark and redraws only the rows within a
         glow's reach of a column's lit edge or peak segment, then the moving glass overlays.
+
+        What lies behind the meter is kept in an image of its own, remade when its key changes,
+        and drawn first. At one device pixel per unit the frame is composed in the meter's own
+        canvas over opaque copies of the panel and band images (the picture behind under them),
+        and drawn out as one opaque image when the picture behind is opaque.
         One per meter, so one set per window.
     */
     class LedMeterCache
@@ -67,10 +85,14 @@ namespace TulmaraTheme
         /** Paints the meter; the images are made at the context's scale (1, 2 or 3 device pixels
             per unit), other scales draw plainly.
         */
-        void paint (juce::Graphics& g, int width, int height, const LedMeterState& state, const HardwareLookAndFeel& lf);
+        void paint (juce::Graphics& g, int width, int height, const LedMeterState& state, const HardwareLookAndFeel& lf,
+                    const LedMeterBehind& behind = {});
 
         /** Bytes held by the images. */
         size_t memoryBytes() const;
+
+        /** Tests switch this off to have JUCE draw every frame's layers from the kept images. */
+        static inline bool composeFrames = true;
 
     private:
         struct Key
@@ -91,11 +113,24 @@ namespace TulmaraTheme
             peak = 2
         };
 
+        // The lit segment counts and peak segments of the two columns.
+        struct Levels
+        {
+            explicit Levels (const LedMeterState& state);
+            int litCount[2], peakIndex[2];
+        };
+
         void rebuild (const Key& key, const LedMeterState& state, const HardwareLookAndFeel& lf);
+        void rebuildBehind (const LedMeterBehind& behind);
+        void forEachBand (const Levels& levels, const std::function<void (int y0, int y1, int left, int right)>& band) const;
+        void forEachSprite (const Levels& levels, int y0, int y1, const std::function<void (const juce::Image&, int x, int y)>& sprite) const;
         void drawBands (juce::Graphics& g, const LedMeterState& state);
-        void drawZone (juce::Graphics& g, int y0, int y1, const int* litCount, const int* peakIndex);
-        void drawEdgeShade (juce::Graphics& g) const;
+        void drawZone (juce::Graphics& g, int y0, int y1, const Levels& levels);
+        void paintLayers (juce::Graphics& g, const LedMeterState& state);
+        void paintComposed (juce::Graphics& g, const LedMeterState& state);
         int colourKind (int i) const;
+        juce::Rectangle<int> labelStrip() const;
+        std::array<juce::Rectangle<int>, 4> stillStrips() const;
 
         Key key;
         std::unique_ptr<LedMeterGeometry> geometry;
@@ -108,5 +143,13 @@ namespace TulmaraTheme
         juce::Image sprites[3][3];              // [colour kind][look]
         juce::Image labelAndOutline;            // top highlight, resting outline and label
         std::vector<int> firstInReach, lastInReach; // per row: the segments whose glow reaches it
+
+        juce::Image behindImage;                // what lies behind the meter
+        std::optional<std::vector<double>> behindKey;
+        bool behindIsOpaque = false;
+        juce::Image opaquePanel;                // at one pixel per unit: panelOnly over the picture behind
+        juce::Image opaqueColumns[2][2];        // and columns over it
+        LedMeterCanvas canvas;
+        bool canvasShapeIsStale = true;
     };
 } // namespace TulmaraTheme

@@ -13,6 +13,7 @@ namespace TulmaraTheme
         : mode (meterMode), label (std::move (meterLabel)), clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        setOpaque (true);
     }
 
     void VerticalLedMeter::setClock (std::function<double()> millisecondClock)
@@ -218,13 +219,39 @@ namespace TulmaraTheme
         return state;
     }
 
+    LedMeterBehind VerticalLedMeter::behind()
+    {
+        auto* parent = getParentComponent();
+
+        if (parent == nullptr)
+            return {};
+
+        LedMeterBehind b;
+        b.paint = [this, parent] (juce::Graphics& g)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (-getPosition());
+            parent->paint (g);
+        };
+
+        b.key = behindPictureKey != nullptr ? behindPictureKey() : std::vector<double>();
+        b.key.insert (b.key.end(), { (double) getX(), (double) getY(), (double) parent->getWidth(), (double) parent->getHeight() });
+        return b;
+    }
+
     void VerticalLedMeter::paint (juce::Graphics& g)
     {
-        cache.paint (g, getWidth(), getHeight(), currentState(), hardwareLookAndFeelOf (*this));
+        if (onPaintStarted != nullptr)
+            onPaintStarted();
+
+        cache.paint (g, getWidth(), getHeight(), currentState(), hardwareLookAndFeelOf (*this), behind());
     }
 
     void VerticalLedMeter::paintWithoutCache (juce::Graphics& g)
     {
+        if (const auto b = behind(); b.paint != nullptr)
+            b.paint (g);
+
         paintLedMeterDirect (g, getWidth(), getHeight(), currentState(), hardwareLookAndFeelOf (*this));
     }
 

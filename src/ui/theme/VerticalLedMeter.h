@@ -16,6 +16,11 @@ namespace TulmaraTheme
         Frame times come from an injectable millisecond clock (the high-resolution counter by
         default). Colours, glow and the live flag come from the HardwareLookAndFeel the meter
         draws with. Message thread only; it keeps no timer of its own.
+
+        The meter is opaque, so that its parent is not painted under it at every frame: it keeps
+        what its parent paints behind it (the parent's own paint, its children left out) in an
+        image, remade when the meter's place, the parent's size or behindPictureKey changes. The
+        parent must paint an opaque surface there.
     */
     class VerticalLedMeter : public juce::Component
     {
@@ -42,6 +47,15 @@ namespace TulmaraTheme
 
         /** Replaces the millisecond clock that times the ballistics (tests step it by hand). */
         void setClock (std::function<double()> millisecondClock);
+
+        /** Every value the parent's paint under the meter depends on besides its size, the
+            meter's place and the look and feel's theme, glow, fonts and live state (for example
+            an animated halo that reaches under the meter). */
+        std::function<std::vector<double>()> behindPictureKey;
+
+        /** Called as a paint of the meter starts: a repaint that lies within the opaque meter
+            skips its parent's paint. */
+        std::function<void()> onPaintStarted;
 
         //==============================================================================
         int getMode() const noexcept { return mode; }
@@ -77,6 +91,7 @@ namespace TulmaraTheme
         bool currentlyLive();
         void mirrorReductionSlot();
         LedMeterState currentState() const;
+        LedMeterBehind behind();
 
         int mode;
         juce::String label;

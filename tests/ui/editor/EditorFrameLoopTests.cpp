@@ -228,16 +228,16 @@ TEST_F (EditorFrameLoop, AHiddenWindowRunsNoFramesAndComesBackWithAFreshOne)
     EXPECT_EQ (A::inMeter (*editor).getDisplayLevel (0), 0.0f);
 }
 
-TEST_F (EditorFrameLoop, PaintsAreTimedAlsoWhenOnlyTheAnalyserRepaints)
+TEST_F (EditorFrameLoop, PaintsAreTimedAlsoWhenOnlyAnOpaqueViewRepaints)
 {
-    // The analyser is opaque: a repaint inside it skips the window's own paint, and its cost must
-    // still count towards the frame budget. Each paint is timed by the frame clock, which moves on
-    // a millisecond at every reading here.
+    // The analyser and the meters are opaque: a repaint inside them skips the window's own paint,
+    // and its cost must still count towards the frame budget. Each paint is timed by the frame
+    // clock, which moves on a millisecond at every reading here.
     editor->setClocks ([this] { return nowMs += 1.0; }, [] { return (juce::int64) 0; });
     const auto inside = A::analyzer (*editor).getBounds().withSizeKeepingCentre (120, 60);
     const auto whole = editor->getLocalBounds();
 
-    for (const auto& area : { inside, whole })
+    for (const auto& area : { inside, A::inMeter (*editor).getBounds(), whole })
     {
         SCOPED_TRACE (area.toString());
         juce::Image image (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);

@@ -20,12 +20,34 @@ namespace
     constexpr double frameMs = 1000.0 / 120.0;
     constexpr int meterHeight = 364; // the window's default size
 
+    // A window surface under a meter: a diagonal ramp whose shade a test can change.
+    struct Surface : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF101418).withRotatedHue (shade), 0.0f, 0.0f,
+                                                     juce::Colour (0xFF3A4452).withRotatedHue (shade), (float) getWidth(), (float) getHeight(), false));
+            g.fillAll();
+        }
+
+        float shade = 0.0f;
+    };
+
+    // A meter on its own, or placed on a surface away from the surface's origin.
     struct Meter
     {
-        explicit Meter (int mode) : meter (mode, mode == VerticalLedMeter::level ? "IN" : "GR")
+        explicit Meter (int mode, bool onSurface = false) : meter (mode, mode == VerticalLedMeter::level ? "IN" : "GR")
         {
             meter.setSize (mode == VerticalLedMeter::level ? 28 : 26, meterHeight);
             meter.setClock ([this] { return nowMs; });
+
+            if (onSurface)
+            {
+                surface.setSize (80, 420);
+                surface.addAndMakeVisible (meter);
+                meter.setTopLeftPosition (33, 17);
+                meter.behindPictureKey = [this] { return std::vector<double> { surface.shade }; };
+            }
         }
 
         void feed (float value, int frames)
@@ -57,36 +79,20 @@ namespace
         }
 
         HardwareLookAndFeel lf;
+        Surface surface;
         VerticalLedMeter meter;
         ScopedLookAndFeel scoped { meter, lf };
         double nowMs = 5000.0;
     };
 
-    // Largest difference of premultiplied channels inside an area (a nearly transparent pixel
-    // has no meaningful colour of its own).
-    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    bool isOpaque (const juce::Image& image)
     {
-        const auto premultiplied = [] (juce::Colour c)
-        {
-            const auto p = c.getPixelARGB();
-            return std::array<int, 4> { p.getAlpha(), p.getRed(), p.getGreen(), p.getBlue() };
-        };
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0xff)
+                    return false;
 
-        int worst = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = premultiplied (a.getPixelAt (x, y));
-                const auto q = premultiplied (b.getPixelAt (x, y));
-
-                for (size_t i = 0; i < 4; ++i)
-                    worst = std::max (worst, std::abs (p[i] - q[i]));
-            }
-        }
-
-        return worst;
+        return true;
     }
 
     // The wordmark phase at which its breathing sits exactly on a cached level.
@@ -118,27 +124,80 @@ TEST (LiveFrame, CachedMeterLooksLikeThePlainDrawing)
 
     for (const auto& c : cases)
     {
-        Meter m (c.mode);
-        m.lf.applyTheme (c.themeIndex, getThemeTable()[(size_t) c.themeIndex].colour (accent));
-        m.lf.glowIntensity = c.gi;
-        m.feed (c.value, 60);
-
-        if (c.click)
+        for (const auto onSurface : { false, true })
         {
-            m.meter.mouseDown (mouseEventOn (m.meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
-            m.feed (0.3f * c.value, 12);
+            Meter m (c.mode, onSurface);
+            m.lf.applyTheme (c.themeIndex, getThemeTable()[(size_t) c.themeIndex].colour (accent));
+            m.lf.glowIntensity = c.gi;
+            m.feed (c.value, 60);
+
+            if (onSurface)
+                m.meter.setAdaptiveCeilingDb (-9.0f);
+
+            if (c.click)
+            {
+                m.meter.mouseDown (mouseEventOn (m.meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
+                m.feed (0.3f * c.value, 12);
+            }
+
+            m.lf.isLive = c.live;
+
+            // Two frames in a row: the first builds the images, the second draws from them.
+            m.render (true);
+            const auto cached = m.render (true);
+            const auto plain = m.render (false);
+
+            // The label strip holds text and is left out. The kept images, each made over a clear
+            // image, are blended over a surface with their own rounding: a step more than over
+            // nothing.
+            const juce::Rectangle<int> glass (m.meter.getWidth(), meterHeight - 16);
+            EXPECT_LE (largestDifference (cached, plain, glass), onSurface ? 5 : 4) << c.what;
+
+            if (! onSurface)
+                continue;
+
+            // Over a surface the meter is opaque, and a frame composed in its canvas equals the
+            // one JUCE draws from the same images to the bit.
+            LedMeterCache::composeFrames = false;
+            m.render (true);
+            const auto layered = m.render (true);
+            LedMeterCache::composeFrames = true;
+
+            EXPECT_TRUE (isOpaque (cached)) << c.what;
+            EXPECT_EQ (largestDifference (cached, layered, glass), 0) << c.what;
         }
+    }
+}
 
-        m.lf.isLive = c.live;
+TEST (LiveFrame, OpaqueMeterSeesEveryChangeBehindIt)
+{
+    Meter m (VerticalLedMeter::level, true);
+    m.feed (0.8f, 30);
 
-        // Two frames in a row: the first builds the images, the second draws from them.
-        m.render (true);
-        const auto cached = m.render (true);
-        const auto plain = m.render (false);
+    // The top left corner lies outside the glass: it shows the surface alone.
+    const auto corner = [&m]
+    {
+        auto behind = blankImage (m.surface.getWidth(), m.surface.getHeight());
+        juce::Graphics g (behind);
+        m.surface.paint (g);
+        return std::pair { m.render (true).getPixelAt (0, 0), behind.getPixelAt (m.meter.getX(), m.meter.getY()) };
+    };
 
-        // The label strip holds text and is left out.
-        EXPECT_LE (largestDifference (cached, plain, { 0, 0, m.meter.getWidth(), meterHeight - 16 }), 4) << c.what;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "a new shade behind", [&m] { m.surface.shade = 0.4f; } },
+        { "the meter moved", [&m] { m.meter.setTopLeftPosition (9, 40); } },
+        { "the parent resized", [&m] { m.surface.setSize (120, 460); } },
+    };
 
+    EXPECT_EQ (corner().first.getARGB(), corner().second.getARGB()) << "first paint";
+
+    for (const auto& [what, change] : changes)
+    {
+        const auto before = m.render (true).getPixelAt (0, 0);
+        change();
+        const auto [shown, expected] = corner();
+        EXPECT_EQ (shown.getARGB(), expected.getARGB()) << what;
+        EXPECT_NE (shown.getARGB(), before.getARGB()) << what << ": the change is not seen at all";
     }
 }
 
@@ -487,7 +546,7 @@ TEST (LiveFrame, CachesDrawAtTheDisplaysScale)
     // the picture matches the plain drawing pixel for pixel, not a blurred enlargement.
     for (const auto scale : { 2, 3 })
     {
-        Meter m (VerticalLedMeter::level);
+        Meter m (VerticalLedMeter::level, true);
         m.feed (0.8f, 60);
 
         TulmaraWordmark wordmark;

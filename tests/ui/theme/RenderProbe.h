@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 // Helpers for drawing tests: a transparent image to draw into and pixel probes at points that
 // the geometry fixes. Text is never probed: font rendering differs between machines.
 namespace ThemeTestSupport
@@ -36,6 +38,33 @@ namespace ThemeTestSupport
                            std::abs ((int) a.getGreen() - (int) b.getGreen()),
                            std::abs ((int) a.getBlue() - (int) b.getBlue()),
                            std::abs ((int) a.getAlpha() - (int) b.getAlpha()) });
+    }
+
+    /** Largest difference of premultiplied channels inside an area (a nearly transparent pixel
+        has no meaningful colour of its own). */
+    inline int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        const auto premultiplied = [] (juce::Colour c)
+        {
+            const auto p = c.getPixelARGB();
+            return std::array<int, 4> { p.getAlpha(), p.getRed(), p.getGreen(), p.getBlue() };
+        };
+
+        int worst = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = premultiplied (a.getPixelAt (x, y));
+                const auto q = premultiplied (b.getPixelAt (x, y));
+
+                for (size_t i = 0; i < 4; ++i)
+                    worst = std::max (worst, std::abs (p[i] - q[i]));
+            }
+        }
+
+        return worst;
     }
 
     /** Sets a look and feel on a component for a test's lifetime and clears it again, so that

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+#include <vector>
+
+namespace TulmaraTheme
+{
+    /** A meter's picture of one frame at one device pixel per unit, composed in the meter's own
+        image and drawn out once.
+
+        JUCE's software renderer blends every pixel of an image or a gradient fill on its own,
+        which for a meter's few small layers costs many times what the pixels need. Here the kept
+        images are copied and blended a row at a time, and the glass's gradients are blended
+        through a kept coverage mask of the glass's rounded rectangle, in loops the compiler
+        vectorises. The arithmetic is JUCE's own for premultiplied pixels, and the gradients take
+        their colours from JUCE's lookup tables at the same entries, so the picture equals the one
+        JUCE draws layer by layer (a gradient entry may differ by one where JUCE rounds the
+        meter's place in the window into a gradient's start).
+
+        When every pixel is opaque the picture goes out as an RGB image, which JUCE copies
+        without blending. Message thread only.
+    */
+    class LedMeterCanvas
+    {
+    public:
+        /** Starts a frame of w x h pixels, returning its image (for layers JUCE draws itself). */
+        juce::Image& begin (int w, int h);
+
+        /** Replaces rows [y0, y1) with the same rows of `from` (ARGB, the frame's size). */
+        void copyRows (const juce::Image& from, int y0, int y1);
+
+        /** Blends `from` (premultiplied ARGB) with its top left at (x, y), within rows [y0, y1). */
+        void blendImage (const juce::Image& from, int x, int y, int y0, int y1);
+
+        /** Blends the part of `from` (the frame's size) inside `area` over the same pixels. */
+        void blendImagePart (const juce::Image& from, juce::Rectangle<int> area);
+
+        /** The shape the glass's gradients fill: its coverage per pixel, as JUCE's edge table
+            of the path gives it (kept until the size changes). */
+        void setGlassShape (const juce::Path& shape);
+
+        /** Fills the glass shape with a linear gradient, as Graphics::setGradientFill and
+            fillPath at one device pixel per unit do. */
+        void fillGlass (const juce::ColourGradient& linearGradient);
+
+        /** Fills the glass shape within rows [y0, y1) with a radial gradient, as
+            Graphics::reduceClipRegion to those rows, setGradientFill and fillPath do at one device
+            pixel per unit. */
+        void fillGlassRadial (const juce::ColourGradient& radialGradient, int y0, int y1);
+
+        /** Ends the frame and draws it into `g` at (0, 0); `opaque` when every pixel is. */
+        void finish (juce::Graphics& g, bool opaque);
+
+        /** Bytes held by the images and the mask. */
+        size_t memoryBytes() const;
+
+    private:
+        juce::uint32* row (int y) const noexcept;
+
+        juce::Image picture, opaquePicture;
+        std::optional<juce::Image::BitmapData> pixels;
+        std::vector<juce::uint16> coverage; // per pixel, 0..256 (256: wholly inside)
+        std::vector<juce::uint32> colours;
+        juce::HeapBlock<juce::PixelARGB> lookup;
+        int width = 0, height = 0;
+    };
+} // namespace TulmaraTheme
