@@ -3,6 +3,7 @@
 #include "processor/TulmaraAudioProcessor.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -148,6 +149,14 @@ bool SpectralAnalyzerView::advanceDisplay()
     // A hand-edited state may hold any number here; the table has three rows.
     const auto row = juce::jlimit (0, 2, (int) processor.userSettings.ballistics);
 
+    const auto holdsMarkers = [this]
+    {
+        return std::any_of (std::begin (detectionSlots), std::end (detectionSlots), [] (const auto& s) { return s.live; });
+    };
+
+    // Markers held before this step were drawn, and the repaint must take them away too.
+    auto markersDrawn = holdsMarkers();
+
     frameSource (latestFrame);
     runBallistics (dt, row, changed);
     countDownSlots (dt, changed);
@@ -160,28 +169,39 @@ bool SpectralAnalyzerView::advanceDisplay()
         foldMarkers (changed);
     }
 
-    auto repainted = false;
+    const auto mandala = TulmaraTheme::hardwareLookAndFeelOf (*this).getCurrentTheme().style == TulmaraTheme::ThemeStyle::mandala;
 
-    if (changed || dragNode >= 0)
-    {
-        repaint();
-        repainted = true;
-    }
-
-    if (TulmaraTheme::hardwareLookAndFeelOf (*this).getCurrentTheme().style == TulmaraTheme::ThemeStyle::mandala)
+    if (mandala)
     {
         mandalaPhase += 0.9f * dt;
 
         if (mandalaPhase > mandalaWrap)
             mandalaPhase -= mandalaWrap;
-
-        if (! repainted)
-            repaint();
-
-        repainted = true;
     }
 
-    return repainted;
+    markersDrawn = markersDrawn || holdsMarkers();
+
+    if (mandala || dragNode >= 0 || markersDrawn)
+    {
+        // The mandala turns under everything; a dragged node's curve and its glow, and a held
+        // marker's glow and label, can reach up to the buttons.
+        repaint();
+        return true;
+    }
+
+    if (! changed)
+        return false;
+
+    // Only the spectra, the peak trace and the curtain moved: they stay inside the plot, below
+    // the DETECT and FREEZE buttons, which are left out so that they are not drawn again.
+    juce::RectangleList<int> moved (getLocalBounds());
+    moved.subtract (detectButton.getBounds());
+    moved.subtract (freezeButton.getBounds());
+
+    for (const auto& area : moved)
+        repaint (area);
+
+    return true;
 }
 
 void SpectralAnalyzerView::fadeForStandby (float dt, bool& changed)

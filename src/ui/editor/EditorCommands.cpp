@@ -8,6 +8,20 @@
 #include "ui/editor/EditorReadouts.h"
 #include "ui/overlays/OverlayPopups.h"
 
+namespace
+{
+void repaintKeptPictures (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getCachedComponentImage() != nullptr)
+            child->repaint();
+
+        repaintKeptPictures (*child);
+    }
+}
+} // namespace
+
 //==============================================================================
 void TulmaraAudioProcessorEditor::updateUndoRedoButtons()
 {
@@ -203,6 +217,9 @@ void TulmaraAudioProcessorEditor::applyKnobAndButtonColours (juce::Colour glow)
 
 void TulmaraAudioProcessorEditor::repaintLookAndFeelUsers()
 {
+    // A repaint of a parent leaves the pictures its children keep as they are.
+    repaintKeptPictures (*this);
+
     // The manual's tab buttons light from the current tab; the page stays where it is.
     manualOverlay.relightTabs();
     manualOverlay.repaint();

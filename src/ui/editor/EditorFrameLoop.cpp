@@ -10,6 +10,8 @@
 
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
 
+#include "ui/editor/EditorReadouts.h"
+
 #include <cmath>
 
 namespace
@@ -276,7 +278,8 @@ void TulmaraAudioProcessorEditor::advanceFrame()
     if (grReadoutDb < 0.02f)
         grReadoutDb = 0.0f;
 
-    if (std::abs (grReadoutDb - previousReadout) > 0.03f)
+    // Only its text changes; a live change repaints the whole window.
+    if (TulmaraEditor::reductionReadoutText (live, grReadoutDb) != TulmaraEditor::reductionReadoutText (live, previousReadout))
         repaintArea (juce::Rectangle<int>::leftTopRightBottom (juce::jmax (0, W - 184), 86, W - 26, juce::jmin (H, 116)));
 
     // Changes from the host: program, theme and glow, brand colours and style, glow intensity.
@@ -325,7 +328,7 @@ void TulmaraAudioProcessorEditor::advanceFrame()
     {
         lookAndFeel.glowIntensity = juce::jlimit (0.0f, 2.0f, intensity);
         glowKnob.setValue (std::round (intensity * 100.0f), juce::dontSendNotification);
-        repaint();
+        repaintLookAndFeelUsers();
     }
 
     // Knob values that moved (host automation included) repaint the strip with their texts.

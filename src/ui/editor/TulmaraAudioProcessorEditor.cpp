@@ -140,6 +140,12 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     presetBox.setTextWhenNoChoicesAvailable ("PRESETS");
     presetBox.onChange = [this] { loadSelectedPreset(); };
     addAndMakeVisible (presetBox);
+
+    // The brand widgets' glows reach under these two, which a step of the glows' breathing would
+    // draw again: kept as pictures, they are composed over the new glow instead.
+    initButton.setBufferedToImage (true);
+    presetBox.setBufferedToImage (true);
+
     refreshPresetMenu ({});
     syncPresetSelection();
 

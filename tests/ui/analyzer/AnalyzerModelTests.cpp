@@ -2,6 +2,7 @@
 // folded once, detection slots with DETECT and FREEZE, and the per-window live flag.
 
 #include "AnalyzerTestSupport.h"
+#include "ui/theme/RepaintRecorder.h"
 
 #include <cmath>
 
@@ -371,4 +372,91 @@ TEST (AnalyzerFrames, TheEngineStampsItsTopFrequencyAtEverySampleRate)
         EXPECT_NEAR (AnalyzerGeometry::displayPointFrequency (127, view.latestFrame.topFrequencyHz), top, 0.5f);
         EXPECT_NEAR (AnalyzerGeometry::displayPointFrequency (0, view.latestFrame.topFrequencyHz), 20.0f, 1.0e-3f);
     }
+}
+
+TEST (AnalyzerFrames, MovingSpectraRepaintAllButTheButtons)
+{
+    // Spectra, peak trace and curtain stay inside the plot, below DETECT and FREEZE: frames that
+    // move only them leave the buttons out of the repaint. Whatever else moves repaints the whole
+    // view. A "screen" painted only where the repaints asked shows exactly what a whole paint shows.
+    struct Case
+    {
+        const char* name;
+        bool detect;
+        int theme;
+        bool buttonsRepainted;
+    };
+
+    const Case cases[] = {
+        { "spectra and curtain", false, 0, false },
+        { "held markers", true, 0, true },
+        { "the mandala turning", false, 15, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ViewFixture f;
+        f.setTheme (c.theme);
+        f.view->setVisible (true);
+        f.view->detectButton.setToggleState (c.detect, juce::dontSendNotification);
+        auto& recorder = ThemeTestSupport::RepaintRecorder::attachTo (*f.view);
+        auto screen = f.render();
+
+        for (int i = 0; i < 12; ++i)
+        {
+            // Spiky frames at the very top of the plot and below it, with a deep curtain.
+            auto frame = uniformFrame (-80.0f, -80.0f, 0.0f, 0);
+
+            for (int j = (i % 2); j < AnalyzerFrame::numPoints; j += 2)
+            {
+                frame.inputDb[j] = 6.0f;
+                frame.outputDb[j] = 3.0f;
+                frame.reductionDb[j] = 18.0f;
+            }
+
+            frame.markers[0] = marker (2000.0f + 100.0f * (float) i, 0.0f, 1.0f);
+            f.feed (frame);
+            recorder.list.clear();
+            recorder.whole = false;
+            ASSERT_TRUE (f.step (frameMs));
+
+            if (recorder.whole)
+                recorder.list = f.view->getLocalBounds();
+
+            for (const auto* button : { &f.view->detectButton, &f.view->freezeButton })
+                EXPECT_EQ (recorder.list.intersectsRectangle (button->getBounds()), c.buttonsRepainted) << i;
+
+            {
+                juce::Graphics g (screen);
+                g.reduceClipRegion (recorder.list);
+                f.view->paintEntireComponent (g, false);
+            }
+
+            // The panel's smoothed edges blend over what lies under the view, which is nothing
+            // here, without a window: they are left out.
+            const auto inner = f.view->getLocalBounds().reduced (8);
+            EXPECT_EQ (compareStored (screen.getClippedImage (inner), f.render().getClippedImage (inner)).largest, 0) << i;
+        }
+    }
+
+    // The step in which the last held marker goes still repaints all of the view.
+    ViewFixture f;
+    f.view->setVisible (true);
+    f.view->detectButton.setToggleState (true, juce::dontSendNotification);
+    auto frame = uniformFrame (-30.0f, -30.0f, 0.0f, 0);
+    frame.markers[0] = marker (2000.0f);
+    f.feed (frame);
+    f.step (frameMs);
+    f.feed (uniformFrame (-30.0f, -30.0f, 0.0f, 0));
+    auto& recorder = ThemeTestSupport::RepaintRecorder::attachTo (*f.view);
+
+    for (int i = 0; i < 300 && f.view->detectionSlots[0].live; ++i)
+    {
+        recorder.whole = false;
+        f.step (frameMs);
+    }
+
+    EXPECT_FALSE (f.view->detectionSlots[0].live);
+    EXPECT_TRUE (recorder.whole);
 }

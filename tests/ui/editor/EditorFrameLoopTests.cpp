@@ -1,6 +1,7 @@
 #include "EditorTestAccess.h"
 
 #include "ui/editor/FramePacing.h"
+#include "ui/theme/RepaintRecorder.h"
 
 namespace
 {
@@ -333,6 +334,24 @@ TEST_F (EditorFrameLoop, MetersAndReadoutAreFedFromTheEnginesPeaks)
 
     // Ten 8 ms frames later it has fallen toward the latest reduction with a 95 ms time constant.
     EXPECT_NEAR (A::grReadoutDb (*editor), 3.0f + 3.0f * std::exp (-0.08f / 0.095f), 0.01f);
+}
+
+TEST_F (EditorFrameLoop, ReductionReadoutRepaintsWhenItsTextChanges)
+{
+    // Rises show at once; the readout shows tenths of a decibel, and is repainted when they
+    // change, also by a step smaller than a tenth, and only then.
+    editor->setVisible (true);
+    frame();
+    auto& recorder = ThemeTestSupport::RepaintRecorder::attachTo (*editor);
+    const juce::Rectangle<int> text (editor->getWidth() - 174, 91, 140, 20);
+
+    for (const auto& [reductionDb, repaints] : { std::pair { 3.04f, true }, { 3.06f, true }, { 3.08f, false }, { 3.2f, true } })
+    {
+        processor.engine.reductionLatestDb = reductionDb;
+        recorder.list.clear();
+        frame();
+        EXPECT_EQ (recorder.list.intersectsRectangle (text), repaints) << reductionDb;
+    }
 }
 
 TEST_F (EditorFrameLoop, BypassAndPowerBypassSwitchTheLookAndTheLamp)

@@ -3,6 +3,9 @@
 #include "ui/editor/EditorBackground.h"
 #include "ui/editor/EditorReadouts.h"
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 namespace Ids = Tulmara::ParamIds;
@@ -351,5 +354,130 @@ TEST_F (EditorPainting, ThemePickResetsTheGlowAndSettingsSetThePace)
     EXPECT_TRUE (processor.userSettings.hoverGuidancePopouts);
 
     EXPECT_EQ (processor.history.size(), entries);
+}
+
+//==============================================================================
+// The children that the window keeps as pictures: the INIT button and the presets box, which lie
+// under the brand widgets' breathing glows.
+using A = EditorTestAccess;
+
+std::vector<juce::Component*> keptPictures (TulmaraAudioProcessorEditor& e)
+{
+    return { &A::init (e), &A::presetBox (e) };
+}
+
+struct LookStep
+{
+    const char* name;
+    std::function<void()> change;
+    int drawnAgain; // how many of the kept pictures the change draws again
+};
+
+// Changes of the kept children's own state and of the window's look, each followed by a frame.
+std::vector<LookStep> lookSteps (EditorFixture& f)
+{
+    auto& e = *f.editor;
+    return {
+        { "frames only", [] {}, 0 },
+        { "INIT hovered", [&e] { A::init (e).setState (juce::Button::buttonOver); }, 1 },
+        { "preset picked", [&e] { A::presetBox (e).setSelectedId (2, juce::dontSendNotification); }, 1 },
+        { "standby", [&f] { f.setParameter (Ids::bypass, 1.0f); }, 2 },
+        { "live again", [&f] { f.setParameter (Ids::bypass, 0.0f); }, 2 },
+        { "host glow intensity", [&f] { f.processor.uiGlowIntensity.store (0.35f); }, 2 },
+        { "theme", [&e] { e.applyThemeAndGlow (9, (int) 0xFF36C2FF); }, 2 },
+    };
+}
+
+TEST_F (EditorPainting, KeptPicturesAreDrawnAgainOnlyWhenTheirLookChanges)
+{
+    struct CountingLookAndFeel : juce::LookAndFeel_V4
+    {
+        void drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour& c, bool over, bool down) override
+        {
+            ++draws;
+            juce::LookAndFeel_V4::drawButtonBackground (g, b, c, over, down);
+        }
+
+        void drawComboBox (juce::Graphics& g, int w, int h, bool down, int x, int y, int bw, int bh, juce::ComboBox& box) override
+        {
+            ++draws;
+            juce::LookAndFeel_V4::drawComboBox (g, w, h, down, x, y, bw, bh, box);
+        }
+
+        int draws = 0;
+    } counting;
+
+    for (auto* c : keptPictures (*editor))
+        c->setLookAndFeel (&counting);
+
+    paint();
+    ASSERT_EQ (counting.draws, 2);
+
+    for (const auto& step : lookSteps (*this))
+    {
+        SCOPED_TRACE (step.name);
+        const auto before = counting.draws;
+        step.change();
+
+        // The window is painted whole after each frame.
+        for (int i = 0; i < 3; ++i)
+        {
+            frame();
+            paint();
+        }
+
+        EXPECT_EQ (counting.draws - before, step.drawnAgain);
+    }
+
+    for (auto* c : keptPictures (*editor))
+        c->setLookAndFeel (nullptr);
+}
+
+TEST_F (EditorPainting, KeptPicturesMatchTheDirectPaintAtOneAndTwoPixelsPerUnit)
+{
+    // The pictures kept from before each change must not show: the window is painted with them,
+    // then drawn directly, at one and at two device pixels per unit.
+    const auto kept = keptPictures (*editor);
+    juce::Rectangle<int> area;
+
+    for (auto* c : kept)
+        area = area.getUnion (editor->getLocalArea (c->getParentComponent(), c->getBounds()));
+
+    const auto snapshot = [this] (float scale) { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); };
+
+    const auto largestDifference = [&area] (const juce::Image& a, const juce::Image& b, int scale)
+    {
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        auto largest = 0;
+
+        for (int y = scale * area.getY(); y < scale * area.getBottom(); ++y)
+            for (int x = scale * area.getX(); x < scale * area.getRight(); ++x)
+                largest = std::max (largest, distance (da.getPixelColour (x, y), db.getPixelColour (x, y)));
+
+        return largest;
+    };
+
+    snapshot (1.0f);
+
+    for (const auto& step : lookSteps (*this))
+    {
+        SCOPED_TRACE (step.name);
+        step.change();
+        frame();
+
+        const auto keptAtOne = snapshot (1.0f);
+        const auto keptAtTwo = snapshot (2.0f);
+
+        for (auto* c : kept)
+            c->setBufferedToImage (false);
+
+        EXPECT_LE (largestDifference (keptAtOne, snapshot (1.0f), 1), 1);
+        EXPECT_LE (largestDifference (keptAtTwo, snapshot (2.0f), 2), 1);
+
+        for (auto* c : kept)
+            c->setBufferedToImage (true);
+
+        snapshot (1.0f); // the pictures the next change finds
+    }
 }
 } // namespace

@@ -18,11 +18,19 @@ namespace ThemeTestSupport
 
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override { ++count; whole = true; return false; }
-        bool invalidate (const juce::Rectangle<int>& area) override { ++count; areas = areas.getUnion (area); return false; }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            ++count;
+            areas = areas.getUnion (area);
+            list.add (area);
+            return false;
+        }
+
         void releaseResources() override {}
 
         int count = 0;
         bool whole = false;
         juce::Rectangle<int> areas;
+        juce::RectangleList<int> list; // the same areas one by one
     };
 } // namespace ThemeTestSupport
