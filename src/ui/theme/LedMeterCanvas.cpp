@@ -1,6 +1,7 @@
 #include "ui/theme/LedMeterCanvas.h"
 
 #include "dsp/AvxClones.h"
+#include "ui/theme/PremultipliedPixels.h"
 
 #include <cstring>
 
@@ -8,32 +9,8 @@ namespace TulmaraTheme
 {
     namespace
     {
-        // A pixel is a premultiplied ARGB word in the machine's order (PixelARGB::getNativeARGB).
-        // Masked with 0x00ff00ff, each of its two halves holds two channels with room for a
-        // product, so that one multiplication scales two channels, rounding as JUCE's PixelARGB.
-        constexpr juce::uint32 evenChannels = 0x00ff00ffu;
-
-        inline juce::uint32 clampChannels (juce::uint32 half) noexcept
-        {
-            return (half | (0x01000100u - ((half >> 8) & evenChannels))) & evenChannels;
-        }
-
-        // JUCE's PixelARGB::blend (s over d): d * (256 - alpha of s) / 256 + s, per channel.
-        inline juce::uint32 over (juce::uint32 d, juce::uint32 s) noexcept
-        {
-            const auto sourceEven = s & evenChannels;
-            const auto sourceOdd = (s >> 8) & evenChannels;
-            const auto keep = 256u - (sourceOdd >> 16);
-            const auto even = sourceEven + ((((d & evenChannels) * keep) >> 8) & evenChannels);
-            const auto odd = sourceOdd + (((((d >> 8) & evenChannels) * keep) >> 8) & evenChannels);
-            return clampChannels (even) | (clampChannels (odd) << 8);
-        }
-
-        // Every channel of s times a / 256 (a 0..256), as JUCE scales a source by a coverage.
-        inline juce::uint32 times (juce::uint32 s, juce::uint32 a) noexcept
-        {
-            return ((((s & evenChannels) * a) >> 8) & evenChannels) | ((((s >> 8) & evenChannels) * a) & ~evenChannels);
-        }
+        // JUCE's own pixel arithmetic, so that a composed frame equals JUCE's layers to the bit.
+        using namespace PremultipliedPixels;
 
         // Blends a rectangle of w x h source pixels over the destination's, row by row.
         TULMARA_AVX2_CLONES void blendRect (juce::uint8* __restrict d, int destStride, const juce::uint8* __restrict s, int sourceStride,
@@ -53,7 +30,7 @@ namespace TulmaraTheme
                                                   const juce::uint16* __restrict cover, int count) noexcept
         {
             for (int i = 0; i < count; ++i)
-                d[i] = over (d[i], times (s[i], cover[i]));
+                d[i] = over (d[i], scaled (s[i], cover[i]));
         }
 
         // A row of a linear gradient's colours: entry (x * scale - start) / 4096 of the table at
@@ -171,8 +148,12 @@ namespace TulmaraTheme
         const auto p1 = gradient.point1 - juce::Point<float> (0.5f, 0.5f);
         const auto p2 = gradient.point2 - juce::Point<float> (0.5f, 0.5f);
         const auto last = gradient.createLookupTable ({}, lookup) - 1;
-        const auto* table = reinterpret_cast<const juce::uint32*> (lookup.get());
-        static_assert (sizeof (juce::PixelARGB) == sizeof (juce::uint32));
+        tableWords.resize ((size_t) last + 1);
+
+        for (int i = 0; i <= last; ++i)
+            tableWords[(size_t) i] = lookup[i].getNativeARGB();
+
+        const auto* table = tableWords.data();
 
         if (std::abs (p1.x - p2.x) < 0.001f)
         {
@@ -275,6 +256,6 @@ namespace TulmaraTheme
 
     size_t LedMeterCanvas::memoryBytes() const
     {
-        return (size_t) width * (size_t) height * (4 + 3 + sizeof (juce::uint16)) + colours.size() * 4;
+        return (size_t) width * (size_t) height * (4 + 3 + sizeof (juce::uint16)) + (colours.capacity() + tableWords.capacity()) * 4;
     }
 } // namespace TulmaraTheme

@@ -62,7 +62,7 @@ namespace TulmaraTheme
         juce::Image picture, opaquePicture;
         std::optional<juce::Image::BitmapData> pixels;
         std::vector<juce::uint16> coverage; // per pixel, 0..256 (256: wholly inside)
-        std::vector<juce::uint32> colours;
+        std::vector<juce::uint32> colours, tableWords;
         juce::HeapBlock<juce::PixelARGB> lookup;
         int width = 0, height = 0;
     };

@@ -118,9 +118,14 @@ TEST (LedMeter, PeakHoldsThenFallsAndNeverBelowTheDisplay)
 
         // Hold of 0.42 s: 25 whole frames and the one that empties the hold time.
         if (frame <= 26)
+        {
             EXPECT_EQ (peak, held) << frame;
+        }
+
         if (frame == 27)
+        {
             EXPECT_LT (peak, held);
+        }
 
         EXPECT_GE (peak, display) << frame;
         EXPECT_LE (lastDisplay - display, 0.92f * dt + 1.0e-6f) << frame;
