@@ -42,7 +42,7 @@ namespace
         juce::Graphics direct (picture);
         direct.reduceClipRegion (clip);
         AnalyzerCanvas canvas;
-        auto& inCanvas = canvas.begin (picture, bounds);
+        auto& inCanvas = canvas.begin (picture, bounds, direct);
         inCanvas.reduceClipRegion (clip);
         AnalyzerGlowHalo glow;
 

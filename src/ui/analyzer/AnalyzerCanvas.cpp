@@ -2,6 +2,7 @@
 
 #include "dsp/AvxClones.h"
 #include "ui/analyzer/AnalyzerRadialGlow.h"
+#include "ui/theme/PaintTarget.h"
 #include "ui/theme/PremultipliedPixels.h"
 
 #include <cmath>
@@ -65,6 +66,21 @@ namespace
             const auto s = source[i];
             row[i] = over (row[i], s);
         }
+    }
+
+    // Puts a row of `source` over `row`: the pixels between the row's ends are copied when they
+    // are all opaque (an opaque pixel over anything is itself), anything else is blended.
+    void putOver (juce::uint32* row, const juce::uint32* source, int count) noexcept
+    {
+        if (count <= 2 || ! isOpaqueRow (source + 1, count - 2))
+        {
+            blendSource (row, source, count);
+            return;
+        }
+
+        row[0] = over (row[0], source[0]);
+        std::memcpy (row + 1, source + 1, (size_t) (count - 2) * sizeof (juce::uint32));
+        row[count - 1] = over (row[count - 1], source[count - 1]);
     }
 
     using Blend = AnalyzerCanvas::Blend;
@@ -198,26 +214,44 @@ bool AnalyzerCanvas::suits (juce::Graphics& g, juce::Rectangle<int> bounds)
     return 2 * (juce::int64) clip.getWidth() * clip.getHeight() >= (juce::int64) bounds.getWidth() * bounds.getHeight();
 }
 
-juce::Graphics& AnalyzerCanvas::begin (const juce::Image& background, juce::Rectangle<int> bounds)
+juce::Graphics& AnalyzerCanvas::begin (const juce::Image& background, juce::Rectangle<int> bounds, juce::Graphics& screen)
 {
     jassert (! graphicsInUse.has_value());
     area = bounds;
 
-    if (image.getWidth() != bounds.getWidth() || image.getHeight() != bounds.getHeight())
+    const auto target = PaintTarget::find (screen);
+    const auto place = target.has_value() ? bounds + target->origin : juce::Rectangle<int>();
+    inPlace = target.has_value() && ! place.isEmpty() && target->image.getBounds().contains (place);
+
+    if (inPlace)
     {
-        pixels.reset();
-        image = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false, juce::SoftwareImageType());
+        drawing = target->image.getClippedImage (place);
+    }
+    else
+    {
+        if (image.getWidth() != bounds.getWidth() || image.getHeight() != bounds.getHeight())
+            image = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false, juce::SoftwareImageType());
+
+        drawing = image;
     }
 
-    pixels.emplace (image, juce::Image::BitmapData::readWrite);
+    pixels.emplace (drawing, juce::Image::BitmapData::readWrite);
 
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     jassert (from.pixelFormat == juce::Image::ARGB && from.width >= bounds.getWidth() && from.height >= bounds.getHeight());
 
+    // In the window the background goes over what is behind the view (it is opaque but for the
+    // panel's smoothed edges, and an opaque pixel over anything is itself).
     for (int y = 0; y < pixels->height; ++y)
-        std::memcpy (pixels->getLinePointer (y), from.getLinePointer (y), (size_t) pixels->width * 4);
+    {
+        if (inPlace)
+            putOver (reinterpret_cast<juce::uint32*> (pixels->getLinePointer (y)),
+                     reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), pixels->width);
+        else
+            std::memcpy (pixels->getLinePointer (y), from.getLinePointer (y), (size_t) pixels->width * 4);
+    }
 
-    graphicsInUse.emplace (image);
+    graphicsInUse.emplace (drawing);
     graphicsInUse->setOrigin (-bounds.getPosition());
     return *graphicsInUse;
 }
@@ -301,13 +335,20 @@ void AnalyzerCanvas::fillRadialGlow (float cx, float cy, float radius, juce::Col
 {
     jassert (pixels.has_value());
     const auto origin = area.getPosition().toFloat();
-    AnalyzerRadialGlow::fill (image, clip.getIntersection (area) - area.getPosition(), cx - origin.x, cy - origin.y, radius, colour, intensity);
+    AnalyzerRadialGlow::fill (drawing, clip.getIntersection (area) - area.getPosition(), cx - origin.x, cy - origin.y, radius, colour, intensity);
 }
 
 void AnalyzerCanvas::finish (juce::Graphics& g)
 {
     jassert (graphicsInUse.has_value());
     graphicsInUse.reset();
+
+    if (inPlace)
+    {
+        pixels.reset();
+        drawing = {};
+        return;
+    }
 
     // JUCE copies an opaque RGB image into any target pixel by pixel without blending, several
     // times faster than it blends an ARGB one. Between the view's rounded top and bottom, the

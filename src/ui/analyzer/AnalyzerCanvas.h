@@ -35,9 +35,14 @@ public:
     /** Tests switch this off to have JUCE draw every layer directly. */
     static inline bool enabled = true;
 
-    /** Starts a picture: copies `background` (ARGB, at least the view's size) into the image and
-        returns a context drawing into it at view coordinates. */
-    juce::Graphics& begin (const juce::Image& background, juce::Rectangle<int> bounds);
+    /** Starts a picture of the view painted into `screen`: puts `background` (ARGB, at least the
+        view's size) in place and returns a context drawing into the picture at view coordinates.
+
+        When `screen` draws into a window's image (PaintTarget) that holds the whole view, the
+        picture is composed right there, over what the window painted behind the view; otherwise
+        it is composed in the canvas's own image and copied out by `finish`. Either way, pixels of
+        the view outside `screen`'s clip may be drawn: a window only shows what it repaints. */
+    juce::Graphics& begin (const juce::Image& background, juce::Rectangle<int> bounds, juce::Graphics& screen);
 
     /** Whether `g` is the context of a picture in progress. */
     bool isDrawingInto (const juce::Graphics& g) const noexcept { return graphicsInUse.has_value() && &g == &*graphicsInUse; }
@@ -62,7 +67,8 @@ public:
     /** The picture's visible area, in view coordinates. */
     juce::Rectangle<int> getBounds() const noexcept { return area; }
 
-    /** Ends the picture and draws it into `g` at the view's origin. */
+    /** Ends the picture and, unless it was composed in the window's image, draws it into `g` at
+        the view's origin. */
     void finish (juce::Graphics& g);
 
     //==============================================================================
@@ -85,7 +91,8 @@ public:
     };
 
 private:
-    juce::Image image, opaqueRows;
+    juce::Image image, opaqueRows, drawing;
+    bool inPlace = false;
     std::optional<juce::Image::BitmapData> pixels;
     std::optional<juce::Graphics> graphicsInUse;
     juce::Rectangle<int> area;

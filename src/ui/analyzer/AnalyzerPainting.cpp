@@ -104,7 +104,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     // Painted at one pixel per unit, the picture is composed in the view's own image and copied
     // out once; otherwise (a scaled display, a small repaint) JUCE draws every layer directly.
     const auto viaCanvas = scale == 1.0f && AnalyzerLayerCache::keepLayers && AnalyzerCanvas::suits (screen, getLocalBounds());
-    auto& g = viaCanvas ? canvas.begin (background, getLocalBounds()) : screen;
+    auto& g = viaCanvas ? canvas.begin (background, getLocalBounds(), screen) : screen;
 
     if (! AnalyzerLayerCache::keepLayers)
     {

@@ -80,6 +80,9 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     setLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);
 
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() != &windowLookAndFeel.getObject())
+        juce::LookAndFeel::setDefaultLookAndFeel (&windowLookAndFeel.getObject());
+
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     setSize (defaultWidth, defaultHeight);

@@ -174,6 +174,10 @@ private:
     TulmaraAudioProcessor& processorRef;
     TulmaraTheme::HardwareLookAndFeel lookAndFeel;
 
+    // The default look-and-feel while any editor is open: the window a host or the standalone
+    // program puts the editor in then paints through a context the analyser can compose in.
+    juce::SharedResourcePointer<PaintTarget::DefaultLookAndFeel> windowLookAndFeel;
+
     SpectralAnalyzerView analyzerView;
     CorvanthBrand::TulmaraWordmark wordmark;
     CorvanthBrand::LogoButton logo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/theme/FontTable.h"
+#include "ui/theme/PaintTarget.h"
 #include "ui/theme/ThemeDrawing.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -34,6 +35,13 @@ namespace TulmaraTheme
             height and baseSize * fontScale, shrunk once to the width, never below 5.5.
         */
         juce::Font makeFittedFont (const juce::String& text, float width, float height, float baseSize) const;
+
+        /** The window's context when the editor is the window's own component. */
+        std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
+                                                                              const juce::RectangleList<int>& clip) override
+        {
+            return PaintTarget::createContext (image, origin, clip);
+        }
 
         //==============================================================================
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,

@@ -6,6 +6,7 @@
 #include "processor/ParameterLayout.h"
 #include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
+#include "ui/theme/PaintTarget.h"
 
 #include <cmath>
 #include <functional>
@@ -178,9 +179,9 @@ TEST (AnalyzerCanvas, FillsAKeptEdgeTableAsJuceFillsItsPath)
         juce::Image viaCanvas (juce::Image::ARGB, 200, 100, true);
         {
             AnalyzerCanvas canvas;
-            canvas.begin (background, { 0, 0, 200, 100 });
-            canvas.fillEdgeTable (kept, colour, clip);
             juce::Graphics g (viaCanvas);
+            canvas.begin (background, { 0, 0, 200, 100 }, g);
+            canvas.fillEdgeTable (kept, colour, clip);
             canvas.finish (g);
         }
 
@@ -225,6 +226,87 @@ TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
         const auto d = canvasAgainstDirect (f);
         EXPECT_LE (d.largest, 1);
         EXPECT_LE (d.differing, c.height);
+    }
+}
+
+TEST (AnalyzerCanvas, ComposesInTheWindowsImageAsInItsOwn)
+{
+    // Painted through a window's context, the view composes its picture right in the window's
+    // image, over what the window painted there; what the window repaints must equal the view's
+    // picture composed in the canvas's own image and copied out. A window image that does not
+    // hold the whole view (a repaint of part of the window) gets the copied picture.
+    struct Case
+    {
+        const char* name;
+        int windowWidth;
+        juce::RectangleList<int> repaint;
+        bool composedInPlace;
+    };
+
+    juce::RectangleList<int> twoParts ({ 37, 23, 500, 392 });
+    twoParts.add ({ 600, 100, 359, 200 });
+
+    const Case cases[] = {
+        { "the window but for the view's last rows", 1000, juce::RectangleList<int> ({ 0, 0, 1000, 400 }), true },
+        { "most of the view, in two parts", 1000, twoParts, true },
+        { "an image holding part of the view", 700, juce::RectangleList<int> ({ 0, 0, 700, 440 }), false },
+    };
+
+    const juce::Point<int> viewInWindow { 37, 23 };
+    const auto behind = juce::Colour (0xFF283440);
+
+    ViewFixture f;
+    fillScene (f, 0);
+    const auto viewArea = f.view->getLocalBounds() + viewInWindow;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Image copied (juce::Image::ARGB, c.windowWidth, 440, true), inPlace (juce::Image::ARGB, c.windowWidth, 440, true);
+        copied.clear (copied.getBounds(), behind);
+        inPlace.clear (inPlace.getBounds(), behind);
+
+        {
+            juce::Graphics g (copied);
+            g.reduceClipRegion (c.repaint);
+            g.setOrigin (viewInWindow);
+            f.view->paintEntireComponent (g, false);
+        }
+
+        {
+            const auto context = PaintTarget::createContext (inPlace, {}, c.repaint);
+            juce::Graphics g (*context);
+            g.setOrigin (viewInWindow);
+            f.view->paintEntireComponent (g, false);
+        }
+
+        // The rounded corners' pixels are blended over the window in the other order, a step
+        // apart at most.
+        int largest = 0, drawnOutside = 0;
+
+        for (int y = 0; y < 440; ++y)
+        {
+            for (int x = 0; x < c.windowWidth; ++x)
+            {
+                const auto a = copied.getPixelAt (x, y), b = inPlace.getPixelAt (x, y);
+
+                if (c.repaint.containsPoint ({ x, y }))
+                {
+                    for (const auto channel : { &juce::Colour::getAlpha, &juce::Colour::getRed, &juce::Colour::getGreen, &juce::Colour::getBlue })
+                        largest = std::max (largest, std::abs ((int) (a.*channel)() - (int) (b.*channel)()));
+                }
+                else if (viewArea.contains (x, y) && b != behind)
+                {
+                    ++drawnOutside;
+                }
+            }
+        }
+
+        EXPECT_LE (largest, 1);
+
+        // Composed in place, the view's pixels outside the repaint are drawn too; the window never
+        // shows them before it repaints them.
+        EXPECT_EQ (drawnOutside > 0, c.composedInPlace);
     }
 }
 

@@ -250,7 +250,7 @@ namespace
         }
 
         AnalyzerCanvas canvas;
-        auto& inCanvas = canvas.begin (picture, { 0, 0, width, height });
+        auto& inCanvas = canvas.begin (picture, { 0, 0, width, height }, g);
         inCanvas.reduceClipRegion (clip);
         glow.draw (inCanvas, path, colour, halo, clip, &canvas);
         canvas.finish (g);

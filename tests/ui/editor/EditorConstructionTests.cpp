@@ -235,4 +235,33 @@ TEST_F (EditorConstruction, AppearanceAndSettingsSurviveReopeningAndASavedState)
     EXPECT_FALSE (restored.userSettings.outputPeakTrace);
     EXPECT_FLOAT_EQ (restored.userSettings.adaptiveCeilingDb, -9.0f);
 }
+
+TEST_F (EditorConstruction, WindowsPaintWithAContextTheAnalyserCanComposeInWhileAnEditorIsOpen)
+{
+    // A host's window or the standalone program's holds the editor without a look-and-feel of
+    // its own: it paints with the default one, which an open editor makes one whose contexts
+    // tell where their pixels go, for as long as any editor is open.
+    const auto windowContextFindsItsImage = []
+    {
+        juce::Component hostWindow;
+        const juce::Image image (juce::Image::ARGB, 32, 32, true);
+        const auto context = hostWindow.getLookAndFeel().createGraphicsContext (image, {}, juce::Rectangle<int> (0, 0, 32, 32));
+        juce::Graphics g (*context);
+        return PaintTarget::find (g).has_value();
+    };
+
+    EXPECT_TRUE (windowContextFindsItsImage());
+
+    {
+        TulmaraAudioProcessor otherProcessor;
+        auto second = std::make_unique<TulmaraAudioProcessorEditor> (otherProcessor);
+        editor.reset();
+        EXPECT_TRUE (windowContextFindsItsImage());
+        second.reset();
+    }
+
+    // With every editor closed, JUCE's own default is back.
+    EXPECT_FALSE (windowContextFindsItsImage());
+    EXPECT_EQ (dynamic_cast<PaintTarget::DefaultLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
 } // namespace

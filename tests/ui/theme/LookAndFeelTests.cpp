@@ -2,6 +2,10 @@
 
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/PaintTarget.h"
+
+#include <functional>
+#include <optional>
 
 using namespace TulmaraTheme;
 using namespace ThemeTestSupport;
@@ -180,4 +184,66 @@ TEST (LookAndFeel, EachWindowKeepsItsOwnState)
 
     juce::Component orphan;
     EXPECT_EQ (&hardwareLookAndFeelOf (orphan), &getHardwareLookAndFeel());
+}
+
+TEST (LookAndFeel, WindowContextsTellWhereTheirPixelsGo)
+{
+    // A window's context says which image it draws into and where its (0, 0) lies there, as long
+    // as it draws one pixel per unit, with no transform but a move, into an ARGB image.
+    struct Case
+    {
+        const char* name;
+        juce::Image::PixelFormat format;
+        bool windowContext;
+        std::function<void (juce::Graphics&)> change;
+        std::optional<juce::Point<int>> origin;
+    };
+
+    const Case cases[] = {
+        { "a window's context", juce::Image::ARGB, true, [] (juce::Graphics&) {}, juce::Point<int> (-30, -12) },
+        { "moved into a child", juce::Image::ARGB, true, [] (juce::Graphics& g) { g.setOrigin ({ 40, 7 }); }, juce::Point<int> (10, -5) },
+        { "scaled", juce::Image::ARGB, true, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (2.0f)); }, std::nullopt },
+        { "an RGB image", juce::Image::RGB, true, [] (juce::Graphics&) {}, std::nullopt },
+        { "an image's own context", juce::Image::ARGB, false, [] (juce::Graphics&) {}, std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::Image image (c.format, 64, 48, true);
+        std::unique_ptr<juce::LowLevelGraphicsContext> context;
+        std::optional<juce::Graphics> g;
+
+        if (c.windowContext)
+        {
+            context = PaintTarget::createContext (image, { -30, -12 }, juce::Rectangle<int> (0, 0, 64, 48));
+            g.emplace (*context);
+        }
+        else
+        {
+            g.emplace (image);
+        }
+
+        c.change (*g);
+        const auto found = PaintTarget::find (*g);
+        ASSERT_EQ (found.has_value(), c.origin.has_value());
+
+        if (found.has_value())
+        {
+            EXPECT_TRUE (found->image == image);
+            EXPECT_EQ (found->origin, *c.origin);
+        }
+    }
+
+    // Both look-and-feels a window may paint with make such contexts.
+    HardwareLookAndFeel hardware;
+    PaintTarget::DefaultLookAndFeel standard;
+    const juce::Image image (juce::Image::ARGB, 16, 16, true);
+
+    for (auto* lf : { static_cast<juce::LookAndFeel*> (&hardware), static_cast<juce::LookAndFeel*> (&standard) })
+    {
+        const auto context = lf->createGraphicsContext (image, {}, juce::Rectangle<int> (0, 0, 16, 16));
+        juce::Graphics g (*context);
+        EXPECT_TRUE (PaintTarget::find (g).has_value());
+    }
 }
