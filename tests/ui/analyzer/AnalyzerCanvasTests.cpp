@@ -231,50 +231,55 @@ TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
 
 TEST (AnalyzerCanvas, ComposesInTheWindowsImageAsInItsOwn)
 {
-    // Painted through a window's context, the view composes its picture right in the window's
-    // image, over what the window painted there; what the window repaints must equal the view's
-    // picture composed in the canvas's own image and copied out. A window image that does not
-    // hold the whole view (a repaint of part of the window) gets the copied picture.
+    // A window repaints a region of itself into an image that covers the region's bounds, with
+    // the image's (0, 0) at the bounds' corner. Painted through that image's context, the view
+    // composes its picture right in the image, over what the window painted there; what the
+    // window repaints must equal the view's picture composed in the canvas's own image and
+    // copied out. An image that does not hold the whole view gets the copied picture.
     struct Case
     {
         const char* name;
-        int windowWidth;
         juce::RectangleList<int> repaint;
         bool composedInPlace;
     };
 
+    const juce::Point<int> viewInWindow { 37, 23 };
+    const juce::Rectangle<int> viewArea { viewInWindow.x, viewInWindow.y, 922, 392 };
+
+    // Each with another part of the window repainted too, above and left of the view.
+    juce::RectangleList<int> butAButton (viewArea);
+    butAButton.subtract ({ 400, 25, 60, 20 });
+    butAButton.add ({ 5, 3, 20, 12 });
     juce::RectangleList<int> twoParts ({ 37, 23, 500, 392 });
     twoParts.add ({ 600, 100, 359, 200 });
+    twoParts.add ({ 5, 3, 20, 12 });
 
     const Case cases[] = {
-        { "the window but for the view's last rows", 1000, juce::RectangleList<int> ({ 0, 0, 1000, 400 }), true },
-        { "most of the view, in two parts", 1000, twoParts, true },
-        { "an image holding part of the view", 700, juce::RectangleList<int> ({ 0, 0, 700, 440 }), false },
+        { "the view but for a button on it", butAButton, true },
+        { "most of the view, in two parts", twoParts, true },
+        { "the window's left part", juce::RectangleList<int> ({ 0, 0, 700, 440 }), false },
     };
 
-    const juce::Point<int> viewInWindow { 37, 23 };
     const auto behind = juce::Colour (0xFF283440);
-
     ViewFixture f;
     fillScene (f, 0);
-    const auto viewArea = f.view->getLocalBounds() + viewInWindow;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        juce::Image copied (juce::Image::ARGB, c.windowWidth, 440, true), inPlace (juce::Image::ARGB, c.windowWidth, 440, true);
+        const auto total = c.repaint.getBounds();
+        juce::Image copied (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
+        juce::Image inPlace (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
         copied.clear (copied.getBounds(), behind);
         inPlace.clear (inPlace.getBounds(), behind);
 
-        {
-            juce::Graphics g (copied);
-            g.reduceClipRegion (c.repaint);
-            g.setOrigin (viewInWindow);
-            f.view->paintEntireComponent (g, false);
-        }
+        auto region = c.repaint;
+        region.offsetAll (-total.getPosition());
 
+        for (auto* image : { &copied, &inPlace })
         {
-            const auto context = PaintTarget::createContext (inPlace, {}, c.repaint);
+            const auto context = image == &inPlace ? PaintTarget::createContext (*image, -total.getPosition(), region)
+                                                   : std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (*image, -total.getPosition(), region);
             juce::Graphics g (*context);
             g.setOrigin (viewInWindow);
             f.view->paintEntireComponent (g, false);
@@ -284,18 +289,18 @@ TEST (AnalyzerCanvas, ComposesInTheWindowsImageAsInItsOwn)
         // apart at most.
         int largest = 0, drawnOutside = 0;
 
-        for (int y = 0; y < 440; ++y)
+        for (int y = 0; y < total.getHeight(); ++y)
         {
-            for (int x = 0; x < c.windowWidth; ++x)
+            for (int x = 0; x < total.getWidth(); ++x)
             {
                 const auto a = copied.getPixelAt (x, y), b = inPlace.getPixelAt (x, y);
 
-                if (c.repaint.containsPoint ({ x, y }))
+                if (region.containsPoint ({ x, y }))
                 {
                     for (const auto channel : { &juce::Colour::getAlpha, &juce::Colour::getRed, &juce::Colour::getGreen, &juce::Colour::getBlue })
                         largest = std::max (largest, std::abs ((int) (a.*channel)() - (int) (b.*channel)()));
                 }
-                else if (viewArea.contains (x, y) && b != behind)
+                else if (viewArea.contains (juce::Point<int> (x, y) + total.getPosition()) && b != behind)
                 {
                     ++drawnOutside;
                 }
