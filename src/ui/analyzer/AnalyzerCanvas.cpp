@@ -217,11 +217,13 @@ bool AnalyzerCanvas::suits (juce::Graphics& g, juce::Rectangle<int> bounds)
 juce::Graphics& AnalyzerCanvas::begin (const juce::Image& background, juce::Rectangle<int> bounds, juce::Graphics& screen)
 {
     jassert (! graphicsInUse.has_value());
-    area = bounds;
 
+    // In the window's image only the part of the view that the paint shows is composed.
     const auto target = PaintTarget::find (screen);
-    const auto place = target.has_value() ? bounds + target->origin : juce::Rectangle<int>();
+    const auto shown = bounds.getIntersection (screen.getClipBounds());
+    const auto place = target.has_value() ? shown + target->origin : juce::Rectangle<int>();
     inPlace = target.has_value() && ! place.isEmpty() && target->image.getBounds().contains (place);
+    area = inPlace ? shown : bounds;
 
     if (inPlace)
     {
@@ -239,20 +241,23 @@ juce::Graphics& AnalyzerCanvas::begin (const juce::Image& background, juce::Rect
 
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     jassert (from.pixelFormat == juce::Image::ARGB && from.width >= bounds.getWidth() && from.height >= bounds.getHeight());
+    const auto offset = area.getPosition() - bounds.getPosition();
 
     // In the window the background goes over what is behind the view (it is opaque but for the
     // panel's smoothed edges, and an opaque pixel over anything is itself).
     for (int y = 0; y < pixels->height; ++y)
     {
+        auto* to = reinterpret_cast<juce::uint32*> (pixels->getLinePointer (y));
+        const auto* row = reinterpret_cast<const juce::uint32*> (from.getPixelPointer (offset.x, offset.y + y));
+
         if (inPlace)
-            putOver (reinterpret_cast<juce::uint32*> (pixels->getLinePointer (y)),
-                     reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)), pixels->width);
+            putOver (to, row, pixels->width);
         else
-            std::memcpy (pixels->getLinePointer (y), from.getLinePointer (y), (size_t) pixels->width * 4);
+            std::memcpy (to, row, (size_t) pixels->width * 4);
     }
 
     graphicsInUse.emplace (drawing);
-    graphicsInUse->setOrigin (-bounds.getPosition());
+    graphicsInUse->setOrigin (-area.getPosition());
     return *graphicsInUse;
 }
 

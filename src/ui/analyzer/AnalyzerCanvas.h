@@ -38,10 +38,11 @@ public:
     /** Starts a picture of the view painted into `screen`: puts `background` (ARGB, at least the
         view's size) in place and returns a context drawing into the picture at view coordinates.
 
-        When `screen` draws into a window's image (PaintTarget) that holds the whole view, the
-        picture is composed right there, over what the window painted behind the view; otherwise
-        it is composed in the canvas's own image and copied out by `finish`. Either way, pixels of
-        the view outside `screen`'s clip may be drawn: a window only shows what it repaints. */
+        When `screen` draws into a window's image (PaintTarget) that holds the part of the view
+        within `screen`'s clip bounds, that part of the picture is composed right there, over what
+        the window painted behind the view; pixels within the clip's bounds but outside the clip
+        itself may be drawn too, as a window shows only what it repaints. Otherwise the whole
+        picture is composed in the canvas's own image and copied out by `finish`. */
     juce::Graphics& begin (const juce::Image& background, juce::Rectangle<int> bounds, juce::Graphics& screen);
 
     /** Whether `g` is the context of a picture in progress. */
@@ -64,7 +65,7 @@ public:
     /** Draws the theme's radial glow (TulmaraTheme::fillRadialGlow) within `clip`. */
     void fillRadialGlow (float cx, float cy, float radius, juce::Colour colour, float intensity, juce::Rectangle<int> clip = everywhere);
 
-    /** The picture's visible area, in view coordinates. */
+    /** The area the picture covers, in view coordinates. */
     juce::Rectangle<int> getBounds() const noexcept { return area; }
 
     /** Ends the picture and, unless it was composed in the window's image, draws it into `g` at

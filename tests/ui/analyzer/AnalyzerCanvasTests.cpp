@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace AnalyzerTestSupport;
@@ -229,18 +230,17 @@ TEST (AnalyzerCanvas, PaintsWhatJuceDrawsDirectly)
     }
 }
 
-TEST (AnalyzerCanvas, ComposesInTheWindowsImageAsInItsOwn)
+TEST (AnalyzerCanvas, ComposesInTheWindowsImage)
 {
     // A window repaints a region of itself into an image that covers the region's bounds, with
     // the image's (0, 0) at the bounds' corner. Painted through that image's context, the view
-    // composes its picture right in the image, over what the window painted there; what the
-    // window repaints must equal the view's picture composed in the canvas's own image and
-    // copied out. An image that does not hold the whole view gets the copied picture.
+    // composes the part of its picture within the region's bounds right in the image, over what
+    // the window painted there; what the window repaints must be what JUCE draws when it draws
+    // every layer directly.
     struct Case
     {
         const char* name;
         juce::RectangleList<int> repaint;
-        bool composedInPlace;
     };
 
     const juce::Point<int> viewInWindow { 37, 23 };
@@ -253,11 +253,14 @@ TEST (AnalyzerCanvas, ComposesInTheWindowsImageAsInItsOwn)
     juce::RectangleList<int> twoParts ({ 37, 23, 500, 392 });
     twoParts.add ({ 600, 100, 359, 200 });
     twoParts.add ({ 5, 3, 20, 12 });
+    juce::RectangleList<int> withinThePlot ({ 80, 60, 400, 320 });
+    withinThePlot.add ({ 520, 60, 420, 150 });
+    withinThePlot.add ({ 5, 3, 20, 12 });
 
     const Case cases[] = {
-        { "the view but for a button on it", butAButton, true },
-        { "most of the view, in two parts", twoParts, true },
-        { "the window's left part", juce::RectangleList<int> ({ 0, 0, 700, 440 }), false },
+        { "the view but for a button on it", butAButton },
+        { "most of the view, in two parts", twoParts },
+        { "two parts of the plot, in an image that does not hold the view", withinThePlot },
     };
 
     const auto behind = juce::Colour (0xFF283440);
@@ -268,32 +271,34 @@ TEST (AnalyzerCanvas, ComposesInTheWindowsImageAsInItsOwn)
     {
         SCOPED_TRACE (c.name);
         const auto total = c.repaint.getBounds();
-        juce::Image copied (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
+        juce::Image direct (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
         juce::Image inPlace (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
-        copied.clear (copied.getBounds(), behind);
+        direct.clear (direct.getBounds(), behind);
         inPlace.clear (inPlace.getBounds(), behind);
 
         auto region = c.repaint;
         region.offsetAll (-total.getPosition());
 
-        for (auto* image : { &copied, &inPlace })
+        for (auto* image : { &direct, &inPlace })
         {
-            const auto context = image == &inPlace ? PaintTarget::createContext (*image, -total.getPosition(), region)
-                                                   : std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (*image, -total.getPosition(), region);
+            std::optional<DirectDrawing> directly;
+
+            if (image == &direct)
+                directly.emplace();
+
+            const auto context = PaintTarget::createContext (*image, -total.getPosition(), region);
             juce::Graphics g (*context);
             g.setOrigin (viewInWindow);
             f.view->paintEntireComponent (g, false);
         }
 
-        // The rounded corners' pixels are blended over the window in the other order, a step
-        // apart at most.
         int largest = 0, drawnOutside = 0;
 
         for (int y = 0; y < total.getHeight(); ++y)
         {
             for (int x = 0; x < total.getWidth(); ++x)
             {
-                const auto a = copied.getPixelAt (x, y), b = inPlace.getPixelAt (x, y);
+                const auto a = direct.getPixelAt (x, y), b = inPlace.getPixelAt (x, y);
 
                 if (region.containsPoint ({ x, y }))
                 {
@@ -307,11 +312,14 @@ TEST (AnalyzerCanvas, ComposesInTheWindowsImageAsInItsOwn)
             }
         }
 
+        // As the picture composed in the canvas's own image, a step from JUCE's own drawing at
+        // most.
         EXPECT_LE (largest, 1);
 
-        // Composed in place, the view's pixels outside the repaint are drawn too; the window never
-        // shows them before it repaints them.
-        EXPECT_EQ (drawnOutside > 0, c.composedInPlace);
+        // The view's pixels within the repaint's bounds but outside the repaint are drawn too, so
+        // the picture was composed in the image; the window never shows them before it repaints
+        // them.
+        EXPECT_GT (drawnOutside, 0);
     }
 }
 
