@@ -89,8 +89,9 @@ namespace TulmaraTheme
             height = h;
         }
 
-        // Every pixel of an opaque frame is put in place before anything is blended over it, so
-        // the frame does not depend on what the window's image held there.
+        // Each row is replaced before anything is blended over it: an opaque frame does not
+        // depend on what the window's image held there. One that is not opaque is blended over
+        // what lies under it, so it is composed apart and drawn out.
         opaqueFrame = opaque;
         const auto target = opaque ? PaintTarget::find (screen) : std::nullopt;
         const auto place = target.has_value() ? juce::Rectangle<int> (w, h) + target->origin : juce::Rectangle<int>();

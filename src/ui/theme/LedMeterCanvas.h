@@ -28,13 +28,13 @@ namespace TulmaraTheme
     class LedMeterCanvas
     {
     public:
-        /** Starts a frame of w x h pixels of a meter painted into `screen` at its (0, 0), every
-            pixel of it opaque or not.
+        /** Starts a frame of w x h pixels of a meter painted into `screen` at its (0, 0); every
+            row of the frame is to be replaced (copyRows) before anything is blended over it.
 
-            An opaque frame is composed in the window's image when `screen` draws into one that
-            holds the whole meter; pixels of the meter outside `screen`'s clip are then drawn too
-            (a window only shows what it repaints). Otherwise the frame is composed in the
-            canvas's own image and drawn out by `finish`. */
+            An `opaque` frame (every pixel of it) is composed in the window's image when `screen`
+            draws into one that holds the whole meter; pixels of the meter outside `screen`'s clip
+            are then drawn too (a window only shows what it repaints). Otherwise the frame is
+            composed in the canvas's own image and drawn out by `finish`. */
         void begin (int w, int h, bool opaque, juce::Graphics& screen);
 
         /** A context drawing into the frame at the meter's coordinates, for the layers JUCE
