@@ -370,7 +370,7 @@ namespace TulmaraTheme
     void LedMeterCache::paintComposed (juce::Graphics& g, const LedMeterState& state)
     {
         const auto& geo = *geometry;
-        auto& picture = canvas.begin (key.width, key.height);
+        canvas.begin (key.width, key.height, behindIsOpaque, g);
 
         if (std::exchange (canvasShapeIsStale, false))
             canvas.setGlassShape (glassShape (geo));
@@ -397,19 +397,8 @@ namespace TulmaraTheme
             canvas.copyRows (opaqueColumns[0][0], 0, key.height);
         }
 
-        // The layers JUCE draws itself (a thin marker, a click's outline) go into the canvas
-        // through a context of its own.
-        std::optional<juce::Graphics> layers;
-        const auto context = [&layers, &picture]() -> juce::Graphics&
-        {
-            if (! layers.has_value())
-                layers.emplace (picture);
-
-            return *layers;
-        };
-
         if (state.mode == 1 && state.hasCeiling)
-            drawCeilingMarker (context(), geo, state, accent, key.live);
+            drawCeilingMarker (canvas.layers(), geo, state, accent, key.live);
 
         canvas.fillGlass (sheenGradient (geo, state, key.live));
 
@@ -423,8 +412,8 @@ namespace TulmaraTheme
 
         if (state.flash != 0.0f)
         {
-            drawTopHighlight (context(), geo, key.live);
-            drawOutline (context(), geo, state.flash, key.live);
+            drawTopHighlight (canvas.layers(), geo, key.live);
+            drawOutline (canvas.layers(), geo, state.flash, key.live);
             canvas.blendImagePart (labelAndOutline, labelStrip());
         }
         else
@@ -433,7 +422,6 @@ namespace TulmaraTheme
                 canvas.blendImagePart (labelAndOutline, strip);
         }
 
-        layers.reset();
-        canvas.finish (g, behindIsOpaque);
+        canvas.finish (g);
     }
 } // namespace TulmaraTheme

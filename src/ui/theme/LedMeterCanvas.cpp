@@ -1,6 +1,7 @@
 #include "ui/theme/LedMeterCanvas.h"
 
 #include "dsp/AvxClones.h"
+#include "ui/theme/PaintTarget.h"
 #include "ui/theme/PremultipliedPixels.h"
 
 #include <cstring>
@@ -78,21 +79,55 @@ namespace TulmaraTheme
         };
     } // namespace
 
-    juce::Image& LedMeterCanvas::begin (int w, int h)
+    void LedMeterCanvas::begin (int w, int h, bool opaque, juce::Graphics& screen)
     {
-        if (picture.getWidth() != w || picture.getHeight() != h)
+        if (width != w || height != h)
         {
-            pixels.reset();
-            picture = juce::Image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
-            opaquePicture = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
             coverage.assign ((size_t) w * (size_t) h, 0);
             colours.assign ((size_t) w, 0);
             width = w;
             height = h;
         }
 
-        pixels.emplace (picture, juce::Image::BitmapData::readWrite);
-        return picture;
+        // Each row is replaced before anything is blended over it: an opaque frame does not
+        // depend on what the window's image held there. One that is not opaque is blended over
+        // what lies under it, so it is composed apart and drawn out.
+        opaqueFrame = opaque;
+        const auto target = opaque ? PaintTarget::find (screen) : std::nullopt;
+        const auto place = target.has_value() ? juce::Rectangle<int> (w, h) + target->origin : juce::Rectangle<int>();
+        inPlace = target.has_value() && target->image.getBounds().contains (place);
+
+        if (inPlace)
+        {
+            drawing = target->image.getClippedImage (place);
+        }
+        else
+        {
+            if (picture.getWidth() != w || picture.getHeight() != h)
+            {
+                picture = juce::Image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+                opaquePicture = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+            }
+
+            drawing = picture;
+        }
+
+        pixels.emplace (drawing, juce::Image::BitmapData::readWrite);
+    }
+
+    juce::Graphics& LedMeterCanvas::layers()
+    {
+        // A renderer made on the frame's image itself lays out paths and gradients at the meter's
+        // own coordinates. The context of the window's sub-image would draw in the whole window's
+        // image, moved to the meter's place, where JUCE's curves and gradients round a little
+        // differently at some pixels.
+        if (! layerGraphics.has_value())
+        {
+            layerRenderer = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (drawing);
+            layerGraphics.emplace (*layerRenderer);
+        }
+
+        return *layerGraphics;
     }
 
     juce::uint32* LedMeterCanvas::row (int y) const noexcept
@@ -232,11 +267,21 @@ namespace TulmaraTheme
         }
     }
 
-    void LedMeterCanvas::finish (juce::Graphics& g, bool opaque)
+    void LedMeterCanvas::finish (juce::Graphics& g)
     {
+        layerGraphics.reset();
+        layerRenderer.reset();
+
+        if (inPlace)
+        {
+            pixels.reset();
+            drawing = {};
+            return;
+        }
+
         g.setOpacity (1.0f);
 
-        if (! opaque)
+        if (! opaqueFrame)
         {
             pixels.reset();
             g.drawImageAt (picture, 0, 0);
@@ -256,6 +301,8 @@ namespace TulmaraTheme
 
     size_t LedMeterCanvas::memoryBytes() const
     {
-        return (size_t) width * (size_t) height * (4 + 3 + sizeof (juce::uint16)) + (colours.capacity() + tableWords.capacity()) * 4;
+        // The canvas's own images are made only for a frame that is not composed in a window.
+        const auto ownImages = (size_t) picture.getWidth() * (size_t) picture.getHeight() * (4 + 3);
+        return ownImages + coverage.size() * sizeof (juce::uint16) + (colours.capacity() + tableWords.capacity()) * 4;
     }
 } // namespace TulmaraTheme

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,14 +20,27 @@ namespace TulmaraTheme
         JUCE draws layer by layer (a gradient entry may differ by one where JUCE rounds the
         meter's place in the window into a gradient's start).
 
-        When every pixel is opaque the picture goes out as an RGB image, which JUCE copies
-        without blending. Message thread only.
+        When every pixel is opaque and the meter is painted through a window's context whose
+        image holds the whole meter (PaintTarget), the picture is composed right in the window's
+        image and nothing is copied out. Otherwise, when every pixel is opaque, the picture goes
+        out as an RGB image, which JUCE copies without blending. Message thread only.
     */
     class LedMeterCanvas
     {
     public:
-        /** Starts a frame of w x h pixels, returning its image (for layers JUCE draws itself). */
-        juce::Image& begin (int w, int h);
+        /** Starts a frame of w x h pixels of a meter painted into `screen` at its (0, 0); every
+            row of the frame is to be replaced (copyRows) before anything is blended over it.
+
+            An `opaque` frame (every pixel of it) is composed in the window's image when `screen`
+            draws into one that holds the whole meter; pixels of the meter outside `screen`'s clip
+            are then drawn too (a window only shows what it repaints). Otherwise the frame is
+            composed in the canvas's own image and drawn out by `finish`. */
+        void begin (int w, int h, bool opaque, juce::Graphics& screen);
+
+        /** A context drawing into the frame at the meter's coordinates, for the layers JUCE
+            draws itself; made at its first use in a frame. Wherever the frame is composed, JUCE
+            draws there as it does in an image of the frame's own, at (0, 0). */
+        juce::Graphics& layers();
 
         /** Replaces rows [y0, y1) with the same rows of `from` (ARGB, the frame's size). */
         void copyRows (const juce::Image& from, int y0, int y1);
@@ -50,8 +64,9 @@ namespace TulmaraTheme
             pixel per unit. */
         void fillGlassRadial (const juce::ColourGradient& radialGradient, int y0, int y1);
 
-        /** Ends the frame and draws it into `g` at (0, 0); `opaque` when every pixel is. */
-        void finish (juce::Graphics& g, bool opaque);
+        /** Ends the frame and, unless it was composed in the window's image, draws it into `g`
+            at (0, 0). */
+        void finish (juce::Graphics& g);
 
         /** Bytes held by the images and the mask. */
         size_t memoryBytes() const;
@@ -59,8 +74,11 @@ namespace TulmaraTheme
     private:
         juce::uint32* row (int y) const noexcept;
 
-        juce::Image picture, opaquePicture;
+        juce::Image picture, opaquePicture, drawing;
+        bool opaqueFrame = false, inPlace = false;
         std::optional<juce::Image::BitmapData> pixels;
+        std::unique_ptr<juce::LowLevelGraphicsContext> layerRenderer;
+        std::optional<juce::Graphics> layerGraphics;
         std::vector<juce::uint16> coverage; // per pixel, 0..256 (256: wholly inside)
         std::vector<juce::uint32> colours, tableWords;
         juce::HeapBlock<juce::PixelARGB> lookup;

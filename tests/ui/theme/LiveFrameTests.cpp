@@ -6,6 +6,7 @@
 #include "RepaintRecorder.h"
 
 #include "ui/theme/LogoButton.h"
+#include "ui/theme/PaintTarget.h"
 #include "ui/theme/RotaryKnobPainter.h"
 #include "ui/theme/TulmaraWordmark.h"
 #include "ui/theme/VerticalLedMeter.h"
@@ -166,6 +167,99 @@ TEST (LiveFrame, CachedMeterLooksLikeThePlainDrawing)
             EXPECT_TRUE (isOpaque (cached)) << c.what;
             EXPECT_EQ (largestDifference (cached, layered, glass), 0) << c.what;
         }
+    }
+}
+
+TEST (LiveFrame, MeterComposesInTheWindowsImageAsInItsOwn)
+{
+    // Painted through a window's context whose image holds the whole meter, an opaque meter
+    // composes its frame right in the window's image; within the repaint, the window must show
+    // what the frame composed in the meter's own image and drawn out shows. A window image that
+    // holds only part of the meter, or a meter with nothing opaque behind it, gets the frame
+    // drawn out.
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool onSurface, click;
+        juce::Rectangle<int> imageArea; // the part of the window its image holds
+        juce::RectangleList<int> repaint;
+        bool composedInPlace;
+    };
+
+    const juce::Rectangle<int> window (0, 0, 120, 440);
+    const juce::Point<int> meterInWindow { 45, 31 };
+
+    juce::RectangleList<int> twoParts ({ 20, 10, 40, 30 });
+    twoParts.add ({ 50, 300, 30, 100 });
+
+    const Case cases[] = {
+        { "flashing after a click, the window but the meter's last rows repainted", VerticalLedMeter::level, true, true, window,
+          juce::RectangleList<int> ({ 0, 0, 120, 300 }), true },
+        { "with a ceiling marker, a repaint in two parts", VerticalLedMeter::gainReduction, true, false, twoParts.getBounds(), twoParts, true },
+        { "an image holding part of the meter", VerticalLedMeter::level, true, true, { 50, 100, 40, 60 }, juce::RectangleList<int> ({ 50, 100, 40, 60 }), false },
+        { "nothing opaque behind it", VerticalLedMeter::level, false, false, window, window, false },
+    };
+
+    const auto marker = juce::Colour (0xFF5A2A70); // what the window holds before the meter paints
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Meter m (c.mode, c.onSurface);
+        m.meter.setAdaptiveCeilingDb (-9.0f);
+        m.feed (c.mode == VerticalLedMeter::level ? 0.8f : 9.0f, 60);
+
+        if (c.click)
+        {
+            m.meter.mouseDown (mouseEventOn (m.meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
+            m.feed (0.5f, 2);
+        }
+
+        ASSERT_EQ (m.meter.getFlash() != 0.0f, c.click);
+        const auto meterArea = m.meter.getLocalBounds() + meterInWindow;
+
+        juce::Image drawnOut (juce::Image::ARGB, window.getWidth(), window.getHeight(), false);
+        drawnOut.clear (drawnOut.getBounds(), marker);
+        {
+            juce::Graphics g (drawnOut);
+            g.reduceClipRegion (c.repaint);
+            g.setOrigin (meterInWindow);
+            m.meter.paint (g);
+        }
+
+        // The window's image holds imageArea, with the window's origin at -imageArea's top left.
+        juce::Image windowImage (juce::Image::ARGB, c.imageArea.getWidth(), c.imageArea.getHeight(), false);
+        windowImage.clear (windowImage.getBounds(), marker);
+        {
+            auto clip = c.repaint;
+            clip.offsetAll (-c.imageArea.getPosition());
+            const auto context = PaintTarget::createContext (windowImage, -c.imageArea.getPosition(), clip);
+            juce::Graphics g (*context);
+            g.setOrigin (meterInWindow);
+            m.meter.paint (g);
+        }
+
+        int largest = 0, drawnOutside = 0;
+
+        for (int y = c.imageArea.getY(); y < c.imageArea.getBottom(); ++y)
+        {
+            for (int x = c.imageArea.getX(); x < c.imageArea.getRight(); ++x)
+            {
+                const auto shown = windowImage.getPixelAt (x - c.imageArea.getX(), y - c.imageArea.getY());
+
+                if (c.repaint.containsPoint ({ x, y }))
+                    largest = std::max (largest, channelDistance (shown, drawnOut.getPixelAt (x, y)));
+                else if (meterArea.contains (x, y) && shown != marker)
+                    ++drawnOutside;
+            }
+        }
+
+        EXPECT_EQ (largest, 0);
+
+        // Composed in place, the meter's pixels outside the repaint are drawn too; the window
+        // never shows them before it repaints them.
+        EXPECT_EQ (drawnOutside > 0, c.composedInPlace);
     }
 }
 
