@@ -95,7 +95,8 @@ namespace TulmaraTheme
         opaqueFrame = opaque;
         const auto target = opaque ? PaintTarget::find (screen) : std::nullopt;
         const auto place = target.has_value() ? juce::Rectangle<int> (w, h) + target->origin : juce::Rectangle<int>();
-        inPlace = target.has_value() && target->image.getBounds().contains (place);
+        inPlace = target.has_value() && target->image.getBounds().contains (place)
+               && screen.getClipBounds().contains (juce::Rectangle<int> (w, h));
 
         if (inPlace)
         {

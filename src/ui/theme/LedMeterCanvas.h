@@ -21,7 +21,7 @@ namespace TulmaraTheme
         meter's place in the window into a gradient's start).
 
         When every pixel is opaque and the meter is painted through a window's context whose
-        image holds the whole meter (PaintTarget), the picture is composed right in the window's
+        image and clip bounds hold the whole meter (PaintTarget), the picture is composed right in the window's
         image and nothing is copied out. Otherwise, when every pixel is opaque, the picture goes
         out as an RGB image, which JUCE copies without blending. Message thread only.
     */
@@ -32,9 +32,10 @@ namespace TulmaraTheme
             row of the frame is to be replaced (copyRows) before anything is blended over it.
 
             An `opaque` frame (every pixel of it) is composed in the window's image when `screen`
-            draws into one that holds the whole meter; pixels of the meter outside `screen`'s clip
-            are then drawn too (a window only shows what it repaints). Otherwise the frame is
-            composed in the canvas's own image and drawn out by `finish`. */
+            draws into one that holds the whole meter and `screen`'s clip bounds hold it too;
+            pixels of the meter outside the clip itself are then drawn too (a window only shows
+            what it repaints). Otherwise the frame is composed in the canvas's own image and drawn
+            out by `finish`. */
         void begin (int w, int h, bool opaque, juce::Graphics& screen);
 
         /** A context drawing into the frame at the meter's coordinates, for the layers JUCE

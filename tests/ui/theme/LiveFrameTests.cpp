@@ -172,11 +172,11 @@ TEST (LiveFrame, CachedMeterLooksLikeThePlainDrawing)
 
 TEST (LiveFrame, MeterComposesInTheWindowsImageAsInItsOwn)
 {
-    // Painted through a window's context whose image holds the whole meter, an opaque meter
-    // composes its frame right in the window's image; within the repaint, the window must show
-    // what the frame composed in the meter's own image and drawn out shows. A window image that
-    // holds only part of the meter, or a meter with nothing opaque behind it, gets the frame
-    // drawn out.
+    // Painted through a window's context whose image and repaint bounds hold the whole meter, an
+    // opaque meter composes its frame right in the window's image; within the repaint, the window
+    // must show what the frame composed in the meter's own image and drawn out shows. A window
+    // image or a repaint's bounds that hold only part of the meter, or a meter with nothing opaque
+    // behind it, get the frame drawn out.
     struct Case
     {
         const char* name;
@@ -193,9 +193,14 @@ TEST (LiveFrame, MeterComposesInTheWindowsImageAsInItsOwn)
     juce::RectangleList<int> twoParts ({ 20, 10, 40, 30 });
     twoParts.add ({ 50, 300, 30, 100 });
 
+    juce::RectangleList<int> butAHole (window);
+    butAHole.subtract ({ 50, 200, 10, 10 });
+
     const Case cases[] = {
-        { "flashing after a click, the window but the meter's last rows repainted", VerticalLedMeter::level, true, true, window,
-          juce::RectangleList<int> ({ 0, 0, 120, 300 }), true },
+        { "flashing after a click, the window but a hole in the meter repainted", VerticalLedMeter::level, true, true, window,
+          butAHole, true },
+        { "the window but the meter's last rows repainted", VerticalLedMeter::level, true, true, window,
+          juce::RectangleList<int> ({ 0, 0, 120, 300 }), false },
         { "with a ceiling marker, a repaint in two parts", VerticalLedMeter::gainReduction, true, false, twoParts.getBounds(), twoParts, true },
         { "an image holding part of the meter", VerticalLedMeter::level, true, true, { 50, 100, 40, 60 }, juce::RectangleList<int> ({ 50, 100, 40, 60 }), false },
         { "nothing opaque behind it", VerticalLedMeter::level, false, false, window, window, false },
@@ -257,8 +262,8 @@ TEST (LiveFrame, MeterComposesInTheWindowsImageAsInItsOwn)
 
         EXPECT_EQ (largest, 0);
 
-        // Composed in place, the meter's pixels outside the repaint are drawn too; the window
-        // never shows them before it repaints them.
+        // Composed in place, the meter's pixels within the repaint's bounds but outside the
+        // repaint are drawn too; the window never shows them before it repaints them.
         EXPECT_EQ (drawnOutside > 0, c.composedInPlace);
     }
 }
