@@ -1,9 +1,11 @@
 // The window's frame loop in a real X window: a window that cannot be seen runs no frames and
-// paints nothing, and comes back when it is mapped again; frames are paced by what they cost.
+// paints nothing, and comes back when it is mapped again; frames are paced by what they cost; the
+// window shows the picture the analyser composes in its image.
 // Without an X display the tests skip; the host tests run this program in a virtual display.
 
 #include "host/RealWindowFixture.h"
 #include "host/X11TestWindows.h"
+#include "ui/analyzer/AnalyzerCanvas.h"
 
 #include <algorithm>
 #include <vector>
@@ -162,5 +164,68 @@ TEST_F (EditorInRealWindow, FramesAreTimedWithTheirPaintsAndSpacedByTheirCost)
     EXPECT_GE (frames, 38) << "every second vertical blank: 43 ms apart, the paint's 10 ms included";
     EXPECT_LE (frames, 55) << "every second vertical blank: 43 ms apart, the paint's 10 ms included";
     EXPECT_LE (costMs / (nowMs - countedFromMs), 0.25) << "within a quarter of the thread";
+}
+
+TEST_F (EditorInRealWindow, TheWindowShowsTheAnalyserAsJuceDrawsIt)
+{
+    // The analyser composes its picture right in the window's image: what the window shows must
+    // be what JUCE draws when it draws every layer itself, after a whole paint and after a repaint
+    // of part of the view. Once with the editor as the window's own component, once inside a
+    // component that holds it as a plug-in's wrapper in a host does.
+    auto settings = processor.userSettings;
+    settings.hoverGuidancePopouts = false;
+    processor.applySettings (settings);
+
+    for (const auto inWrapper : { false, true })
+    {
+        SCOPED_TRACE (inWrapper ? "inside a holding component" : "as the window's own component");
+        juce::Component wrapper;
+        auto& top = inWrapper ? wrapper : static_cast<juce::Component&> (*editor);
+
+        if (inWrapper)
+        {
+            wrapper.setSize (editor->getWidth() + 10, editor->getHeight() + 7);
+            wrapper.addAndMakeVisible (*editor);
+            editor->setTopLeftPosition (7, 5);
+        }
+
+        top.addToDesktop (0);
+        top.setVisible (true);
+        runFor (800.0);
+
+        auto& view = A::analyzer (*editor);
+        view.repaint (view.getLocalBounds().reduced (60, 40));
+        runFor (300.0);
+
+        const auto shown = X11TestWindows::grab (X11TestWindows::windowOf (top));
+        ASSERT_TRUE (shown.isValid());
+
+        AnalyzerCanvas::enabled = false;
+        const auto direct = top.createComponentSnapshot (top.getLocalBounds());
+        AnalyzerCanvas::enabled = true;
+
+        const auto area = top.getLocalArea (&view, view.getLocalBounds());
+        int largest = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+                largest = std::max ({ largest, std::abs ((int) a.getRed() - (int) b.getRed()),
+                                      std::abs ((int) a.getGreen() - (int) b.getGreen()), std::abs ((int) a.getBlue() - (int) b.getBlue()) });
+            }
+        }
+
+        EXPECT_LE (largest, 1);
+
+        top.removeFromDesktop();
+
+        if (inWrapper)
+        {
+            wrapper.removeChildComponent (editor.get());
+            editor->setTopLeftPosition (0, 0);
+        }
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "host/X11TestWindows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace X11TestWindows
 {
@@ -22,6 +23,39 @@ unsigned long windowOf (juce::Component& component)
 {
     auto* peer = component.getPeer();
     return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+juce::Image grab (unsigned long window)
+{
+    juce::Image picture;
+
+    withDisplay ([&] (Display* display)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0)
+            return;
+
+        if (auto* image = XGetImage (display, window, 0, 0, (unsigned int) attributes.width, (unsigned int) attributes.height,
+                                     AllPlanes, ZPixmap))
+        {
+            picture = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+
+            for (int y = 0; y < attributes.height; ++y)
+            {
+                for (int x = 0; x < attributes.width; ++x)
+                {
+                    const auto p = XGetPixel (image, x, y);
+                    picture.setPixelAt (x, y, juce::Colour ((juce::uint8) ((p & image->red_mask) >> 16), (juce::uint8) ((p & image->green_mask) >> 8),
+                                                            (juce::uint8) (p & image->blue_mask)));
+                }
+            }
+
+            XDestroyImage (image);
+        }
+    });
+
+    return picture;
 }
 
 void setMapped (unsigned long window, bool shouldBeMapped)

@@ -9,6 +9,9 @@ namespace X11TestWindows
 /** The X window of a component's peer. */
 unsigned long windowOf (juce::Component&);
 
+/** What a window shows, read back from the X server (opaque RGB). */
+juce::Image grab (unsigned long window);
+
 /** Maps or unmaps a window and waits until the X server has done it. */
 void setMapped (unsigned long window, bool shouldBeMapped);
 

@@ -65,7 +65,8 @@ add_test(NAME EditorWindowInVirtualDisplay
 set_tests_properties(EditorWindowInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
 
 # The frame loop in real X windows: an unmapped window (or an unmapped parent, as a host hides a
-# plug-in's window) runs no frames and paints nothing; frames are timed with their paints.
+# plug-in's window) runs no frames and paints nothing; frames are timed with their paints; what the
+# window shows of the analyser is what JUCE draws.
 tulmara_add_test_program(tulmara_editor_visibility_tests
     LABEL host
     SOURCES
