@@ -101,8 +101,9 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     if (! background.isValid())
         return;
 
-    // Painted at one pixel per unit, the picture is composed in the view's own image and copied
-    // out once; otherwise (a scaled display, a small repaint) JUCE draws every layer directly.
+    // Painted at one pixel per unit, the picture is composed by the canvas (in the window's image,
+    // or in an image of its own copied out once); otherwise (a scaled display, a small repaint)
+    // JUCE draws every layer directly.
     const auto viaCanvas = scale == 1.0f && AnalyzerLayerCache::keepLayers && AnalyzerCanvas::suits (screen, getLocalBounds());
     auto& g = viaCanvas ? canvas.begin (background, getLocalBounds(), screen) : screen;
 

@@ -21,9 +21,10 @@ namespace TulmaraTheme
         meter's place in the window into a gradient's start).
 
         When every pixel is opaque and the meter is painted through a window's context whose
-        image and clip bounds hold the whole meter (PaintTarget), the picture is composed right in the window's
-        image and nothing is copied out. Otherwise, when every pixel is opaque, the picture goes
-        out as an RGB image, which JUCE copies without blending. Message thread only.
+        image and clip bounds hold the whole meter (PaintTarget), the picture is composed right
+        in the window's image and nothing is copied out. Otherwise, when every pixel is opaque,
+        the picture goes out as an RGB image, which JUCE copies without blending. Message thread
+        only.
     */
     class LedMeterCanvas
     {
