@@ -76,7 +76,8 @@ namespace TulmaraTheme
         What lies behind the meter is kept in an image of its own, remade when its key changes,
         and drawn first. At one device pixel per unit the frame is composed in the meter's own
         canvas over opaque copies of the panel and band images (the picture behind under them),
-        and drawn out as one opaque image when the picture behind is opaque.
+        and, when the picture behind is opaque, composed right in the window's image or drawn
+        out as one opaque image (see LedMeterCanvas).
         One per meter, so one set per window.
     */
     class LedMeterCache
