@@ -219,15 +219,14 @@ juce::Graphics& AnalyzerCanvas::begin (const juce::Image& background, juce::Rect
     jassert (! graphicsInUse.has_value());
 
     // In the window's image only the part of the view that the paint shows is composed.
-    const auto target = PaintTarget::find (screen);
     const auto shown = bounds.getIntersection (screen.getClipBounds());
-    const auto place = target.has_value() ? shown + target->origin : juce::Rectangle<int>();
-    inPlace = target.has_value() && ! place.isEmpty() && target->image.getBounds().contains (place);
+    const auto inWindow = PaintTarget::imageUnder (screen, shown);
+    inPlace = inWindow.has_value();
     area = inPlace ? shown : bounds;
 
     if (inPlace)
     {
-        drawing = target->image.getClippedImage (place);
+        drawing = *inWindow;
     }
     else
     {

@@ -93,14 +93,14 @@ namespace TulmaraTheme
         // depend on what the window's image held there. One that is not opaque is blended over
         // what lies under it, so it is composed apart and drawn out.
         opaqueFrame = opaque;
-        const auto target = opaque ? PaintTarget::find (screen) : std::nullopt;
-        const auto place = target.has_value() ? juce::Rectangle<int> (w, h) + target->origin : juce::Rectangle<int>();
-        inPlace = target.has_value() && target->image.getBounds().contains (place)
-               && screen.getClipBounds().contains (juce::Rectangle<int> (w, h));
+        const juce::Rectangle<int> meter (w, h);
+        const auto inWindow = opaque && screen.getClipBounds().contains (meter) ? PaintTarget::imageUnder (screen, meter)
+                                                                               : std::nullopt;
+        inPlace = inWindow.has_value();
 
         if (inPlace)
         {
-            drawing = target->image.getClippedImage (place);
+            drawing = *inWindow;
         }
         else
         {

@@ -34,4 +34,19 @@ namespace PaintTarget
 
         return std::nullopt;
     }
+
+    std::optional<juce::Image> imageUnder (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        const auto target = find (g);
+
+        if (! target.has_value() || area.isEmpty())
+            return std::nullopt;
+
+        const auto place = area + target->origin;
+
+        if (! target->image.getBounds().contains (place))
+            return std::nullopt;
+
+        return target->image.getClippedImage (place);
+    }
 } // namespace PaintTarget

@@ -34,6 +34,10 @@ namespace PaintTarget
         ARGB image, one pixel per unit, with no transform but a move. */
     std::optional<Pixels> find (juce::Graphics& g);
 
+    /** The part of the window's image under `area` (in `g`'s coordinates), when `g` is a context
+        find() answers for and its image holds all of `area`. */
+    std::optional<juce::Image> imageUnder (juce::Graphics& g, juce::Rectangle<int> area);
+
     /** JUCE's default look-and-feel, with the context above. An editor installs it as the
         default while it is open, so that a window it does not own (a host's, the standalone
         program's) paints with that context; it changes nothing else that is drawn. */
