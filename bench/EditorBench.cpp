@@ -220,15 +220,21 @@ namespace
             peer->performAnyPendingRepaintsNow();
         };
 
-        // Settle: the background cache, the meters' first rise.
-        for (int i = 0; i < 60; ++i)
+        // Settle: the background cache, the meters' first rise, and one whole turn of the brand's
+        // animation (the wordmark breathes in 3.9 s, the logo pulses in 3.3 s), whose kept
+        // pictures are each drawn once per window and then only shown: 520 frames are 4.2 s.
+        for (int i = 0; i < 520; ++i)
         {
             runFrame();
             std::this_thread::sleep_for (std::chrono::milliseconds (8));
             takePendingMessages();
         }
 
-        double seconds = 0.0;
+        // The plain fill is timed once after every frame, so that it is measured over the same
+        // seconds as the frames: on a shared machine, a busy moment weighs on both alike.
+        juce::Image fillImage (juce::Image::ARGB, w, h, true);
+        juce::Graphics fill (fillImage);
+        double seconds = 0.0, fillSeconds = 0.0;
 
         // The X server confirms each painted image later; a paint that finds the last one
         // unconfirmed is done when the messages are taken, so both count as the frame's work.
@@ -243,10 +249,17 @@ namespace
             t.lap();
             seconds += t.total;
             state.SetIterationTime (t.total);
+
+            Timer f;
+            fill.fillAll (juce::Colour ((juce::uint8) state.iterations(), 0x13, 0x17));
+            benchmark::ClobberMemory();
+            f.lap();
+            fillSeconds += f.total;
         }
 
         state.counters["msPerFrame"] = 1000.0 * seconds / (double) state.iterations();
-        reportRatio (state, seconds / (double) state.iterations(), w, h);
+        state.counters["msPerFill"] = 1000.0 * fillSeconds / (double) state.iterations();
+        state.counters["xFill"] = seconds / fillSeconds;
         editor.removeFromDesktop();
     }
 
