@@ -4,6 +4,7 @@ set(TULMARA_PLATFORM_SOURCES
     src/platform/FileWriting.cpp
     src/platform/QuitSignals.cpp
     src/platform/SystemInfo.cpp
+    src/platform/WindowSystemErrors.cpp
     src/platform/WindowViewability.cpp)
 list(TRANSFORM TULMARA_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 

@@ -1,6 +1,7 @@
 // The window's frame loop in a real X window: a window that cannot be seen runs no frames and
 // paints nothing, and comes back when it is mapped again; frames are paced by what they cost; the
-// window shows the picture the analyser composes in its image.
+// window shows the picture the analyser composes in its image; the X server's errors on JUCE's
+// requests about windows that have gone stay away from the host's error handler.
 // Without an X display the tests skip; the host tests run this program in a virtual display.
 
 #include "host/RealWindowFixture.h"
@@ -229,3 +230,33 @@ TEST_F (EditorInRealWindow, TheWindowShowsTheAnalyserAsJuceDrawsIt)
     }
 }
 } // namespace
+
+// JUCE asks the X server about windows that are not its own (a host's parents of the editor's
+// window, the window with the focus); the host may destroy one before the answer comes. The
+// error must not reach the host's handler, which may end the host.
+TEST (WindowSystemErrors, JucesFailedRequestsStayAwayFromTheHostsHandlerWhileAnEditorIsOpen)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+
+    // Installed first, as a host's toolkit installs its handler before it loads a plug-in.
+    X11TestWindows::HostErrorHandler host;
+
+    TulmaraAudioProcessor firstProcessor, secondProcessor;
+    auto first = std::make_unique<TulmaraAudioProcessorEditor> (firstProcessor);
+    auto second = std::make_unique<TulmaraAudioProcessorEditor> (secondProcessor);
+
+    X11TestWindows::askAboutAVanishedWindow();
+    EXPECT_EQ (host.onJucesConnection(), 0) << "two editors open";
+    EXPECT_EQ (host.onOtherConnections(), 1) << "the host's own errors still reach its handler";
+
+    first.reset();
+    X11TestWindows::askAboutAVanishedWindow();
+    EXPECT_EQ (host.onJucesConnection(), 0) << "one editor open";
+    EXPECT_EQ (host.onOtherConnections(), 2);
+
+    second.reset();
+    X11TestWindows::askAboutAVanishedWindow();
+    EXPECT_EQ (host.onJucesConnection(), 1) << "the host's handler has them again once the last editor has closed";
+    EXPECT_EQ (host.onOtherConnections(), 3);
+}

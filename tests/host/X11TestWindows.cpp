@@ -1,3 +1,6 @@
+// JUCE's X headers, for JUCE's own connection to the X server.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "host/X11TestWindows.h"
 
 #include <X11/Xlib.h>
@@ -86,5 +89,65 @@ HostWindow::~HostWindow()
 {
     if (auto* d = static_cast<Display*> (display))
         XCloseDisplay (d); // destroys the window
+}
+
+namespace
+{
+int errorsOnJuces = 0, errorsOnOthers = 0;
+XErrorHandler handlerBefore = nullptr;
+
+::Display* jucesConnection()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+int countError (Display* display, XErrorEvent*)
+{
+    ++(display == jucesConnection() ? errorsOnJuces : errorsOnOthers);
+    return 0;
+}
+
+void askAboutWindow (Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+        XFree (children);
+}
+} // namespace
+
+HostErrorHandler::HostErrorHandler()
+{
+    errorsOnJuces = errorsOnOthers = 0;
+    handlerBefore = XSetErrorHandler (countError);
+}
+
+HostErrorHandler::~HostErrorHandler()
+{
+    XSetErrorHandler (handlerBefore);
+}
+
+int HostErrorHandler::onJucesConnection() const { return errorsOnJuces; }
+int HostErrorHandler::onOtherConnections() const { return errorsOnOthers; }
+
+void askAboutAVanishedWindow()
+{
+    auto* own = XOpenDisplay (nullptr);
+    auto* juces = jucesConnection();
+
+    if (own == nullptr || juces == nullptr)
+        return;
+
+    const auto gone = XCreateSimpleWindow (own, DefaultRootWindow (own), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow (own, gone);
+    XSync (own, False);
+
+    // Each call waits for the server's answer, so its error has reached a handler on return.
+    askAboutWindow (juces, gone);
+    askAboutWindow (own, gone);
+    XCloseDisplay (own);
 }
 } // namespace X11TestWindows

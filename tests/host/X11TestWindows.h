@@ -27,4 +27,21 @@ struct HostWindow
 private:
     void* display = nullptr;
 };
+
+/** Stands in for a host's X error handler, which may end the process on an error it did not
+    expect (Xlib's default handler and GDK's do): counts the errors that reach it, those on JUCE's
+    own connection to the X server apart. Installed while it exists, over the handler before it. */
+struct HostErrorHandler
+{
+    HostErrorHandler();
+    ~HostErrorHandler();
+
+    int onJucesConnection() const;
+    int onOtherConnections() const;
+};
+
+/** Asks the X server about a window that no longer exists, as JUCE asks about a host's window
+    that has just gone: once on JUCE's own connection and once on a connection of its own (as a
+    host's toolkit would). Both requests fail. */
+void askAboutAVanishedWindow();
 } // namespace X11TestWindows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowSystemErrors.h"
 #include "platform/WindowViewability.h"
 #include "processor/TulmaraAudioProcessor.h"
 #include "ui/analyzer/AnalyzerView.h"
@@ -172,6 +173,12 @@ private:
 
     //==============================================================================
     TulmaraAudioProcessor& processorRef;
+
+    // While any editor is open, the X server's errors on JUCE's requests about windows that have
+    // gone (a host's, as it hides or closes its window) do not reach the host's handler, which
+    // may end the host.
+    juce::SharedResourcePointer<Tulmara::Platform::WindowSystemErrors> windowSystemErrors;
+
     TulmaraTheme::HardwareLookAndFeel lookAndFeel;
 
     // The default look-and-feel while any editor is open: the window a host or the standalone
