@@ -15,6 +15,9 @@
 //
 //   tulmara_vst3_window_cpu [seconds per phase]
 
+// JUCE's X headers, for the host's own connection to the X server.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -111,6 +114,18 @@ private:
     std::atomic<bool> running { true };
     std::thread thread;
 };
+
+/** The host's X error handling, as a toolkit's: an error on the host's own connection (its JUCE
+    windows) is the host's to ignore; an error on any other connection goes to Xlib's default
+    handler, which ends the process, as GDK's handler does. A plug-in that lets the errors of its
+    own requests reach the host's handler brings the host down. */
+::Display* hostDisplay = nullptr;
+XErrorHandler defaultErrorHandler = nullptr;
+
+int hostErrorHandler (::Display* display, XErrorEvent* event)
+{
+    return display == hostDisplay ? 0 : defaultErrorHandler (display, event);
+}
 
 /** Maps or unmaps a top-level window through a connection of its own, as a host's toolkit does
     (JUCE's own connection would hold the request until its next read). */
@@ -230,6 +245,8 @@ int main (int argc, char** argv)
 {
     const auto seconds = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 10;
     juce::ScopedJuceInitialiser_GUI gui;
+    hostDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    defaultErrorHandler = XSetErrorHandler (hostErrorHandler);
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
