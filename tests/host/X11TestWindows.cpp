@@ -135,10 +135,10 @@ int HostErrorHandler::onOtherConnections() const { return errorsOnOthers; }
 
 void askAboutAVanishedWindow()
 {
-    auto* own = XOpenDisplay (nullptr);
     auto* juces = jucesConnection();
+    auto* own = juces != nullptr ? XOpenDisplay (nullptr) : nullptr;
 
-    if (own == nullptr || juces == nullptr)
+    if (own == nullptr)
         return;
 
     const auto gone = XCreateSimpleWindow (own, DefaultRootWindow (own), 0, 0, 1, 1, 0, 0, 0);
