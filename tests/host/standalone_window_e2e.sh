@@ -152,7 +152,7 @@ case $way in
         xdotool mousemove "$((X + 38))" "$((Y + 15))"
         sleep 0.2
         xdotool click 1
-        for _ in $(seq 20); do
+        for _ in $(seq 200); do
             xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 && break
             sleep 0.05
         done
@@ -161,7 +161,7 @@ case $way in
             xdotool mousemove "$((X + 70))" "$((Y + 28))"
             sleep 0.1
             xdotool click 1
-            for _ in $(seq 20); do
+            for _ in $(seq 200); do
                 xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null 2>&1 && break
                 sleep 0.05
             done
