@@ -128,14 +128,17 @@ bool writeFileSignalSafe (const char* path, const ByteRange* pieces, size_t numP
 
     int fd;
 
+    // Non-blocking, so that a FIFO at the path cannot hold the crashing process in open(); not
+    // truncated here, so that a device is never touched. Only a regular file is then written.
     do
-        fd = open (path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = open (path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
     while (fd < 0 && errno == EINTR);
 
     if (fd < 0)
         return false;
 
-    bool complete = true;
+    struct stat info {};
+    bool complete = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && ftruncate (fd, 0) == 0;
 
     for (size_t p = 0; p < numPieces && complete; ++p)
     {

@@ -34,9 +34,11 @@ struct ByteRange
     size_t size;
 };
 
-/** Opens `path` write-only (created when missing, truncated, readable and writable by the user
-    only, not inherited by child processes), writes every piece in full, retrying short and
-    interrupted writes, and closes it. Returns false when the open failed or a write did not
-    complete; the file is closed in any case once opened. Async-signal-safe. */
+/** Opens `path` write-only (created when missing, readable and writable by the user only, not
+    inherited by child processes, without waiting), and when it is a regular file, truncates it,
+    writes every piece in full, retrying short and interrupted writes, and closes it. A FIFO, a
+    device or anything else at the path is left alone. Returns false when the open failed, the
+    path is not a regular file or a write did not complete; the file is closed in any case once
+    opened. Async-signal-safe. */
 bool writeFileSignalSafe (const char* path, const ByteRange* pieces, size_t numPieces) noexcept;
 } // namespace Tulmara::Platform

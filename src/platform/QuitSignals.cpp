@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +12,8 @@ namespace Tulmara::Platform
 {
 namespace
 {
-    constexpr int quitSignals[] = { SIGINT, SIGTERM };
-    constexpr int numQuitSignals = 2;
+    constexpr int quitSignals[] = { SIGINT, SIGTERM, SIGHUP };
+    constexpr int numQuitSignals = (int) std::size (quitSignals);
 
     int pipeEnds[2] { -1, -1 };
     struct sigaction previousActions[numQuitSignals] {};
@@ -57,7 +58,18 @@ int installQuitSignalPipe() noexcept
 
     for (int i = 0; i < numQuitSignals; ++i)
     {
-        if (sigaction (quitSignals[i], &action, &previousActions[i]) != 0)
+        if (sigaction (quitSignals[i], nullptr, &previousActions[i]) != 0)
+        {
+            uninstallQuitSignalPipe();
+            return -1;
+        }
+
+        // A program started under nohup keeps ignoring the hang-up, as it was asked to.
+        if (quitSignals[i] == SIGHUP && (previousActions[i].sa_flags & SA_SIGINFO) == 0
+            && previousActions[i].sa_handler == SIG_IGN)
+            continue;
+
+        if (sigaction (quitSignals[i], &action, nullptr) != 0)
         {
             uninstallQuitSignalPipe();
             return -1;

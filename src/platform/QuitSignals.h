@@ -2,13 +2,15 @@
 
 namespace Tulmara::Platform
 {
-/** Turns SIGINT and SIGTERM into something the message thread can wait for: the handler only
-    writes one byte into a pipe (async-signal-safe), and the program watches the pipe's reading
-    end in its event loop and quits there, where it may save, lock and allocate.
+/** Turns SIGINT, SIGTERM and SIGHUP (a closed terminal) into something the message thread can
+    wait for: the handler only writes one byte into a pipe (async-signal-safe), and the program
+    watches the pipe's reading end in its event loop and quits there, where it may save, lock and
+    allocate. SIGHUP that is ignored at installation (a program started under nohup) stays
+    ignored.
 
     Returns the reading end (non-blocking, not inherited by child processes), or -1 when the pipe
-    or a registration failed, in which case nothing stays installed. The actions the two signals
-    had before are kept and put back by uninstallQuitSignalPipe. Message thread; one pipe per
+    or a registration failed, in which case nothing stays installed. The actions the signals had
+    before are kept and put back by uninstallQuitSignalPipe. Message thread; one pipe per
     process. */
 int installQuitSignalPipe() noexcept;
 

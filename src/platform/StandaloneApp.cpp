@@ -1,18 +1,22 @@
 // The standalone program's application object. It shows the plug-in in JUCE's standalone window,
 // as JUCE's own wrapper does, and keeps the user's work in the settings file on every way out
-// that runs code: the window's close button, the desktop's quit request, SIGINT and SIGTERM, and
-// an ordinary shutdown. While the program runs, a change of state reaches the file a few seconds
-// after it was made, so a program that is killed outright loses at most those seconds.
+// that runs code: the window's close button, the desktop's quit request, SIGINT, SIGTERM and
+// SIGHUP, the display server going away, and an ordinary shutdown. While the program runs, a
+// change of state reaches the file a few seconds after it was made, so a program that is killed
+// outright loses at most those seconds.
 //
 // The state is taken on the message thread once a second; the settings file compares it with what
 // it holds and, when it changed, writes itself a few seconds after the last change (its own
 // timer, also on the message thread). It writes a temporary file and renames it over the old one,
 // so the file on disk is always either the old state or the new one, whole.
 
+#include "DisplayConnection.h"
 #include "QuitSignals.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
+
+#include <iostream>
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -42,6 +46,14 @@ public:
 
     void initialise (const juce::String&) override
     {
+        if (const auto problem = Tulmara::Platform::findDisplayProblem(); problem.isNotEmpty())
+        {
+            std::cerr << getApplicationName() << ": " << problem << std::endl;
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
+
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
@@ -58,6 +70,13 @@ public:
                 if (Tulmara::Platform::drainQuitSignalPipe() > 0)
                     systemRequestedQuit();
             });
+
+        // Nothing can be drawn or closed any more: only the work is written down.
+        Tulmara::Platform::watchForDisplayLoss ([this]
+        {
+            storePluginState();
+            appProperties.saveIfNeeded();
+        });
 
         startTimer (stateCheckIntervalMs);
     }
@@ -76,6 +95,8 @@ public:
             Tulmara::Platform::uninstallQuitSignalPipe();
             quitSignalFd = -1;
         }
+
+        Tulmara::Platform::stopWatchingForDisplayLoss();
     }
 
     void systemRequestedQuit() override

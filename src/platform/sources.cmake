@@ -8,7 +8,8 @@ set(TULMARA_PLATFORM_SOURCES
     src/platform/WindowViewability.cpp)
 list(TRANSFORM TULMARA_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
-# Compiled into the standalone program only: its application object.
+# Compiled into the standalone program only: its application object and its display connection.
 set(TULMARA_STANDALONE_SOURCES
+    src/platform/DisplayConnection.cpp
     src/platform/StandaloneApp.cpp)
 list(TRANSFORM TULMARA_STANDALONE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")

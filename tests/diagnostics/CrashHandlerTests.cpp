@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,6 +147,58 @@ TEST_F (CrashHandlerDeathTest, OverwritesAnEarlierLog)
     EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
                                    std::regex (crashLogPattern ("SIGABRT (Abort / Assertion)", "Plugin initialized"))))
         << readWhole (crashLog());
+}
+
+/** A death-test child stuck in the crash handler (where every signal is blocked) is killed after
+    30 s, by another signal than the crash's. */
+void endStuckChild()
+{
+    std::thread ([]
+    {
+        std::this_thread::sleep_for (std::chrono::seconds (30));
+        kill (getpid(), SIGKILL);
+    }).detach();
+}
+
+TEST_F (CrashHandlerDeathTest, AFifoAtTheLogsPathIsLeftAloneAndTheProcessStillDies)
+{
+    home.getDiagnosticsFolder().createDirectory();
+    const auto path = crashLog().getFullPathName().toStdString();
+
+    // Each child runs this test again from the top and finds the FIFO already made.
+    ASSERT_TRUE (mkfifo (path.c_str(), 0600) == 0 || errno == EEXIST);
+
+    // No reader: an open that waits for one would wait forever.
+    EXPECT_EXIT ({ endStuckChild(); installForReal(); std::abort(); }, testing::KilledBySignal (SIGABRT), "");
+
+    // A reader: the report must not go to whatever reads the FIFO.
+    const int reader = open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE (reader, 0);
+
+    EXPECT_EXIT ({ endStuckChild(); installForReal(); std::abort(); }, testing::KilledBySignal (SIGABRT), "");
+
+    char received[64];
+    EXPECT_LE (read (reader, received, sizeof (received)), 0) << "the report went into the FIFO";
+    close (reader);
+
+    struct stat info {};
+    ASSERT_EQ (lstat (path.c_str(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+}
+
+TEST_F (CrashHandlerDeathTest, ALinkAtTheLogsPathIsWrittenThroughToItsFile)
+{
+    const auto target = home.getFolder().getChildFile ("logs_kept_elsewhere.txt");
+    home.getDiagnosticsFolder().createDirectory();
+    const auto linkPath = crashLog().getFullPathName().toStdString();
+    ASSERT_TRUE (symlink (target.getFullPathName().toRawUTF8(), linkPath.c_str()) == 0 || errno == EEXIST);
+
+    EXPECT_EXIT ({ installForReal(); std::abort(); }, testing::KilledBySignal (SIGABRT), "");
+
+    EXPECT_TRUE (crashLog().isSymbolicLink());
+    EXPECT_TRUE (std::regex_match (readWhole (target),
+                                   std::regex (crashLogPattern ("SIGABRT (Abort / Assertion)", "Plugin initialized"))))
+        << readWhole (target);
 }
 
 //==============================================================================

@@ -1,7 +1,8 @@
 // The window's frame loop in a real X window: a window that cannot be seen runs no frames and
 // paints nothing, and comes back when it is mapped again; frames are paced by what they cost; the
 // window shows the picture the analyser composes in its image; the X server's errors on JUCE's
-// requests about windows that have gone stay away from the host's error handler.
+// requests about windows that have gone stay away from the host's error handler, and the host's
+// handler keeps its own errors and its place.
 // Without an X display the tests skip; the host tests run this program in a virtual display.
 
 #include "host/RealWindowFixture.h"
@@ -91,6 +92,29 @@ TEST_F (EditorInRealWindow, AnEditorThatIsNotShowingRunsNoFrames)
 
     editor->setVisible (true);
     EXPECT_TRUE (runUntilAFrame());
+}
+
+// A host may install its X error handler after a plug-in's window has opened; and each frame asks
+// the X server, on a connection of its own, whether the window can be seen, with a handler of its
+// own set for the question. The host's handler must still get its own connection's errors, and
+// keep its place when the editor closes.
+TEST_F (EditorInRealWindow, AHostsErrorHandlerInstalledAfterTheEditorOpenedKeepsItsErrorsAndItsPlace)
+{
+    X11TestWindows::HostErrorHandler host;
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (runUntilAFrame());
+    runFor (600.0); // the frame loop asks whether the window can be seen four times a second
+
+    X11TestWindows::askAboutAVanishedWindow();
+    EXPECT_EQ (host.onOtherConnections(), 1) << "the host's own error, while frames run";
+
+    editor->removeFromDesktop();
+    editor.reset();
+
+    ASSERT_TRUE (host.isInstalled()) << "the host's handler lost its place when the editor closed";
+    X11TestWindows::askAboutAVanishedWindow();
+    EXPECT_EQ (host.onOtherConnections(), 2) << "the host's own error, once the editor has closed";
 }
 
 /** Costs the frame that paints it some time on the window's frame clock. */

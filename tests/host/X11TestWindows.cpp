@@ -133,6 +133,13 @@ HostErrorHandler::~HostErrorHandler()
 int HostErrorHandler::onJucesConnection() const { return errorsOnJuces; }
 int HostErrorHandler::onOtherConnections() const { return errorsOnOthers; }
 
+bool HostErrorHandler::isInstalled() const
+{
+    const auto current = XSetErrorHandler (countError);
+    XSetErrorHandler (current);
+    return current == countError;
+}
+
 void askAboutAVanishedWindow()
 {
     auto* juces = jucesConnection();

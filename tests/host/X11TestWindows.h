@@ -38,6 +38,9 @@ struct HostErrorHandler
 
     int onJucesConnection() const;
     int onOtherConnections() const;
+
+    /** True while this is the handler Xlib calls. */
+    bool isInstalled() const;
 };
 
 /** Asks the X server about a window that no longer exists, as JUCE asks about a host's window

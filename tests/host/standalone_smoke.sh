@@ -6,8 +6,22 @@ set -u
 program=$1
 closer=$2
 
+program_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
-trap xvfb_stop EXIT
+# Whatever happens, the program does not outlive the test: SIGTERM, then SIGKILL after a grace
+# period, for a program that ignores SIGTERM.
+endProgram() {
+    [ -n "$program_pid" ] || return 0
+    kill "$program_pid" 2>/dev/null
+    for _ in $(seq 50); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
+}
+trap 'endProgram; xvfb_stop' EXIT
 xvfb_start "" 1280x800x24 || exit 1
 work=$xvfb_work
 
@@ -31,7 +45,7 @@ done
 
 if [ "$found" -ne 1 ]; then
     echo "the program's window never appeared"
-    kill -9 "$program_pid" 2>/dev/null
+    endProgram
     cat "$work/program.log"
     exit 1
 fi
@@ -45,6 +59,7 @@ for _ in $(seq 30); do
         if ! kill -0 "$program_pid" 2>/dev/null; then
             wait "$program_pid"
             status=$?
+            program_pid=
             break 2
         fi
         sleep 0.1
@@ -53,7 +68,7 @@ done
 
 if [ "$status" -eq 124 ]; then
     echo "the program did not exit after its window was closed"
-    kill -9 "$program_pid" 2>/dev/null
+    endProgram
 fi
 
 cat "$work/program.log"

@@ -5,10 +5,13 @@
 # window from the editor's corner, leaves the program by one way out, and checks the state the
 # program saved in its settings file.
 #   standalone_window_e2e.sh <Tulmara program> <tulmara_x11_close_window> <tulmara_state_probe> [way]
-# The way out: "close" (the window's close button, the default), "TERM" or "INT" (the signal, as a
-# logout or Ctrl+C in a terminal sends it; a clean exit is expected), or "KILL" (killed outright
-# once the program has had time to write the work down by itself; nothing runs on the way out).
-# Before a signal, Ctrl+Shift+Z redoes the second drag: a change only the quit itself can save.
+# The way out: "close" (the window's close button, the default); "TERM", "INT" or "HUP" (the signal,
+# as a logout, Ctrl+C or a closed terminal sends it; a clean exit is expected); "menu" or "dialog"
+# (SIGTERM while JUCE's Options menu, or the audio settings dialog opened from it, is open; a clean
+# exit is expected); "display" (the display server ends under the program, which then ends with
+# the status Xlib gives it); or "KILL" (killed outright once the program has had time to write the
+# work down by itself; nothing runs on the way out). Before every way out but "close" and "KILL",
+# Ctrl+Shift+Z redoes the second drag: a change only the way out itself can save.
 set -u
 program=$1
 closer=$2
@@ -17,7 +20,20 @@ way=${4:-close}
 
 program_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
-trap '[ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null; xvfb_stop' EXIT
+# Whatever happens, the program does not outlive the test: SIGTERM, then SIGKILL after a grace
+# period, for a program that ignores SIGTERM.
+endProgram() {
+    [ -n "$program_pid" ] || return 0
+    kill "$program_pid" 2>/dev/null
+    for _ in $(seq 50); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
+}
+trap 'endProgram; xvfb_stop' EXIT
 xvfb_start "$closer" 1600x1000x24 || exit 1
 work=$xvfb_work
 export HOME="$work/home"
@@ -114,7 +130,7 @@ case $way in
             [ "$status" -ne 124 ] && break
         done
         ;;
-    TERM|INT)
+    TERM|INT|HUP)
         # A change just before the signal, too recent to have been written: the quit saves it. (The
         # program also takes its state once a second, so a quit that saved nothing itself would
         # pass only when that second happened to end in these 0.15 s.)
@@ -123,6 +139,45 @@ case $way in
         sleep 0.15
         kill -"$way" "$program_pid"
         waitForExit 20
+        ;;
+    menu|dialog)
+        # The same recent change, then the Options button at the title bar's left opens JUCE's
+        # menu where the pointer is; its first item opens the audio settings dialog. The file is
+        # written 3 s after the last change, so a quit that did not save would read back the
+        # first drag.
+        xdotool key --clearmodifiers ctrl+shift+z
+        expected="0.5 0.9"
+        sleep 0.1
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        xdotool mousemove "$((X + 38))" "$((Y + 15))"
+        sleep 0.2
+        xdotool click 1
+        for _ in $(seq 200); do
+            xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+        xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 || fail "the Options menu did not open"
+        if [ "$way" = dialog ]; then
+            xdotool mousemove "$((X + 70))" "$((Y + 28))"
+            sleep 0.1
+            xdotool click 1
+            for _ in $(seq 200); do
+                xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null 2>&1 && break
+                sleep 0.05
+            done
+            xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null 2>&1 || fail "the settings dialog did not open"
+        fi
+        kill -TERM "$program_pid"
+        waitForExit 20
+        ;;
+    display)
+        # The same recent change; then the display server goes, as at the end of a session.
+        xdotool key --clearmodifiers ctrl+shift+z
+        expected="0.5 0.9"
+        sleep 0.15
+        kill "$xvfb_pid"
+        waitForExit 20
+        [ "$status" -eq 1 ] && status=0
         ;;
     KILL)
         # The work reaches the file a few seconds after the last change, with no way out taken.

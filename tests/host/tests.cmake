@@ -38,15 +38,23 @@ if(TULMARA_SANITIZER MATCHES "address")
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
 endif()
 
+# With DISPLAY naming no X server the program says so and ends with an error status, no crash.
+add_test(NAME StandaloneWithoutDisplay
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_no_display.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>")
+set_tests_properties(StandaloneWithoutDisplay PROPERTIES LABELS "host" TIMEOUT 120)
+
 # Reads the saved state with JUCE's own classes only; it takes them from the shared code library
 # rather than compiling the JUCE modules once more.
 add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")
 target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
 
-# The same work, kept through each way out of the program: the close button, SIGTERM, SIGINT, and
-# a kill once the program has written it down by itself. One at a time: the drags are timed by a
-# user's pace, and four windowed programs at once (under the sanitizers) can fall behind it.
-foreach(way close TERM INT KILL)
+# The same work, kept through each way out of the program: the close button, SIGTERM, SIGINT,
+# SIGHUP, SIGTERM while JUCE's Options menu or its audio settings dialog is open, the display server
+# ending, and a kill once the program has written it down by itself. One at a time: the drags are
+# timed by a user's pace, and several windowed programs at once (under the sanitizers) can fall
+# behind it.
+foreach(way close TERM INT HUP menu dialog display KILL)
     add_test(NAME StandaloneWindowEndToEnd.${way}
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
                 "$<TARGET_FILE:Tulmara_Standalone>"

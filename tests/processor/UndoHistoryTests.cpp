@@ -274,6 +274,54 @@ TEST (ABSlots, SwitchingKeepsEachSlotsEditsAndIsUndoable)
     EXPECT_FLOAT_EQ ((float) paramChild (processor.abSlots[1].state, "depth")["value"], 1.6f);
 }
 
+TEST (ABSlots, EveryStepThroughTheHistoryReturnsToTheSlotOfItsEntry)
+{
+    TulmaraAudioProcessor processor;
+    processor.setParameterValue ("depth", 0.4f);
+    processor.pushUndoSnapshot(); // an edit in A
+    processor.toggleABSlot();     // B starts as A's copy: the entry now stands for B as well
+    processor.setParameterValue ("depth", 1.6f);
+    processor.pushUndoSnapshot(); // B's own edit
+    processor.toggleABSlot();     // back to A's state, in A
+    processor.setParameterValue ("depth", 0.8f);
+    processor.pushUndoSnapshot(); // another edit in A
+    ASSERT_EQ (processor.history.size(), 5u);
+
+    struct Step
+    {
+        bool (TulmaraAudioProcessor::*move)();
+        int slot;
+        float depth;
+    };
+
+    const Step walk[] = {
+        { &TulmaraAudioProcessor::undo, 0, 0.4f },
+        { &TulmaraAudioProcessor::undo, 1, 1.6f },
+        { &TulmaraAudioProcessor::undo, 1, 0.4f }, // before B's edit, still in B
+        { &TulmaraAudioProcessor::undo, 0, 0.0f },
+        { &TulmaraAudioProcessor::redo, 1, 0.4f },
+        { &TulmaraAudioProcessor::redo, 1, 1.6f },
+        { &TulmaraAudioProcessor::redo, 0, 0.4f },
+        { &TulmaraAudioProcessor::redo, 0, 0.8f },
+        { &TulmaraAudioProcessor::undo, 0, 0.4f },
+        { &TulmaraAudioProcessor::undo, 1, 1.6f },
+    };
+
+    for (const auto& step : walk)
+    {
+        const auto position = processor.historyPos;
+        ASSERT_TRUE ((processor.*step.move)());
+        EXPECT_EQ (processor.abSlot, step.slot) << "from entry " << position << " to " << processor.historyPos;
+        EXPECT_FLOAT_EQ (parameter (processor, "depth"), step.depth) << "entry " << processor.historyPos;
+    }
+
+    // Back in B by undo, a switch keeps B's state in B and brings A's back.
+    processor.toggleABSlot();
+    EXPECT_EQ (processor.abSlot, 0);
+    EXPECT_FLOAT_EQ (parameter (processor, "depth"), 0.4f);
+    EXPECT_FLOAT_EQ ((float) paramChild (processor.abSlots[1].state, "depth")["value"], 1.6f);
+}
+
 TEST (ABSlots, CopyMakesBothSlotsTheCurrentStateWithoutAnEntry)
 {
     TulmaraAudioProcessor processor;
