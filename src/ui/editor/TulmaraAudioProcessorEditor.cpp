@@ -525,10 +525,6 @@ HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
 
 void TulmaraAudioProcessorEditor::updateHoverPopover()
 {
-    // The buttons as the window's own mouse events left them. Asking the windowing system for the
-    // buttons now would, on X11, also overwrite the state JUCE follows the events with: a drag read
-    // only after its release (a quick flick, or one the host's busy thread reads late) would then
-    // end at its first move.
     // While a popup, call-out, menu or list is open no help shows. The window under it hears
     // neither the pointer leaving nor coming back (the popup holds the pointer), so after it
     // closes help waits until a move shows the pointer in the window, and then for a new rest.
@@ -540,6 +536,10 @@ void TulmaraAudioProcessorEditor::updateHoverPopover()
         return;
     }
 
+    // The buttons as the window's own mouse events left them. Asking the windowing system for the
+    // buttons now would, on X11, also overwrite the state JUCE follows the events with: a drag read
+    // only after its release (a quick flick, or one the host's busy thread reads late) would then
+    // end at its first move.
     if (! processorRef.userSettings.hoverGuidancePopouts || ! mouseInside || ! windowViewable || manualOverlay.isVisible()
         || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
