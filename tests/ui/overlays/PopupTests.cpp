@@ -399,7 +399,9 @@ TEST_F (SavePopupOnPresetFolder, SaysWhenSavingReplacesAPresetOfThatName)
                    c.replaces ? saved : juce::String ("Mix 12"));
 
         if (! c.replaces)
+        {
             EXPECT_TRUE (folder.getChildFile (saved + ".tulmpreset").deleteFile());
+        }
 
         writePreset ("Mix 12.tulmpreset", "Mix 12");
     }
