@@ -278,6 +278,11 @@ TEST_F (EditorHover, PopupsHoldTheHelpBackUntilThePointerRestsAgainInTheWindow)
     };
     // clang-format on
 
+    // The display's own pointer away from the window: a menu window that closes over it would
+    // otherwise show the window a pointer of its own.
+    juce::Desktop::setMousePosition (editor->getScreenBounds().getBottomRight() + juce::Point<int> (200, 200));
+    pumpMessages();
+
     auto& bubble = A::popover (*editor);
     const auto elsewhere = A::knob (*editor, 2).getBounds().getCentre();
 
