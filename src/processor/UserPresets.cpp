@@ -6,8 +6,6 @@ namespace Tulmara
 {
 namespace
 {
-    constexpr int maxPresetNameLength = 48;
-
     bool hasPresetExtension (const juce::File& file)
     {
         return file.getFileName().endsWithIgnoreCase (userPresetExtension)
@@ -50,9 +48,7 @@ juce::File getUserPresetFolder()
 
 juce::String sanitisePresetName (const juce::String& name)
 {
-    static const juce::String allowed ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 _-()");
-
-    auto result = name.trim().retainCharacters (allowed).trim();
+    auto result = name.trim().retainCharacters (presetNameCharacters).trim();
 
     if (result.length() > maxPresetNameLength)
         result = result.substring (0, maxPresetNameLength).trimEnd();

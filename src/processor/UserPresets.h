@@ -25,6 +25,10 @@ struct UserPresetEntry
     parents when absent (a failure to create it is not reported). */
 juce::File getUserPresetFolder();
 
+/** The characters a preset name may hold, and how many of them at most. */
+inline constexpr const char* presetNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 _-()";
+inline constexpr int maxPresetNameLength = 48;
+
 /** The name trimmed, stripped of every character but letters, digits, space and "_-()", trimmed
     again and cut to 48 characters (then trimmed at the end once more). */
 juce::String sanitisePresetName (const juce::String& name);

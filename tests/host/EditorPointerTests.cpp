@@ -123,4 +123,53 @@ TEST_F (EditorPointer, AQuickDragTurnsAKnob)
 
     editor->removeFromDesktop();
 }
+
+TEST_F (EditorPointer, AfterADragHelpShowsOnlyOnceThePointerRestsAndForWhatIsUnderIt)
+{
+    // The hover dwell on a hand-driven wall clock; frames and events as the X server paces them.
+    juce::int64 wallMs = 100000;
+    editor->setClocks ([] { return juce::Time::getMillisecondCounterHiRes(); }, [&wallMs] { return wallMs; });
+
+    X11TestWindows::HostWindow host (editor->getWidth(), editor->getHeight());
+    embedIn (host.id);
+    setTips (true);
+
+    auto& bubble = A::popover (*editor);
+    const auto restFor = [&] (juce::int64 ms)
+    {
+        runFor (50.0);
+        wallMs += ms;
+        EXPECT_TRUE (runUntilAFrame());
+    };
+
+    // A node dragged away: the help must not be that of the graph the press left.
+    const auto node = 2;
+    const auto from = nodeInWindow (node).roundToInt();
+    const juce::Point<int> by { -70, 50 };
+
+    xdotool (moveTo (from.translated (0, 12)));
+    xdotool (moveTo (from));
+    restFor (300);
+    ASSERT_TRUE (bubble.isVisible());
+    EXPECT_TRUE (bubble.title.startsWith ("NODE "));
+
+    xdotool ({ "mousedown", "1" });
+    xdotool (moveTo (from + by / 2));
+    restFor (2000);
+    EXPECT_FALSE (bubble.isVisible()) << "not while the button is held";
+
+    xdotool (moveTo (from + by));
+    xdotool ({ "mouseup", "1" });
+    restFor (0);
+    ASSERT_NEAR (nodeInWindow (node).x, (float) (from + by).x, 1.0f) << "the node moved";
+    EXPECT_FALSE (bubble.isVisible()) << "not before the pointer rests after the release";
+
+    restFor (300);
+    ASSERT_TRUE (bubble.isVisible());
+    EXPECT_EQ (bubble.title, editor->getHelpAt (from + by).title.toUpperCase());
+    EXPECT_TRUE (bubble.title.startsWith ("NODE ")) << "the node just moved, not the graph it left";
+    EXPECT_NEAR (bubble.getX() + bubble.arrowX, (from + by).x, 1) << "beside the pointer where it rests";
+
+    editor->removeFromDesktop();
+}
 } // namespace

@@ -115,5 +115,5 @@ set_tests_properties(EditorPointerInVirtualDisplay PROPERTIES LABELS "host" TIME
 # node drags run in the main build only.
 if(TULMARA_SANITIZER MATCHES "undefined")
     set_property(TEST EditorPointerInVirtualDisplay APPEND PROPERTY
-        ENVIRONMENT "GTEST_FILTER=-EditorPointer.AQuickDragMovesANode")
+        ENVIRONMENT "GTEST_FILTER=-EditorPointer.AQuickDragMovesANode:EditorPointer.AfterADragHelpShowsOnlyOnceThePointerRestsAndForWhatIsUnderIt")
 endif()

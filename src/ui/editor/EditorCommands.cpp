@@ -169,6 +169,7 @@ void TulmaraAudioProcessorEditor::loadSelectedPreset()
         if (presetIndex >= 0 && presetIndex < Tulmara::initProgramIndex)
             presetBox.setSelectedId (presetIndex + 1, juce::dontSendNotification);
 
+        infoPopover.hideAndClear();
         OverlayPopups::launchMessage (*this, presetBox.getBounds(),
                                       file.existsAsFile() ? "COULD NOT READ THAT PRESET FILE - NOTHING LOADED"
                                                           : "THAT PRESET FILE IS GONE - NOTHING LOADED");

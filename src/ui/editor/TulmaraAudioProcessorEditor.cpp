@@ -482,6 +482,15 @@ void TulmaraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         grabKeyboardFocus();
 }
 
+void TulmaraAudioProcessorEditor::mouseUp (const juce::MouseEvent& e)
+{
+    // A drag brings no moves, so the pointer is where the release says. Help waits for a new
+    // rest there (and, after a click, for the time a press holds it back).
+    hoverMousePos = e.getEventRelativeTo (this).getPosition();
+    mouseInside = getLocalBounds().contains (hoverMousePos);
+    hoverStartMs = std::max (hoverStartMs, wallClock());
+}
+
 HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
 {
     using C = TulmaraHelp::Control;
@@ -516,6 +525,17 @@ HelpEntry TulmaraAudioProcessorEditor::getHelpAt (juce::Point<int> point) const
 
 void TulmaraAudioProcessorEditor::updateHoverPopover()
 {
+    // While a popup, call-out, menu or list is open no help shows. The window under it hears
+    // neither the pointer leaving nor coming back (the popup holds the pointer), so after it
+    // closes help waits until a move shows the pointer in the window, and then for a new rest.
+    if (juce::Component::getNumCurrentlyModalComponents() > 0)
+    {
+        infoPopover.hideAndClear();
+        mouseInside = false;
+        hoverStartMs = wallClock();
+        return;
+    }
+
     // The buttons as the window's own mouse events left them. Asking the windowing system for the
     // buttons now would, on X11, also overwrite the state JUCE follows the events with: a drag read
     // only after its release (a quick flick, or one the host's busy thread reads late) would then

@@ -68,8 +68,10 @@ void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor
     { return safeWindow != nullptr && handler != nullptr ? handler (file) : windowGone; };
 
     auto popup = std::make_unique<SavePresetPopup> (currentPreset, std::move (save), std::move (remove));
+    auto& shown = *popup;
     popup->setLookAndFeel (&window.getLookAndFeel());
     launch (std::move (popup), anchor, window);
+    shown.startEditing();
 }
 
 void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,

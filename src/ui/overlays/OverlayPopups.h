@@ -19,6 +19,7 @@ class TulmaraAudioProcessor;
     closePopupsOf first, so that no popup keeps its look and feel or stays modal after it. */
 namespace OverlayPopups
 {
+    /** Opens the save popup with its name field focused and the offered name selected. */
     void launchSavePresetPopup (juce::Component& window, juce::Rectangle<int> anchor, const juce::File& currentPreset,
                                 SavePresetPopup::SaveHandler onSave, SavePresetPopup::DeleteHandler onDelete);
 

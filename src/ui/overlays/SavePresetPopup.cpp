@@ -8,8 +8,15 @@ SavePresetPopup::SavePresetPopup (const juce::File& preset, SaveHandler saveHand
 {
     const auto hasPreset = currentPreset != juce::File();
 
-    nameEditor.setText (hasPreset ? currentPreset.getFileNameWithoutExtension() : juce::String ("My Tulm Preset"), false);
+    // What the field holds is what saving keeps: typing and pasting pass the same rule as the
+    // name's cleaning, and a file name that breaks it (a file put there by hand) is shown cleaned.
+    nameEditor.setInputRestrictions (Tulmara::maxPresetNameLength, Tulmara::presetNameCharacters);
+    nameEditor.setText (hasPreset ? Tulmara::sanitisePresetName (currentPreset.getFileNameWithoutExtension())
+                                  : juce::String ("My Tulm Preset"),
+                        false);
     nameEditor.onReturnKey = [this] { commit(); };
+    nameEditor.onEscapeKey = [this] { dismissBox(); };
+    nameEditor.onTextChange = [this] { updateReplaceNotice(); };
     addAndMakeVisible (nameEditor);
 
     savePresetButton.setToggleState (true, juce::dontSendNotification);
@@ -21,10 +28,31 @@ SavePresetPopup::SavePresetPopup (const juce::File& preset, SaveHandler saveHand
     addAndMakeVisible (deletePresetButton);
 
     applyColours();
+    updateReplaceNotice();
     updateSize();
 }
 
 SavePresetPopup::~SavePresetPopup() = default;
+
+void SavePresetPopup::startEditing()
+{
+    nameEditor.grabKeyboardFocus();
+    nameEditor.selectAll();
+}
+
+// Saving matches names without regard to case, so this does too.
+void SavePresetPopup::updateReplaceNotice()
+{
+    const auto name = Tulmara::sanitisePresetName (nameEditor.getText());
+    const auto replaces = name.isNotEmpty() && Tulmara::findUserPresetFile (Tulmara::getUserPresetFolder(), name) != juce::File();
+
+    if (replaces == replacesPreset)
+        return;
+
+    replacesPreset = replaces;
+    updateSize();
+    repaint();
+}
 
 void SavePresetPopup::lookAndFeelChanged()
 {
@@ -32,7 +60,8 @@ void SavePresetPopup::lookAndFeelChanged()
     updateSize();
 }
 
-SavePresetPopup::Layout SavePresetPopup::layoutFor (const TulmaraTheme::HardwareLookAndFeel& lf, const juce::String& line, bool isFailure)
+SavePresetPopup::Layout SavePresetPopup::layoutFor (const TulmaraTheme::HardwareLookAndFeel& lf, const juce::String& line, bool isFailure,
+                                                    bool replacesPreset)
 {
     const auto& theme = lf.getCurrentTheme();
     const auto lineFont = TulmaraTheme::getUiFont (lf.fontIndex, 8.4f * lf.fontScale, false);
@@ -54,8 +83,18 @@ SavePresetPopup::Layout SavePresetPopup::layoutFor (const TulmaraTheme::Hardware
 
     const auto editorY = 11 + titleHeight + lineHeight;
     l.nameEditor = { 12, editorY, width - 24, 26 };
-    l.saveButton = { 12, editorY + 33, width - 96, 25 };
-    l.deleteButton = { width - 78, editorY + 33, 66, 25 };
+    auto buttonsY = editorY + 33;
+
+    if (replacesPreset)
+    {
+        const auto noticeHeight = texts.addText (replaceNotice, TulmaraTheme::getUiFont (lf.fontIndex, 8.4f * lf.fontScale, true),
+                                                 theme.colour (TulmaraTheme::mainText), 12, editorY + 30, width - 24, 13);
+        l.notice = texts.texts[2];
+        buttonsY = editorY + 33 + noticeHeight;
+    }
+
+    l.saveButton = { 12, buttonsY, width - 96, 25 };
+    l.deleteButton = { width - 78, buttonsY, 66, 25 };
     l.size = { width, l.saveButton.getBottom() + 10 };
     return l;
 }
@@ -63,7 +102,8 @@ SavePresetPopup::Layout SavePresetPopup::layoutFor (const TulmaraTheme::Hardware
 SavePresetPopup::Layout SavePresetPopup::currentLayout() const
 {
     const auto failed = failureMessage.isNotEmpty();
-    return layoutFor (TulmaraTheme::hardwareLookAndFeelOf (const_cast<SavePresetPopup&> (*this)), failed ? failureMessage : caption, failed);
+    return layoutFor (TulmaraTheme::hardwareLookAndFeelOf (const_cast<SavePresetPopup&> (*this)), failed ? failureMessage : caption, failed,
+                      replacesPreset);
 }
 
 // The call-out box follows its content's size.
@@ -154,6 +194,7 @@ void SavePresetPopup::paint (juce::Graphics& g)
     // A failure takes the caption's place, in the status rose, until the bubble closes.
     const auto l = currentLayout();
 
-    for (const auto* text : { &l.title, &l.line })
-        ManualPages::layoutPageText (*text).draw (g, text->box);
+    for (const auto* text : { &l.title, &l.line, &l.notice })
+        if (text->text.isNotEmpty())
+            ManualPages::layoutPageText (*text).draw (g, text->box);
 }

@@ -21,6 +21,10 @@ struct PresetActionResult
     failed keeps it open and shows why, so nothing is reported done that was not done. A name of
     only blanks closes the bubble and saves nothing.
 
+    The field takes only what a preset name may hold (its characters, 48 at most), so the name
+    seen is the name saved; while it names an existing preset (case aside, as saving matches
+    names), a line under it says that saving replaces that preset. Escape closes the bubble.
+
     The title and the line under it wrap, and the popup grows to show them whole.
 
     Owned by the juce::CallOutBox that shows it (see OverlayPopups::launchSavePresetPopup). */
@@ -44,6 +48,16 @@ public:
     /** DELETE. */
     void deleteCurrent();
 
+    /** Gives the name field the keyboard focus with the whole name selected, so that typing
+        replaces it. Called once the bubble is on screen. */
+    void startEditing();
+
+    /** Whether the field names a preset that exists, which saving would replace. */
+    bool replacesExistingPreset() const noexcept { return replacesPreset; }
+
+    /** Shown under the field while saving would replace an existing preset. */
+    static constexpr const char* replaceNotice = "SAVING REPLACES THE PRESET OF THIS NAME";
+
     /** The failure shown under the title, empty while there is none. */
     const juce::String& getFailureMessage() const noexcept { return failureMessage; }
 
@@ -57,12 +71,14 @@ public:
         wide enough for the line's longest word and tall enough for all its lines. */
     struct Layout
     {
-        ManualPages::PageText title, line;
+        ManualPages::PageText title, line, notice;
         juce::Rectangle<int> nameEditor, saveButton, deleteButton;
         juce::Point<int> size;
     };
 
-    static Layout layoutFor (const TulmaraTheme::HardwareLookAndFeel&, const juce::String& line, bool isFailure);
+    /** With `replacesPreset` the replace notice goes under the field (else the notice is empty). */
+    static Layout layoutFor (const TulmaraTheme::HardwareLookAndFeel&, const juce::String& line, bool isFailure,
+                             bool replacesPreset = false);
     Layout currentLayout() const;
 
     SaveHandler onSave;
@@ -77,9 +93,11 @@ private:
     void updateSize();
     void finish (const PresetActionResult& result);
     void dismissBox();
+    void updateReplaceNotice();
 
     juce::String caption;
     juce::String failureMessage;
+    bool replacesPreset = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavePresetPopup)
 };

@@ -300,6 +300,185 @@ TEST_F (SavePopupOnPresetFolder, ClosingTheWindowFirstLeavesTheFilesAlone)
     pumpMessages();
 }
 
+/** The field keeps to what a preset name may hold, so the name seen is the name saved; typing and
+    pasting both insert at the caret through the field's filter. */
+TEST_F (SavePopupOnPresetFolder, TheFieldHoldsOnlyWhatANameMayHoldAndSavesItAsShown)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String entered;
+        const char* shown;
+    };
+
+    // clang-format off
+    const Case cases[] = {
+        { "a folder separator",         "Drums/Overheads",                            "DrumsOverheads" },
+        { "punctuation and an accent",  juce::CharPointer_UTF8 ("\xc3\x89mile/Mix:2!"), "mileMix2" },
+        { "every allowed kind",         "Bass_2 (old)-B",                             "Bass_2 (old)-B" },
+        { "a tab and a line break",     "Lead\tPad\nX",                               "LeadPadX" },
+        { "56 characters",              "Long Ambient Pad With Slow Attack And Shimmer Tail 0123",
+                                        "Long Ambient Pad With Slow Attack And Shimmer Ta" },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* popup = open ({});
+        ASSERT_NE (popup, nullptr);
+
+        popup->nameEditor.selectAll();
+        popup->nameEditor.insertTextAtCaret (c.entered);
+        EXPECT_EQ (popup->nameEditor.getText(), juce::String (c.shown));
+
+        if (juce::String (c.shown).length() == 48)
+        {
+            popup->nameEditor.insertTextAtCaret ("Z");
+            EXPECT_EQ (popup->nameEditor.getText(), juce::String (c.shown)) << "a full field takes no more";
+        }
+
+        popup->commit();
+        pumpMessages();
+        EXPECT_EQ (window->openBox(), nullptr);
+        EXPECT_TRUE (folder.getChildFile (juce::String (c.shown) + ".tulmpreset").existsAsFile()) << "saved under the name shown";
+    }
+}
+
+TEST_F (SavePopupOnPresetFolder, SaysWhenSavingReplacesAPresetOfThatName)
+{
+    writePreset ("Mix 12.tulmpreset", "Mix 12");
+
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        bool replaces;
+    };
+
+    // clang-format off
+    const Case cases[] = {
+        { "the same name",                "Mix 12",   true },
+        { "another case",                 "mIX 12",   true },
+        { "blanks around it",             "  Mix 12 ", true },
+        { "a slash the field refuses",    "Mix 1/2",  true },
+        { "a shorter name",               "Mix 1",    false },
+        { "a new name",                   "Mix 13",   false },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* popup = open ({});
+        ASSERT_NE (popup, nullptr);
+        EXPECT_FALSE (popup->replacesExistingPreset()) << "the default name is new";
+        const auto plainHeight = popup->getHeight();
+
+        popup->nameEditor.selectAll();
+        popup->nameEditor.insertTextAtCaret (c.typed);
+        pumpMessages();
+
+        EXPECT_EQ (popup->replacesExistingPreset(), c.replaces);
+        const auto l = popup->currentLayout();
+        EXPECT_EQ (l.notice.text, c.replaces ? juce::String (SavePresetPopup::replaceNotice) : juce::String());
+
+        if (c.replaces)
+        {
+            EXPECT_GT (popup->getHeight(), plainHeight) << "the popup grows for the line";
+            EXPECT_GE (l.notice.box.getY(), (float) l.nameEditor.getBottom());
+            EXPECT_LE (l.notice.box.getBottom(), (float) l.saveButton.getY());
+        }
+
+        // Saving still replaces the file, as the name says.
+        const auto saved = popup->nameEditor.getText().trim();
+        popup->commit();
+        pumpMessages();
+        EXPECT_EQ (fileNames().size(), c.replaces ? 1 : 2);
+        EXPECT_EQ (Tulmara::readUserPresetFile (folder.getChildFile ("Mix 12.tulmpreset")).getProperty ("presetName").toString(),
+                   c.replaces ? saved : juce::String ("Mix 12"));
+
+        if (! c.replaces)
+        {
+            EXPECT_TRUE (folder.getChildFile (saved + ".tulmpreset").deleteFile());
+        }
+
+        writePreset ("Mix 12.tulmpreset", "Mix 12");
+    }
+
+    // Opening on the selected preset: saving it again replaces it, and the popup says so at once.
+    auto* popup = open (folder.getChildFile ("Mix 12.tulmpreset"));
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (popup->replacesExistingPreset());
+}
+
+/** A key as the windowing system delivers it: to the focused component, then to its parents
+    until one uses it. */
+void press (juce::Component& focused, const juce::KeyPress& key)
+{
+    for (auto* c = &focused; c != nullptr; c = c->getParentComponent())
+        if (c->keyPressed (key))
+            break;
+
+    pumpMessages();
+}
+
+void type (juce::Component& focused, const juce::String& text)
+{
+    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
+        press (focused, juce::KeyPress ((int) *t, {}, *t));
+}
+
+TEST_F (SavePopupOnPresetFolder, TypingReplacesTheOfferedName)
+{
+    const auto pads = writePreset ("Pads.tulmpreset", "Pads");
+
+    for (const auto& current : { juce::File(), pads })
+    {
+        SCOPED_TRACE (current.getFileName());
+        auto* popup = open (current);
+        ASSERT_NE (popup, nullptr);
+        const auto offered = popup->nameEditor.getText();
+        EXPECT_EQ (popup->nameEditor.getHighlightedRegion(), juce::Range<int> (0, offered.length())) << "all of it selected";
+
+        type (popup->nameEditor, "Vocal/1");
+        EXPECT_EQ (popup->nameEditor.getText(), juce::String ("Vocal1"));
+
+        press (popup->nameEditor, juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_EQ (window->openBox(), nullptr);
+        EXPECT_TRUE (folder.getChildFile ("Vocal1.tulmpreset").existsAsFile());
+        folder.getChildFile ("Vocal1.tulmpreset").deleteFile();
+    }
+}
+
+TEST_F (SavePopupOnPresetFolder, EscapeCancelsWhereverTheFocusIs)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::Component&(SavePresetPopup&)> focused;
+    };
+
+    const Case cases[] = {
+        { "the name field", [] (SavePresetPopup& p) -> juce::Component& { return p.nameEditor; } },
+        { "SAVE PRESET", [] (SavePresetPopup& p) -> juce::Component& { return p.savePresetButton; } },
+        { "the popup", [] (SavePresetPopup& p) -> juce::Component& { return p; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* popup = open ({});
+        ASSERT_NE (popup, nullptr);
+
+        type (popup->nameEditor, "Gone");
+        press (c.focused (*popup), juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_EQ (window->openBox(), nullptr) << "closed";
+        EXPECT_EQ (saves, 0) << "nothing saved";
+        EXPECT_TRUE (fileNames().isEmpty());
+    }
+}
+
 TEST (PopupLifetime, ThePopupsCloseWithTheWindow)
 {
     UniqueHome home;

@@ -221,11 +221,15 @@ TEST (TextFit, SavePopupTitleCaptionMessagesAndButtons)
     {
         for (const auto& line : lines)
         {
-            const auto l = SavePresetPopup::layoutFor (lf, line, line != lines[lines.size() - 1]);
+            const auto l = SavePresetPopup::layoutFor (lf, line, line != lines[lines.size() - 1], true);
             EXPECT_TRUE (fitsItsBox (l.title));
             EXPECT_TRUE (fitsItsBox (l.line));
+            EXPECT_TRUE (fitsItsBox (l.notice));
             EXPECT_EQ (l.line.text, line) << "the whole line";
+            EXPECT_EQ (l.notice.text, juce::String (SavePresetPopup::replaceNotice));
             EXPECT_LE (l.line.box.getBottom(), (float) l.nameEditor.getY());
+            EXPECT_GE (l.notice.box.getY(), (float) l.nameEditor.getBottom());
+            EXPECT_LE (l.notice.box.getBottom(), (float) l.saveButton.getY());
 
             for (const auto& [label, bounds] : { std::pair<juce::String, juce::Rectangle<int>> { "SAVE PRESET", l.saveButton },
                                                  std::pair<juce::String, juce::Rectangle<int>> { "DELETE", l.deleteButton } })
