@@ -4,17 +4,23 @@
 // an ordinary shutdown. While the program runs, a change of state reaches the file a few seconds
 // after it was made, so a program that is killed outright loses at most those seconds.
 //
-// The state is taken on the message thread once a second; the settings file compares it with what
-// it holds and, when it changed, writes itself a few seconds after the last change (its own
-// timer, also on the message thread). It writes a temporary file and renames it over the old one,
-// so the file on disk is always either the old state or the new one, whole.
+// The state is taken on the message thread once a second; when the settings differ from what the
+// file holds and the last change is a few seconds old, they are written (a temporary file renamed
+// over the old one, so the file on disk is always either the old state or the new one, whole). A
+// write that fails is tried again every second and named in the window's title while it fails.
+// A settings file that cannot be used is moved aside at the start, and the window says where.
 
 #include "QuitSignals.h"
+#include "SettingsFile.h"
+#include "processor/StateFormat.h"
+#include "ui/editor/TulmaraAudioProcessorEditor.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <iostream>
 
 namespace
 {
@@ -25,15 +31,7 @@ class TulmaraStandaloneApp final : public juce::JUCEApplication,
                                    private juce::Timer
 {
 public:
-    TulmaraStandaloneApp()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.folderName = "~/.config";
-        options.millisecondsBeforeSaving = writeDelayAfterLastChangeMs;
-        appProperties.setStorageParameters (options);
-    }
+    TulmaraStandaloneApp() = default;
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -42,13 +40,22 @@ public:
 
     void initialise (const juce::String&) override
     {
+        const auto loaded = settings.load (holdsUsableState, juce::Time::getCurrentTime());
+
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(),
+            &settings,
             false);
 
+        // The state as this program writes it is what it read: only a change from here is saved.
+        storePluginState();
+        settings.markAsSaved();
+
         mainWindow->setVisible (true);
+
+        if (const auto message = describeLoad (loaded); message.isNotEmpty())
+            juce::MessageManager::callAsync ([this, message] { showMessage (message); });
 
         quitSignalFd = Tulmara::Platform::installQuitSignalPipe();
 
@@ -67,7 +74,10 @@ public:
         stopTimer();
         storePluginState();
         mainWindow = nullptr;
-        appProperties.saveIfNeeded();
+
+        if (settings.hasUnsavedChanges() && ! settings.save())
+            std::cerr << getApplicationName() << ": could not save the settings to "
+                      << settings.getFile().getFullPathName() << "; the changes of this session are lost.\n";
 
         // Only now: a signal that arrives while the work is being written waits in the pipe.
         if (quitSignalFd >= 0)
@@ -98,7 +108,71 @@ public:
     }
 
 private:
-    void timerCallback() override { storePluginState(); }
+    void timerCallback() override
+    {
+        storePluginState();
+
+        const auto sinceLastChange = juce::Time::getMillisecondCounter() - settings.getLastChangeTime();
+
+        if (settings.hasUnsavedChanges() && (saveFailing || sinceLastChange >= (juce::uint32) writeDelayAfterLastChangeMs))
+            showSaveResult (settings.save());
+    }
+
+    /** The window's title names a failing save for as long as it fails; the first failure of a
+        run of them also shows a message. */
+    void showSaveResult (bool saved)
+    {
+        if (saved != saveFailing)
+            return;
+
+        saveFailing = ! saved;
+
+        if (mainWindow == nullptr)
+            return;
+
+        mainWindow->setName (saveFailing ? getApplicationName() + " - settings not saved, trying again" : getApplicationName());
+
+        if (saveFailing)
+            showMessage ("COULD NOT SAVE THE SETTINGS TO " + shortPath (settings.getFile()) + " - TRYING AGAIN");
+    }
+
+    void showMessage (const juce::String& message)
+    {
+        if (mainWindow != nullptr)
+            if (auto* processor = mainWindow->getAudioProcessor())
+                if (auto* editor = dynamic_cast<TulmaraAudioProcessorEditor*> (processor->getActiveEditor()))
+                    editor->showProgramMessage (message);
+    }
+
+    static juce::String shortPath (const juce::File& file)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return file.isAChildOf (home) ? "~/" + file.getRelativePathFrom (home) : file.getFullPathName();
+    }
+
+    static juce::String describeLoad (const Tulmara::Platform::SettingsFile::LoadResult& loaded)
+    {
+        using Outcome = Tulmara::Platform::SettingsFile::LoadOutcome;
+
+        if (loaded.outcome == Outcome::keptAside)
+            return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. THE OLD FILE IS KEPT AS " + shortPath (loaded.keptAs);
+
+        if (loaded.outcome == Outcome::leftInPlace)
+            return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED";
+
+        return {};
+    }
+
+    /** A settings file is used only when the plug-in's state in it, if any, is one it can read. */
+    static bool holdsUsableState (const juce::PropertySet& properties)
+    {
+        if (! properties.containsKey ("filterState"))
+            return true;
+
+        juce::MemoryBlock block;
+        return block.fromBase64Encoding (properties.getValue ("filterState"))
+            && Tulmara::parseStateBlock (block.getData(), (int) block.getSize()).isValid();
+    }
 
     /** Puts the plug-in's current state into the settings, which write themselves when it
         differs from what they hold. */
@@ -108,7 +182,8 @@ private:
             mainWindow->pluginHolder->savePluginState();
     }
 
-    juce::ApplicationProperties appProperties;
+    Tulmara::Platform::SettingsFile settings { juce::File ("~/.config").getChildFile (getApplicationName() + ".settings") };
+    bool saveFailing = false;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     int quitSignalFd = -1;
 };

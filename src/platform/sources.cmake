@@ -1,8 +1,10 @@
 set(TULMARA_PLATFORM_SOURCES
     src/platform/Desktop.cpp
     src/platform/FatalSignals.cpp
+    src/platform/FileReading.cpp
     src/platform/FileWriting.cpp
     src/platform/QuitSignals.cpp
+    src/platform/SettingsFile.cpp
     src/platform/SystemInfo.cpp
     src/platform/WindowSystemErrors.cpp
     src/platform/WindowViewability.cpp)

@@ -1,6 +1,7 @@
 #include "UserPresets.h"
 
 #include "StateFormat.h"
+#include "platform/FileReading.h"
 
 namespace Tulmara
 {
@@ -26,8 +27,10 @@ namespace
     {
         juce::Array<juce::File> files;
 
+        // Only what could be loaded: a FIFO, device or link to one, an unreadable or oversized
+        // file is left out.
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            if (hasPresetExtension (file))
+            if (hasPresetExtension (file) && Platform::isReadableRegularFile (file, maxUserPresetBytes))
                 files.add (file);
 
         std::sort (files.begin(), files.end(), comesBefore);
@@ -119,14 +122,11 @@ bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file)
 
 juce::ValueTree readUserPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto contents = Platform::readUserFile (file, maxUserPresetBytes);
+
+    if (contents.outcome != Platform::ReadOutcome::read)
         return {};
 
-    juce::MemoryBlock data;
-
-    if (! file.loadFileAsData (data))
-        return {};
-
-    return stateTreeFromUtf8 (static_cast<const char*> (data.getData()), data.getSize());
+    return stateTreeFromUtf8 (static_cast<const char*> (contents.data.getData()), contents.data.getSize());
 }
 } // namespace Tulmara
