@@ -20,6 +20,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <csignal>
 #include <iostream>
 
 namespace
@@ -40,6 +41,10 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Under a file-size limit (as a quota sets one) a write past it then fails and is
+        // reported like a full disk, instead of ending the program with the session's work.
+        std::signal (SIGXFSZ, SIG_IGN);
+
         const auto loaded = settings.load (holdsUsableState, juce::Time::getCurrentTime());
 
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
