@@ -2,6 +2,7 @@
 
 #include "StateFormat.h"
 #include "platform/FileReading.h"
+#include "platform/FileWriting.h"
 
 namespace Tulmara
 {
@@ -90,34 +91,7 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
 bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file)
 {
     const auto xml = state.createXml();
-
-    if (xml == nullptr)
-        return false;
-
-    juce::MemoryOutputStream document;
-    xml->writeTo (document, juce::XmlElement::TextFormat {});
-
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        out.write (document.getData(), document.getDataSize());
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write (a full disk, a file-size limit) is not always reported as an error by the
-    // stream, so the size on disk is checked before the old file is replaced.
-    if (temporary.getFile().getSize() != (juce::int64) document.getDataSize())
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return xml != nullptr && Platform::replaceFileWithText (file, xml->toString());
 }
 
 juce::ValueTree readUserPresetFile (const juce::File& file)

@@ -37,8 +37,9 @@ std::vector<UserPresetEntry> listUserPresets (const juce::File& folder);
     default File when there is none. When several differ only in case, the first in list order. */
 juce::File findUserPresetFile (const juce::File& folder, const juce::String& name);
 
-/** Writes the tree as a preset document: a temporary file is written, checked and only then
-    moved over the target, so a failed write leaves any previous file as it was. */
+/** Writes the tree as a preset document through the checked writer: a temporary file is written,
+    checked and only then moved over the target, so a failed write leaves any previous file as it
+    was (and no temporary file that the list could show). */
 bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file);
 
 /** The repaired state tree of a preset file; invalid when the file is missing, is not a regular

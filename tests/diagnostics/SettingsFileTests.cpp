@@ -163,6 +163,24 @@ TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
     EXPECT_EQ (second.keptAs.loadFileAsString(), "cut <PROPERTIES");
 }
 
+TEST_F (SettingsFileTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    // Every name the file could be kept under is taken, so it cannot be moved.
+    ASSERT_TRUE (path.replaceWithText ("cut <PROPERTIES"));
+    const auto base = path.getFileName() + ".unreadable-20260102-030405";
+
+    for (int n = 1; n < 100; ++n)
+        ASSERT_TRUE (folder.getChildFile (n == 1 ? base : base + "-" + juce::String (n)).replaceWithText ("taken"));
+
+    SettingsFile settings (path);
+    EXPECT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::leftInPlace);
+    EXPECT_EQ (settings.getAllProperties().size(), 0);
+
+    settings.setValue ("windowX", 1);
+    EXPECT_FALSE (settings.save());
+    EXPECT_EQ (path.loadFileAsString(), "cut <PROPERTIES");
+}
+
 TEST_F (SettingsFileTest, NoFileAndALinkToAFileNotMadeYetStartEmptyAndKeepNothingAside)
 {
     SettingsFile none (path);

@@ -44,9 +44,10 @@ add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneS
 target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
 
 # The same work, kept through each way out of the program: the close button, SIGTERM, SIGINT, and
-# a kill once the program has written it down by itself. One at a time: the drags are timed by a
+# a kill once the program has written it down by itself; and through the close button after a
+# start from a settings file cut short, which is kept aside. One at a time: the drags are timed by a
 # user's pace, and four windowed programs at once (under the sanitizers) can fall behind it.
-foreach(way close TERM INT KILL)
+foreach(way close TERM INT KILL aside)
     add_test(NAME StandaloneWindowEndToEnd.${way}
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
                 "$<TARGET_FILE:Tulmara_Standalone>"
