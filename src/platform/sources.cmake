@@ -12,5 +12,6 @@ list(TRANSFORM TULMARA_PLATFORM_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 # Compiled into the standalone program only: its application object.
 set(TULMARA_STANDALONE_SOURCES
-    src/platform/StandaloneApp.cpp)
+    src/platform/StandaloneApp.cpp
+    src/platform/StandaloneSettings.cpp)
 list(TRANSFORM TULMARA_STANDALONE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
