@@ -3,6 +3,7 @@
 #include "CrashHandler.h"
 #include "Diagnostics.h"
 #include "../platform/Desktop.h"
+#include "../platform/FileReading.h"
 #include "../platform/FileWriting.h"
 #include "../platform/SystemInfo.h"
 #include "../processor/TulmaraAudioProcessor.h"
@@ -75,8 +76,12 @@ TelemetrySnapshot captureTelemetry (const juce::String& pluginStateText, juce::T
 
     snapshot.breadcrumbs = record.getBreadcrumbsOldestFirst();
 
+    // The crash handler writes a few kilobytes; anything far larger is not its log.
+    constexpr size_t maxCrashLogBytes = 1024 * 1024;
+
     if (const auto log = getCrashLogFile(); isNonEmptyFile (log))
-        snapshot.crashLogText = log.loadFileAsString();
+        if (const auto contents = Platform::readUserFile (log, maxCrashLogBytes); contents.outcome == Platform::ReadOutcome::read)
+            snapshot.crashLogText = juce::String::createStringFromData (contents.data.getData(), (int) contents.data.getSize());
 
     return snapshot;
 }

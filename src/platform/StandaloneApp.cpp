@@ -5,13 +5,15 @@
 // change of state reaches the file a few seconds after it was made, so a program that is killed
 // outright loses at most those seconds.
 //
-// The state is taken on the message thread once a second; the settings file compares it with what
-// it holds and, when it changed, writes itself a few seconds after the last change (its own
-// timer, also on the message thread). It writes a temporary file and renames it over the old one,
-// so the file on disk is always either the old state or the new one, whole.
+// The state is taken on the message thread once a second; the settings compare it with what the
+// file holds and, when it changed, write it a few seconds after the last change. The file is
+// written to a temporary file renamed over the old one, so the file on disk is always either the
+// old state or the new one, whole. A settings file that cannot be used is moved aside at the
+// start (StandaloneSettings).
 
 #include "DisplayConnection.h"
 #include "QuitSignals.h"
+#include "StandaloneSettings.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -23,22 +25,11 @@
 namespace
 {
 constexpr int stateCheckIntervalMs = 1000;
-constexpr int writeDelayAfterLastChangeMs = 3000;
 
 class TulmaraStandaloneApp final : public juce::JUCEApplication,
                                    private juce::Timer
 {
 public:
-    TulmaraStandaloneApp()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.folderName = "~/.config";
-        options.millisecondsBeforeSaving = writeDelayAfterLastChangeMs;
-        appProperties.setStorageParameters (options);
-    }
-
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -54,11 +45,16 @@ public:
             return;
         }
 
+        settings.load();
+
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(),
+            &settings.getStore(),
             false);
+
+        storePluginState();
+        settings.windowOpened (*mainWindow);
 
         mainWindow->setVisible (true);
 
@@ -75,7 +71,7 @@ public:
         Tulmara::Platform::watchForDisplayLoss ([this]
         {
             storePluginState();
-            appProperties.saveIfNeeded();
+            settings.saveNow();
         });
 
         startTimer (stateCheckIntervalMs);
@@ -86,7 +82,7 @@ public:
         stopTimer();
         storePluginState();
         mainWindow = nullptr;
-        appProperties.saveIfNeeded();
+        settings.saveNow();
 
         // Only now: a signal that arrives while the work is being written waits in the pipe.
         if (quitSignalFd >= 0)
@@ -119,17 +115,20 @@ public:
     }
 
 private:
-    void timerCallback() override { storePluginState(); }
+    void timerCallback() override
+    {
+        storePluginState();
+        settings.saveIfDue();
+    }
 
-    /** Puts the plug-in's current state into the settings, which write themselves when it
-        differs from what they hold. */
+    /** Puts the plug-in's current state into the settings. */
     void storePluginState()
     {
         if (mainWindow != nullptr && mainWindow->pluginHolder != nullptr)
             mainWindow->pluginHolder->savePluginState();
     }
 
-    juce::ApplicationProperties appProperties;
+    Tulmara::Platform::StandaloneSettings settings { getApplicationName() };
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     int quitSignalFd = -1;
 };

@@ -1,6 +1,8 @@
 #include "UserPresets.h"
 
 #include "StateFormat.h"
+#include "platform/FileReading.h"
+#include "platform/FileWriting.h"
 
 namespace Tulmara
 {
@@ -24,8 +26,10 @@ namespace
     {
         juce::Array<juce::File> files;
 
+        // Only what could be loaded: a FIFO, device or link to one, an unreadable or oversized
+        // file is left out.
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            if (hasPresetExtension (file))
+            if (hasPresetExtension (file) && Platform::isReadableRegularFile (file, maxUserPresetBytes))
                 files.add (file);
 
         std::sort (files.begin(), files.end(), comesBefore);
@@ -83,46 +87,16 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
 bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file)
 {
     const auto xml = state.createXml();
-
-    if (xml == nullptr)
-        return false;
-
-    juce::MemoryOutputStream document;
-    xml->writeTo (document, juce::XmlElement::TextFormat {});
-
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        out.write (document.getData(), document.getDataSize());
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write (a full disk, a file-size limit) is not always reported as an error by the
-    // stream, so the size on disk is checked before the old file is replaced.
-    if (temporary.getFile().getSize() != (juce::int64) document.getDataSize())
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return xml != nullptr && Platform::replaceFileWithText (file, xml->toString());
 }
 
 juce::ValueTree readUserPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto contents = Platform::readUserFile (file, maxUserPresetBytes);
+
+    if (contents.outcome != Platform::ReadOutcome::read)
         return {};
 
-    juce::MemoryBlock data;
-
-    if (! file.loadFileAsData (data))
-        return {};
-
-    return stateTreeFromUtf8 (static_cast<const char*> (data.getData()), data.getSize());
+    return stateTreeFromUtf8 (static_cast<const char*> (contents.data.getData()), contents.data.getSize());
 }
 } // namespace Tulmara

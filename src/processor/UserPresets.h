@@ -33,20 +33,26 @@ inline constexpr int maxPresetNameLength = 48;
     again and cut to 48 characters (then trimmed at the end once more). */
 juce::String sanitisePresetName (const juce::String& name);
 
-/** Every preset file in the folder, sorted by file name ignoring case. */
+/** Every preset file in the folder that could be loaded (a readable regular file, or a link to
+    one, of at most maxUserPresetBytes), sorted by file name ignoring case. */
 std::vector<UserPresetEntry> listUserPresets (const juce::File& folder);
 
 /** The preset file in the folder whose name is `name` plus the extension, ignoring case, or a
     default File when there is none. When several differ only in case, the first in list order. */
 juce::File findUserPresetFile (const juce::File& folder, const juce::String& name);
 
-/** Writes the tree as a preset document: a temporary file is written, checked and only then
-    moved over the target, so a failed write leaves any previous file as it was. */
+/** Writes the tree as a preset document through the checked writer: a temporary file is written,
+    checked and only then moved over the target, so a failed write leaves any previous file as it
+    was (and no temporary file that the list could show). */
 bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file);
 
-/** The repaired state tree of a preset file; invalid when the file is missing, is a folder, does
-    not parse as XML or has another root tag. */
+/** The repaired state tree of a preset file; invalid when the file is missing, is not a regular
+    file (a FIFO or a device is never opened so that it could block), is larger than
+    maxUserPresetBytes, cannot be read, does not parse as XML or has another root tag. */
 juce::ValueTree readUserPresetFile (const juce::File& file);
 
 inline constexpr const char* userPresetExtension = ".tulmpreset";
+
+/** The largest preset file that is listed or read; a saved preset is a few kilobytes. */
+inline constexpr size_t maxUserPresetBytes = 1024 * 1024;
 } // namespace Tulmara

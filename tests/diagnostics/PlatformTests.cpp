@@ -1,8 +1,10 @@
 #include "TemporaryHome.h"
 
 #include "platform/Desktop.h"
+#include "platform/FileReading.h"
 #include "platform/FileWriting.h"
 #include "platform/SystemInfo.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -204,6 +207,215 @@ TEST (ReplaceFileWithText, ReportsEveryFailedWriteAndLeavesTheOldFile)
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
             << "no temporary file left behind";
     }
+}
+
+TEST (ReplaceFileWithText, EachLateStepIsCheckedAndNoneIsLeftOut)
+{
+    TemporaryHome home;
+    const auto target = home.getFolder().getChildFile ("settings.txt");
+    ASSERT_TRUE (replaceFileWithText (target, "old"));
+
+    // The real calls, recorded: the mode is set and the data synced on the temporary file's own
+    // descriptor, and only then is that file renamed over the target.
+    {
+        juce::StringArray steps;
+        int chmodFd = -1, syncFd = -1;
+        auto calls = FileWritingCalls::system();
+        calls.fchmod = [&] (int fd, mode_t mode) { steps.add ("fchmod"); chmodFd = fd; return ::fchmod (fd, mode); };
+        calls.fsync = [&] (int fd) { steps.add ("fsync"); syncFd = fd; return ::fsync (fd); };
+        calls.rename = [&] (const char* from, const char* to)
+        {
+            steps.add ("rename");
+            EXPECT_EQ (juce::File (from).getParentDirectory(), target.getParentDirectory());
+            EXPECT_EQ (juce::File (from).loadFileAsString(), "new") << "the renamed file holds the whole text";
+            EXPECT_EQ (juce::String (to), target.getFullPathName());
+            return ::rename (from, to);
+        };
+
+        ASSERT_TRUE (replaceFileWithText (target, "new", calls));
+        EXPECT_EQ (steps, juce::StringArray ({ "fchmod", "fsync", "rename" }));
+        EXPECT_GE (syncFd, 0);
+        EXPECT_EQ (syncFd, chmodFd);
+        EXPECT_EQ (target.loadFileAsString(), "new");
+    }
+
+    // Each of them failing fails the write, leaves the target and removes the temporary file.
+    const auto failWith = [] (int error) { return [error] (auto...) { errno = error; return -1; }; };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (FileWritingCalls&)> plant;
+    };
+
+    const Case cases[] = {
+        { "fchmod refused", [&] (FileWritingCalls& c) { c.fchmod = failWith (EPERM); } },
+        { "fsync fails (the data never reached the disk)", [&] (FileWritingCalls& c) { c.fsync = failWith (EIO); } },
+        { "rename fails", [&] (FileWritingCalls& c) { c.rename = failWith (EXDEV); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto calls = FileWritingCalls::system();
+        c.plant (calls);
+
+        EXPECT_FALSE (replaceFileWithText (target, "lost", calls));
+        EXPECT_EQ (target.loadFileAsString(), "new");
+        EXPECT_EQ (home.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+        EXPECT_EQ (home.getFolder().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file left";
+    }
+}
+
+TEST (ReplaceFileWithText, KeepsTheModeAndWritesThroughLinks)
+{
+    TemporaryHome home;
+    const auto folder = home.getFolder();
+    const auto modeOf = [] (const juce::File& f)
+    {
+        struct stat info {};
+        return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
+    };
+
+    // A new file is an ordinary one; a replaced one keeps its own mode, private or shared.
+    const auto fresh = folder.getChildFile ("fresh.txt");
+    ASSERT_TRUE (replaceFileWithText (fresh, "a"));
+    EXPECT_EQ (modeOf (fresh), 0644);
+
+    for (const int mode : { 0600, 0640, 0664 })
+    {
+        ASSERT_EQ (::chmod (fresh.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        ASSERT_TRUE (replaceFileWithText (fresh, "b"));
+        EXPECT_EQ (modeOf (fresh), mode);
+    }
+
+    // A link, relative or absolute, and a chain of them, as a dotfiles manager makes: the file
+    // at the end is written, every link stays a link.
+    const auto real = folder.getChildFile ("dotfiles/real.settings");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory());
+    ASSERT_TRUE (real.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto absolute = folder.getChildFile ("absolute.settings");
+    const auto relative = folder.getChildFile ("relative.settings");
+    const auto chained = folder.getChildFile ("chained.settings");
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), absolute.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("dotfiles/real.settings", relative.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("relative.settings", chained.getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& link : { absolute, relative, chained })
+    {
+        SCOPED_TRACE (link.getFileName());
+        const auto text = "through " + link.getFileName();
+        ASSERT_TRUE (replaceFileWithText (link, text));
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (real.loadFileAsString(), text);
+        EXPECT_EQ (modeOf (real), 0600);
+    }
+
+    // A link to a file not made yet makes that file.
+    const auto dangling = folder.getChildFile ("dangling.settings");
+    ASSERT_EQ (::symlink ("dotfiles/later.settings", dangling.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (replaceFileWithText (dangling, "made"));
+    EXPECT_TRUE (dangling.isSymbolicLink());
+    EXPECT_EQ (folder.getChildFile ("dotfiles/later.settings").loadFileAsString(), "made");
+}
+
+TEST (ReplaceFileWithText, LeftoversOfACutOffWriteAreRemovedAndNothingElse)
+{
+    TemporaryHome home;
+    const auto folder = home.getFolder();
+    const auto target = folder.getChildFile ("Tulmara.settings");
+    ASSERT_TRUE (target.replaceWithText ("kept"));
+
+    // What a write killed after mkstemp leaves, made the way the writer makes it.
+    auto pattern = folder.getChildFile (".Tulmara.settings.saving-XXXXXX").getFullPathName().toStdString();
+    const auto fd = mkstemp (pattern.data());
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+    const juce::File leftover { juce::String (pattern) };
+
+    const juce::StringArray others { ".Tulmara.settings.saving-backup1", ".Tulmara.settings.backup", ".other.saving-abcdef", "Tulmara.settings.old" };
+
+    for (const auto& name : others)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("user's"));
+
+    const auto folderLookalike = folder.getChildFile (".Tulmara.settings.saving-folder");
+    ASSERT_TRUE (folderLookalike.createDirectory());
+
+    EXPECT_EQ (removeLeftoverTemporaryFiles (target), 1);
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_TRUE (folderLookalike.isDirectory());
+
+    for (const auto& name : others)
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+}
+
+//==============================================================================
+TEST (ReadUserFile, ReadsRegularFilesAndLinksToThemWhole)
+{
+    TemporaryHome home;
+    const auto file = home.getFolder().getChildFile ("preset.xml");
+    const auto link = home.getFolder().getChildFile ("link.xml");
+    ASSERT_TRUE (file.replaceWithText ("0123456789"));
+    ASSERT_EQ (::symlink (file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& f : { file, link })
+    {
+        const auto contents = readUserFile (f, 10);
+        EXPECT_EQ (contents.outcome, ReadOutcome::read);
+        EXPECT_EQ (contents.data.toString(), "0123456789");
+        EXPECT_TRUE (isReadableRegularFile (f, 10));
+    }
+
+    EXPECT_EQ (readUserFile (home.getFolder().getChildFile ("missing"), 10).outcome, ReadOutcome::missing);
+    EXPECT_EQ (readUserFile (juce::File(), 10).outcome, ReadOutcome::missing);
+}
+
+TEST (ReadUserFile, RefusesHostileFilesWithoutBlocking)
+{
+    TemporaryHome home;
+    constexpr size_t limit = 4096;
+
+    for (const auto& c : hostileFiles (limit, "<valid/>"))
+    {
+        SCOPED_TRACE (c.name);
+
+        if (skipHostileFile (c))
+            continue;
+
+        const auto file = home.getFolder().getChildFile (juce::File::createLegalFileName (c.name));
+        ASSERT_TRUE (c.make (file));
+
+        const auto contents = withinTimeLimit (juce::String ("reading a ") + c.name, [&] { return readUserFile (file, limit); });
+
+        // An empty or cut file is read as it is: what it holds is for the caller to refuse.
+        const auto isRegularAndSmall = juce::String (c.name) == "empty" || juce::String (c.name) == "cut short" || juce::String (c.name) == "random bytes";
+        EXPECT_EQ (contents.outcome == ReadOutcome::read, isRegularAndSmall);
+        EXPECT_EQ (isReadableRegularFile (file, limit), isRegularAndSmall);
+        EXPECT_LE (contents.data.getSize(), limit);
+
+        if (! isRegularAndSmall)
+        {
+            EXPECT_EQ (contents.data.getSize(), 0u);
+        }
+    }
+}
+
+TEST (ReadUserFile, StopsReadingAtTheLimitWhateverTheSizeSays)
+{
+    // A file in /proc says it is empty and yet holds text, as a file still growing holds more than
+    // its size said when it was opened: the reader takes no more than the limit and one byte.
+    const juce::File status ("/proc/self/status");
+    ASSERT_EQ (status.getSize(), 0);
+
+    const auto whole = readUserFile (status, 1 << 20);
+    ASSERT_EQ (whole.outcome, ReadOutcome::read);
+    ASSERT_GT (whole.data.getSize(), 64u);
+
+    const auto cut = readUserFile (status, 64);
+    EXPECT_EQ (cut.outcome, ReadOutcome::tooLarge);
+    EXPECT_EQ (cut.data.getSize(), 0u);
 }
 
 TEST (Clipboard, WithoutADisplayReportsFailure)

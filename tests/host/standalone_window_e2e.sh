@@ -12,6 +12,9 @@
 # the status Xlib gives it); or "KILL" (killed outright once the program has had time to write the
 # work down by itself; nothing runs on the way out). Before every way out but "close" and "KILL",
 # Ctrl+Shift+Z redoes the second drag: a change only the way out itself can save.
+# "aside" starts with a settings file cut short by another program: it is kept beside itself with
+# its bytes, the window's message about it is closed with a click, and the work is saved as by
+# "close".
 set -u
 program=$1
 closer=$2
@@ -41,6 +44,15 @@ mkdir -p "$HOME"
 
 fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
 
+settingsFile="$HOME/.config/Tulmara.settings"
+cutSettings='<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="filterState" val="VC2!'
+if [ "$way" = aside ]; then
+    mkdir -p "$HOME/.config"
+    printf '%s' "$cutSettings" >"$settingsFile"
+fi
+
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
@@ -69,6 +81,14 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 left=$((X + 4))
 top=$((Y + HEIGHT - 4 - 660))
 startWidth=$WIDTH
+
+# The message about the kept file waits for a click; one on the title bar closes it.
+if [ "$way" = aside ]; then
+    xdotool mousemove "$((X + WIDTH / 2))" "$((Y + 8))"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.4
+fi
 
 drag() { # x y dx dy, in editor coordinates, in small steps
     local x=$(($left + $1)) y=$(($top + $2)) steps=10 i
@@ -105,7 +125,6 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -lt "$startWidth" ] || fail "the corner did not resize the window ($startWidth -> $WIDTH)"
 
 # Leave the program, and read what it saved.
-settingsFile="$HOME/.config/Tulmara.settings"
 savedDepth() { "$probe" "$settingsFile" 2>/dev/null | sed -n 's/^depth=//p'; }
 # 30 px of a 250 px drag range over depth 0..2 is about 0.24; with the second drag it is about 0.72.
 expected="0.1 0.4"
@@ -123,7 +142,7 @@ waitForExit() { # seconds; sets status (124 when the program is still running)
 }
 
 case $way in
-    close)
+    close|aside)
         for _ in $(seq 30); do
             "$closer" close Tulmara >/dev/null 2>&1
             waitForExit 1
@@ -202,4 +221,10 @@ trace=$(echo "$state" | sed -n 's/^settings.outputPeakTrace=//p')
 [ "$trace" = "0" ] || [ "$trace" = "false" ] || fail "the settings panel did not switch the peak trace off ($trace)"
 
 depthAsExpected "$depth" || fail "saved depth $depth is not the last value the user set"
+
+if [ "$way" = aside ]; then
+    kept=("$HOME"/.config/Tulmara.settings.unreadable-*)
+    [ "${#kept[@]}" -eq 1 ] && [ -f "${kept[0]}" ] || fail "the unreadable settings file was not kept beside itself"
+    [ "$(cat "${kept[0]}")" = "$cutSettings" ] || fail "the kept settings file does not hold the bytes it held"
+fi
 echo "PASS"

@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 #include "diagnostics/TemporaryHome.h"
+#include "support/HostileFiles.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -314,6 +315,54 @@ TEST_F (UserPresetFiles, BrokenFilesLoadNothingAndPushNothing)
     EXPECT_EQ (parameter (processor, "mix"), 1.0f);
     EXPECT_EQ (processor.eqNodes[4].freq, 1000.0f);
     expectAllFinite (processor);
+}
+
+TEST_F (UserPresetFiles, HostileFilesAreNeitherListedNorLoadedAndNeverBlock)
+{
+    TulmaraAudioProcessor source;
+    source.setParameterValue ("depth", 1.25f);
+    ASSERT_TRUE (source.saveUserPreset ("Valid"));
+    const auto valid = folder.getChildFile ("Valid.tulmpreset").loadFileAsString();
+    ASSERT_TRUE (folder.getChildFile ("Valid.tulmpreset").deleteFile());
+
+    for (const auto& c : hostileFiles (Tulmara::maxUserPresetBytes, valid))
+    {
+        SCOPED_TRACE (c.name);
+
+        if (skipHostileFile (c))
+            continue;
+
+        const auto file = folder.getChildFile ("Hostile.tulmpreset");
+        ASSERT_TRUE (c.make (file));
+
+        // Listed only when it could be loaded: a regular file the user may read, within the limit.
+        const auto contentOnly = juce::String (c.name) == "empty" || juce::String (c.name) == "cut short" || juce::String (c.name) == "random bytes";
+        const auto listed = withinTimeLimit ("listing a " + juce::String (c.name), [] { return Tulmara::listUserPresets (Tulmara::getUserPresetFolder()); });
+        EXPECT_EQ (listed.size(), contentOnly ? 1u : 0u);
+
+        const auto tree = withinTimeLimit ("reading a " + juce::String (c.name), [file] { return Tulmara::readUserPresetFile (file); });
+        EXPECT_FALSE (tree.isValid());
+
+        TulmaraAudioProcessor processor;
+        const auto before = stateBlock (processor);
+        EXPECT_FALSE (processor.loadUserPreset (file));
+        EXPECT_EQ (stateBlock (processor), before);
+        EXPECT_EQ (processor.history.size(), 1u);
+
+        ASSERT_TRUE (file.isDirectory() ? file.deleteRecursively() : file.deleteFile());
+    }
+
+    // The same text as a regular file within the limit, and through a link, loads.
+    ASSERT_TRUE (folder.getChildFile ("Valid.tulmpreset").replaceWithText (valid, false, false, nullptr));
+    ASSERT_EQ (::symlink ("Valid.tulmpreset", folder.getChildFile ("Linked.tulmpreset").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (Tulmara::listUserPresets (folder).size(), 2u);
+
+    for (const auto& entry : Tulmara::listUserPresets (folder))
+    {
+        TulmaraAudioProcessor processor;
+        ASSERT_TRUE (processor.loadUserPreset (entry.file)) << entry.name;
+        EXPECT_EQ (parameter (processor, "depth"), 1.25f);
+    }
 }
 
 //==============================================================================

@@ -182,6 +182,11 @@ void TulmaraAudioProcessorEditor::loadSelectedPreset()
     repaint();
 }
 
+void TulmaraAudioProcessorEditor::showProgramMessage (const juce::String& message)
+{
+    OverlayPopups::launchMessage (*this, settingsButton.getBounds(), message);
+}
+
 void TulmaraAudioProcessorEditor::pushUndoAndRefresh()
 {
     processorRef.pushUndoSnapshot();

@@ -124,6 +124,10 @@ public:
     void pickWordmarkColor();
     void openSaveUserPresetPopup();
 
+    /** A one-line message from the program around the window (the standalone's settings file),
+        shown as the presets box shows its own, next to the SETTINGS button. */
+    void showProgramMessage (const juce::String& message);
+
     /** The hover help of a point in window coordinates; changes nothing. */
     HelpEntry getHelpAt (juce::Point<int> point) const;
 

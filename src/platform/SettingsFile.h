@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace Tulmara::Platform
+{
+/** The standalone program's settings file, held in memory as the property set that JUCE's
+    standalone window reads and writes (the plug-in's state, the audio device setup, the window's
+    place), in the XML form of JUCE's own properties file.
+
+    The file is read as any file from the user's folders is, and a file the program cannot use is
+    never overwritten: it is moved aside beside itself and the settings start empty. It is written
+    whole through the checked writer, and only when the settings differ from what was last read
+    from it or written to it, so a program that changed nothing never puts its older state over
+    what another copy of the program wrote meanwhile. Message thread only. */
+class SettingsFile final : public juce::PropertySet
+{
+public:
+    /** The most a settings file may hold: a larger file is not read, and settings that would
+        make one are not written. */
+    static constexpr size_t maxBytes = 1024 * 1024;
+
+    explicit SettingsFile (const juce::File& file);
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    enum class LoadOutcome
+    {
+        loaded,        // the file was read
+        absent,        // there is no file yet
+        keptAside,     // the file could not be used; it was renamed to `keptAs`
+        leftInPlace    // the file could not be used nor renamed: it stays, and nothing is written
+    };
+
+    struct LoadResult
+    {
+        LoadOutcome outcome = LoadOutcome::absent;
+        juce::File keptAs;
+    };
+
+    /** Deletes what saves that were cut off left beside the file, then reads it. A file that is
+        not a readable regular file of at most maxBytes, is not a settings document, or whose
+        settings `isUsable` refuses, is renamed to "<name>.unreadable-<date>-<time>" (`now`) and
+        the settings start empty. */
+    LoadResult load (const std::function<bool (const juce::PropertySet&)>& isUsable, juce::Time now);
+
+    /** Whether the settings differ from what the file was last read or written with. */
+    bool hasUnsavedChanges();
+
+    /** The millisecond counter at the last change of a setting. */
+    juce::uint32 getLastChangeTime() const noexcept { return lastChangeMs; }
+
+    /** Takes the settings held now as what the file holds: only a later change makes them
+        unsaved. */
+    void markAsSaved();
+
+    /** Writes the settings. False, with the file as it was, when the write failed, the text
+        would be above maxBytes, or the file could not be used and was left in place. */
+    bool save();
+
+    /** The file's text for the settings held now. */
+    juce::String createText();
+
+private:
+    void propertyChanged() override;
+
+    const juce::File file;
+    juce::StringPairArray saved;
+    juce::uint32 lastChangeMs = 0;
+    bool mayWrite = true;
+};
+} // namespace Tulmara::Platform

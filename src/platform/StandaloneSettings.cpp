@@ -1,0 +1,109 @@
+#include "StandaloneSettings.h"
+
+#include "processor/StateFormat.h"
+#include "ui/editor/TulmaraAudioProcessorEditor.h"
+
+#include <csignal>
+#include <iostream>
+
+namespace Tulmara::Platform
+{
+namespace
+{
+    constexpr juce::uint32 writeDelayAfterLastChangeMs = 3000;
+
+    /** A settings file is used only when the plug-in's state in it, if any, is one it can read. */
+    bool holdsUsableState (const juce::PropertySet& properties)
+    {
+        if (! properties.containsKey ("filterState"))
+            return true;
+
+        juce::MemoryBlock block;
+        return block.fromBase64Encoding (properties.getValue ("filterState"))
+            && parseStateBlock (block.getData(), (int) block.getSize()).isValid();
+    }
+
+    juce::String shortPath (const juce::File& f)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return f.isAChildOf (home) ? "~/" + f.getRelativePathFrom (home) : f.getFullPathName();
+    }
+} // namespace
+
+StandaloneSettings::StandaloneSettings (const juce::String& name)
+    : applicationName (name),
+      file (juce::File ("~/.config").getChildFile (name + ".settings"))
+{
+}
+
+void StandaloneSettings::load()
+{
+    // Under a file-size limit (as a quota sets one) a write past it then fails and is reported
+    // like a full disk, instead of ending the program and the session's work with it.
+    std::signal (SIGXFSZ, SIG_IGN);
+
+    loaded = file.load (holdsUsableState, juce::Time::getCurrentTime());
+}
+
+void StandaloneSettings::windowOpened (juce::StandaloneFilterWindow& w)
+{
+    window = &w;
+    file.markAsSaved();
+
+    if (const auto message = describeLoad(); message.isNotEmpty())
+        juce::MessageManager::callAsync ([this, message] { showMessage (message); });
+}
+
+void StandaloneSettings::saveIfDue()
+{
+    const auto sinceLastChange = juce::Time::getMillisecondCounter() - file.getLastChangeTime();
+
+    if (file.hasUnsavedChanges() && (saveFailing || sinceLastChange >= writeDelayAfterLastChangeMs))
+        showSaveResult (file.save());
+}
+
+bool StandaloneSettings::saveNow()
+{
+    if (! file.hasUnsavedChanges() || file.save())
+        return true;
+
+    std::cerr << applicationName << ": could not save the settings to " << file.getFile().getFullPathName()
+              << "; the changes of this session are lost.\n";
+    return false;
+}
+
+/** The window's title names a failing write for as long as it fails; the first failure of a run
+    of them also shows a message. */
+void StandaloneSettings::showSaveResult (bool saved)
+{
+    if (saved != saveFailing)
+        return;
+
+    saveFailing = ! saved;
+
+    if (window != nullptr)
+        window->setName (saveFailing ? applicationName + " - settings not saved, trying again" : applicationName);
+
+    if (saveFailing)
+        showMessage ("COULD NOT SAVE THE SETTINGS TO " + shortPath (file.getFile()) + " - TRYING AGAIN");
+}
+
+void StandaloneSettings::showMessage (const juce::String& message)
+{
+    if (window != nullptr)
+        if (auto* processor = window->getAudioProcessor())
+            if (auto* editor = dynamic_cast<TulmaraAudioProcessorEditor*> (processor->getActiveEditor()))
+                editor->showProgramMessage (message);
+}
+
+juce::String StandaloneSettings::describeLoad() const
+{
+    if (loaded.outcome == SettingsFile::LoadOutcome::keptAside)
+        return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. THE OLD FILE IS KEPT AS " + shortPath (loaded.keptAs);
+
+    if (loaded.outcome == SettingsFile::LoadOutcome::leftInPlace)
+        return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED";
+
+    return {};
+}
+} // namespace Tulmara::Platform

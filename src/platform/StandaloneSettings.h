@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SettingsFile.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace Tulmara::Platform
+{
+/** The standalone program's settings file (~/.config/<name>.settings) as its window uses it: read
+    before the window is made, with a file that cannot be used moved aside and the window telling
+    where; written a few seconds after the last change, a failed write tried again every second
+    and named in the window's title while it fails; written at the way out when anything changed,
+    and a failure then said on the standard error stream. Message thread only. */
+class StandaloneSettings
+{
+public:
+    explicit StandaloneSettings (const juce::String& applicationName);
+
+    /** Reads the file. Call before the window is made. */
+    void load();
+
+    /** What JUCE's standalone window reads and writes. */
+    juce::PropertySet& getStore() noexcept { return file; }
+
+    /** The window has been made and has put its state in the store: that state counts as the
+        one read, so only a change from here is written. Shows the message about a file that was
+        moved aside. */
+    void windowOpened (juce::StandaloneFilterWindow& window);
+
+    /** Once a second, after the window's state was put in the store. */
+    void saveIfDue();
+
+    /** Writes any change now; says so on the standard error stream when it cannot. For the way
+        out, once the window has put its state in the store (or is gone). */
+    bool saveNow();
+
+private:
+    void showSaveResult (bool saved);
+    void showMessage (const juce::String& message);
+    juce::String describeLoad() const;
+
+    const juce::String applicationName;
+    SettingsFile file;
+    SettingsFile::LoadResult loaded;
+    juce::Component::SafePointer<juce::StandaloneFilterWindow> window;
+    bool saveFailing = false;
+};
+} // namespace Tulmara::Platform

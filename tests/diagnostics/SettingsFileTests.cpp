@@ -1,0 +1,294 @@
+#include "TemporaryHome.h"
+
+#include "platform/SettingsFile.h"
+#include "support/HostileFiles.h"
+
+#include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+using Tulmara::Platform::SettingsFile;
+using Outcome = SettingsFile::LoadOutcome;
+
+const juce::Time loadTime (2026, 0, 2, 3, 4, 5, 0, true);
+
+/** Settings as JUCE's standalone window keeps them: the plug-in's state (base-64 text), the audio
+    setup (XML) and the window's place. */
+juce::StringPairArray typicalSettings()
+{
+    juce::StringPairArray s;
+    s.set ("filterState", juce::String::repeatedString ("VC2!AAAAAAAAAAAAAAAA", 40));
+    s.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\"/>");
+    s.set ("shouldMuteInput", "1");
+    s.set ("windowX", "120");
+    return s;
+}
+
+/** Writes the settings with JUCE's own properties file, as every earlier version did. */
+void writeWithJuce (const juce::File& file, const juce::StringPairArray& settings)
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile juceFile (file, options);
+
+    for (int i = 0; i < settings.size(); ++i)
+        juceFile.setValue (settings.getAllKeys()[i], settings.getAllValues()[i]);
+
+    ASSERT_TRUE (juceFile.save());
+}
+
+juce::StringPairArray readWithJuce (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile juceFile (file, options);
+    return juceFile.getAllProperties();
+}
+
+/** The kind of thing at the path, links not followed; 0 when there is nothing. */
+mode_t kindOf (const juce::File& f)
+{
+    struct stat info {};
+    return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+bool refusesDamagedState (const juce::PropertySet& s) { return s.getValue ("filterState") != "damaged"; }
+
+class SettingsFileTest : public testing::Test
+{
+protected:
+    TemporaryHome home;
+    const juce::File folder = home.getFolder().getChildFile (".config");
+    const juce::File path = folder.getChildFile ("Tulmara.settings");
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+};
+
+TEST_F (SettingsFileTest, ReadsAndWritesTheFormatOfJucesPropertiesFile)
+{
+    writeWithJuce (path, typicalSettings());
+    juce::MemoryBlock juceBytes;
+    ASSERT_TRUE (path.loadFileAsData (juceBytes));
+
+    SettingsFile settings (path);
+    ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    EXPECT_EQ (settings.getAllProperties(), typicalSettings());
+    EXPECT_FALSE (settings.hasUnsavedChanges());
+
+    // Written back unchanged, the file is what JUCE wrote, byte for byte.
+    ASSERT_TRUE (settings.save());
+    juce::MemoryBlock ourBytes;
+    ASSERT_TRUE (path.loadFileAsData (ourBytes));
+    EXPECT_EQ (ourBytes, juceBytes);
+
+    settings.setValue ("windowX", 300);
+    ASSERT_TRUE (settings.save());
+    EXPECT_EQ (readWithJuce (path)["windowX"], "300");
+    EXPECT_EQ (readWithJuce (path)["audioSetup"], typicalSettings()["audioSetup"]);
+}
+
+TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
+{
+    juce::String valid;
+    {
+        const auto source = home.getFolder().getChildFile ("valid.settings");
+        writeWithJuce (source, typicalSettings());
+        valid = source.loadFileAsString();
+    }
+
+    auto cases = hostileFiles (SettingsFile::maxBytes, valid);
+    cases.push_back ({ "damaged plug-in state", [] (const juce::File& f)
+                       {
+                           auto s = typicalSettings();
+                           s.set ("filterState", "damaged");
+                           writeWithJuce (f, s);
+                           return f.existsAsFile();
+                       } });
+    cases.push_back ({ "document type with entities", [valid] (const juce::File& f)
+                       { return f.replaceWithText ("<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [<!ENTITY a \"aaaaaaaa\">]>\n"
+                                                   + valid.fromFirstOccurrenceOf ("?>", false, false)); } });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (skipHostileFile (c))
+            continue;
+
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (c.make (path));
+        const auto kind = kindOf (path);
+        juce::MemoryBlock bytes;
+
+        if (kind == S_IFREG && ! juce::String (c.name).contains ("unreadable"))
+        {
+            ASSERT_TRUE (path.loadFileAsData (bytes));
+        }
+
+        SettingsFile settings (path);
+        const auto loaded = withinTimeLimit (juce::String ("loading settings that are a ") + c.name,
+                                             [&] { return settings.load (refusesDamagedState, loadTime); });
+
+        ASSERT_EQ (loaded.outcome, Outcome::keptAside);
+        EXPECT_EQ (loaded.keptAs, folder.getChildFile ("Tulmara.settings.unreadable-20260102-030405"));
+        EXPECT_EQ (kindOf (loaded.keptAs), kind) << "the very thing that was there, moved";
+        EXPECT_EQ (kindOf (path), 0u);
+        EXPECT_EQ (settings.getAllProperties().size(), 0);
+
+        if (bytes.getSize() > 0)
+        {
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (loaded.keptAs.loadFileAsData (kept));
+            EXPECT_EQ (kept, bytes);
+        }
+
+        // The next save makes a new file and leaves the kept one alone.
+        settings.setValue ("windowX", 7);
+        ASSERT_TRUE (settings.save());
+        EXPECT_EQ (kindOf (path), (mode_t) S_IFREG);
+        EXPECT_EQ (readWithJuce (path)["windowX"], "7");
+        EXPECT_EQ (kindOf (loaded.keptAs), kind);
+    }
+
+    // A second unusable file in the same second is kept under a name of its own.
+    ASSERT_TRUE (path.replaceWithText ("cut <PROPERTIES"));
+    SettingsFile again (path);
+    const auto second = again.load (refusesDamagedState, loadTime);
+    EXPECT_EQ (second.outcome, Outcome::keptAside);
+    EXPECT_EQ (second.keptAs.getFileName(), "Tulmara.settings.unreadable-20260102-030405-2");
+    EXPECT_EQ (second.keptAs.loadFileAsString(), "cut <PROPERTIES");
+}
+
+TEST_F (SettingsFileTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    // Every name the file could be kept under is taken, so it cannot be moved.
+    ASSERT_TRUE (path.replaceWithText ("cut <PROPERTIES"));
+    const auto base = path.getFileName() + ".unreadable-20260102-030405";
+
+    for (int n = 1; n < 100; ++n)
+        ASSERT_TRUE (folder.getChildFile (n == 1 ? base : base + "-" + juce::String (n)).replaceWithText ("taken"));
+
+    SettingsFile settings (path);
+    EXPECT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::leftInPlace);
+    EXPECT_EQ (settings.getAllProperties().size(), 0);
+
+    settings.setValue ("windowX", 1);
+    EXPECT_FALSE (settings.save());
+    EXPECT_EQ (path.loadFileAsString(), "cut <PROPERTIES");
+}
+
+TEST_F (SettingsFileTest, NoFileAndALinkToAFileNotMadeYetStartEmptyAndKeepNothingAside)
+{
+    SettingsFile none (path);
+    EXPECT_EQ (none.load (refusesDamagedState, loadTime).outcome, Outcome::absent);
+    EXPECT_FALSE (none.hasUnsavedChanges());
+
+    const auto real = home.getFolder().getChildFile ("dotfiles/Tulmara.settings");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory());
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8()), 0);
+
+    SettingsFile linked (path);
+    EXPECT_EQ (linked.load (refusesDamagedState, loadTime).outcome, Outcome::absent);
+    linked.setValue ("windowX", 5);
+    ASSERT_TRUE (linked.save());
+    EXPECT_TRUE (path.isSymbolicLink());
+    EXPECT_EQ (readWithJuce (real)["windowX"], "5");
+
+    // Read back through the link, and written through it again.
+    SettingsFile reread (path);
+    ASSERT_EQ (reread.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    EXPECT_EQ (reread.getValue ("windowX"), "5");
+    reread.setValue ("windowX", 6);
+    ASSERT_TRUE (reread.save());
+    EXPECT_TRUE (path.isSymbolicLink());
+    EXPECT_EQ (readWithJuce (real)["windowX"], "6");
+}
+
+TEST_F (SettingsFileTest, OnlyAChangeIsUnsavedAndAFailedWriteKeepsTheOldFile)
+{
+    writeWithJuce (path, typicalSettings());
+    SettingsFile settings (path);
+    ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+
+    // The same value again is no change; a change taken back is none either.
+    settings.setValue ("windowX", 120);
+    EXPECT_FALSE (settings.hasUnsavedChanges());
+    settings.setValue ("windowX", 121);
+    EXPECT_TRUE (settings.hasUnsavedChanges());
+    settings.setValue ("windowX", 120);
+    EXPECT_FALSE (settings.hasUnsavedChanges());
+
+    // Another copy of the program saves meanwhile; this one, unchanged, has nothing to write.
+    {
+        SettingsFile other (path);
+        ASSERT_EQ (other.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+        other.setValue ("filterState", "newer");
+        ASSERT_TRUE (other.save());
+    }
+    EXPECT_FALSE (settings.hasUnsavedChanges());
+
+    // A write cut by a file-size limit (as a quota makes it) or a full disk leaves the file as it
+    // was, and the change stays unsaved to be written again.
+    settings.setValue ("filterState", juce::String::repeatedString ("0123456789", 600));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (path.loadFileAsData (before));
+
+    for (const rlim_t limit : { rlim_t (2048), rlim_t (0) })
+    {
+        SCOPED_TRACE (testing::Message() << "file-size limit " << limit);
+        bool saved = true;
+        {
+            ScopedFileSizeLimit noRoom (limit);
+            ASSERT_TRUE (noRoom.active);
+            saved = settings.save();
+        }
+
+        EXPECT_FALSE (saved);
+        juce::MemoryBlock now;
+        ASSERT_TRUE (path.loadFileAsData (now));
+        EXPECT_EQ (now, before);
+        EXPECT_TRUE (settings.hasUnsavedChanges());
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+    }
+
+    ASSERT_TRUE (settings.save());
+    EXPECT_FALSE (settings.hasUnsavedChanges());
+    EXPECT_EQ (readWithJuce (path)["filterState"], settings.getValue ("filterState"));
+
+    // Settings that would make a file the next start refuses to read are not written.
+    settings.setValue ("filterState", juce::String::repeatedString ("x", (int) SettingsFile::maxBytes));
+    EXPECT_FALSE (settings.save());
+    EXPECT_EQ (readWithJuce (path)["filterState"], juce::String::repeatedString ("0123456789", 600));
+}
+
+TEST_F (SettingsFileTest, LeftoversOfCutOffSavesAreRemovedAtTheStart)
+{
+    writeWithJuce (path, typicalSettings());
+
+    const juce::StringArray leftovers { "Tulmara_temp1a2b3c4d.settings", "Tulmara_tempffffffff.settings", ".Tulmara.settings.saving-Ab12Cd" };
+    const juce::StringArray others { "Tulmara_template.settings", "Tulmara_temp.settings", "Tulmara_temp12.txt", "Tulmara_tempXYZ.settings", ".Tulmara.settings.old" };
+
+    for (const auto& name : leftovers)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("cut"));
+
+    for (const auto& name : others)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("the user's"));
+
+    ASSERT_TRUE (folder.getChildFile ("Tulmara_temp99.settings").createDirectory());
+
+    SettingsFile settings (path);
+    ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+
+    for (const auto& name : leftovers)
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+
+    for (const auto& name : others)
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+
+    EXPECT_TRUE (folder.getChildFile ("Tulmara_temp99.settings").isDirectory());
+}
+} // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+/** Runs `work` on a thread of its own and returns its result. When it has not returned within
+    `seconds`, the test program ends at once with a message naming `what`: a call that blocks
+    fails the run instead of stopping it for good. */
+template <typename Work>
+auto withinTimeLimit (const juce::String& what, Work work, int seconds = 20)
+{
+    using Result = decltype (work());
+    auto task = std::make_shared<std::packaged_task<Result()>> (std::move (work));
+    auto result = task->get_future();
+    std::thread ([task] { (*task)(); }).detach();
+
+    if (result.wait_for (std::chrono::seconds (seconds)) != std::future_status::ready)
+    {
+        std::fprintf (stderr, "FAILED: %s did not return within %d s\n", what.toRawUTF8(), seconds);
+        std::_Exit (1);
+    }
+
+    return result.get();
+}
+
+/** One kind of file a user's folder may hold in place of the file a program wants to read. */
+struct HostileFile
+{
+    const char* name;
+    std::function<bool (const juce::File&)> make; // false when it could not be made
+    bool needsNonRoot = false;                    // root reads a file whatever its mode
+};
+
+/** The kinds of file no reader may block on, grow without bound on or accept: a link to
+    /dev/zero, a FIFO, a folder, a file one byte over `limit` (otherwise `validText`), an empty
+    file, `validText` cut in the middle, random bytes, and `validText` its owner may not read. */
+inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& validText)
+{
+    const auto path = [] (const juce::File& f) { return f.getFullPathName().toRawUTF8(); };
+
+    return {
+        { "link to /dev/zero", [=] (const juce::File& f) { return ::symlink ("/dev/zero", path (f)) == 0; } },
+        { "FIFO", [=] (const juce::File& f) { return ::mkfifo (path (f), 0644) == 0; } },
+        { "folder", [] (const juce::File& f) { return f.createDirectory().wasOk(); } },
+        { "one byte too large", [=] (const juce::File& f)
+          {
+              const auto padding = (int) (limit + 1) - (int) validText.getNumBytesAsUTF8();
+              return padding > 0 && f.replaceWithText (validText + juce::String::repeatedString (" ", padding), false, false, nullptr);
+          } },
+        { "empty", [] (const juce::File& f) { return f.replaceWithText ({}); } },
+        { "cut short", [=] (const juce::File& f) { return f.replaceWithText (validText.substring (0, validText.length() / 2), false, false, nullptr); } },
+        { "random bytes", [] (const juce::File& f)
+          {
+              juce::Random random (28);
+              juce::MemoryBlock bytes (4096);
+
+              for (size_t i = 0; i < bytes.getSize(); ++i)
+                  bytes[i] = (char) random.nextInt (256);
+
+              return f.replaceWithData (bytes.getData(), bytes.getSize());
+          } },
+        { "unreadable", [=] (const juce::File& f) { return f.replaceWithText (validText, false, false, nullptr) && ::chmod (path (f), 0) == 0; }, true },
+    };
+}
+
+/** Whether a case must be skipped here (it says so once on stdout). */
+inline bool skipHostileFile (const HostileFile& c)
+{
+    if (c.needsNonRoot && ::geteuid() == 0)
+    {
+        std::printf ("[  SKIPPED ] '%s': running as root, who may read a file whatever its mode\n", c.name);
+        return true;
+    }
+
+    return false;
+}
