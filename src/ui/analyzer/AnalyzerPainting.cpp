@@ -322,11 +322,14 @@ void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& c, 
         return;
 
     const auto axis = axisLabels (c.record.nodes, c.plot);
+    drawnAxisLabels = 0;
 
     for (size_t i = 0; i < axis.size(); ++i)
     {
         if ((hiddenAxisLabels & (1u << i)) != 0)
             continue;
+
+        drawnAxisLabels |= 1u << i;
 
         const auto& label = axis[i];
         const auto zero = label.text == "0 DB";

@@ -112,8 +112,10 @@ public:
     static juce::uint32 labelsUnderReadout (const AxisLabels&, juce::Point<float> p, juce::Rectangle<float> plot,
                                             const TulmaraTheme::HardwareLookAndFeel&);
 
-    /** The axis labels the last paint left out under the pointer readout's tags. */
+    /** The axis labels the last paint leaves out under the pointer readout's tags, and those the
+        kept background shows (one bit each in the order of axisLabels). */
     juce::uint32 hiddenAxisLabels = 0;
+    juce::uint32 drawnAxisLabels = 0;
 
     /** Bytes the suppression curtain's halo keeps between paints (reported by the benchmark). */
     size_t curtainHaloBytes() const noexcept { return curtainHalo.bytesKept(); }

@@ -302,6 +302,9 @@ TEST (AnalyzerPainting, ReadoutTagsLeaveOutTheAxisLabelsTheyWouldTouch)
             const auto p = f.plot();
             const juce::Point<float> pointer { frequencyToX (c.hz, p), gainToY (c.db, p) };
 
+            f.render();
+            EXPECT_EQ (f.view->drawnAxisLabels, (1u << SpectralAnalyzerView::numAxisLabels) - 1) << "every label without the pointer";
+
             f.view->mouseMove (mouseAt (*f.view, pointer, {}));
             f.render();
 
@@ -311,7 +314,7 @@ TEST (AnalyzerPainting, ReadoutTagsLeaveOutTheAxisLabelsTheyWouldTouch)
 
             for (size_t i = 0; i < labels.size(); ++i)
             {
-                if ((f.view->hiddenAxisLabels & (1u << i)) != 0)
+                if ((f.view->drawnAxisLabels & (1u << i)) == 0)
                 {
                     hidden.add (labels[i].text);
                     continue;
@@ -326,7 +329,7 @@ TEST (AnalyzerPainting, ReadoutTagsLeaveOutTheAxisLabelsTheyWouldTouch)
             // With the pointer gone every label is drawn again.
             f.view->mouseExit (mouseAt (*f.view, { -5.0f, -5.0f }, {}));
             f.render();
-            EXPECT_EQ (f.view->hiddenAxisLabels, 0u);
+            EXPECT_EQ (f.view->drawnAxisLabels, (1u << SpectralAnalyzerView::numAxisLabels) - 1);
         }
     }
 }
