@@ -152,7 +152,9 @@ TEST (EngineTransients, SteadyMaterialStaysUnderTheGateFromTheFirstHopAfterARese
                     engine->process (block, parameters);
 
                     if (judge)
+                    {
                         ASSERT_LT (engine->getTransientEnvelope(), envelopeGate) << name << " at " << level << " dBFS, " << when << ", hop " << hop;
+                    }
                 }
             };
 

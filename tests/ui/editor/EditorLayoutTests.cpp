@@ -169,8 +169,12 @@ TEST (EditorLayout, HeaderControlsAndTheLogosTextsNeverOverlap)
                             const auto drawn = box.toFloat().withWidth (textWidth) + l.logo.getPosition().toFloat();
 
                             for (const auto& [name, bounds] : header)
+                            {
                                 if (name != juce::String ("logo"))
+                                {
                                     ASSERT_FALSE (drawn.intersects (bounds.toFloat())) << text << " meets " << name;
+                                }
+                            }
                         }
                     }
                 }
