@@ -120,6 +120,52 @@ TEST (EngineTransients, SteadyMaterialStaysUnderTheGateAtEveryLevel)
         }
 }
 
+TEST (EngineTransients, SteadyMaterialStaysUnderTheGateFromTheFirstHopAfterAReset)
+{
+    // The first hops after a reset fill the analysis frame: levels rise only because the frame
+    // does, which is no onset. Steady material is judged steady from its first hop, both in a new
+    // engine and in one reset in the middle of other material.
+    const std::pair<Material, const char*> materials[] = {
+        { Material::tone, "tone" }, { Material::whiteNoise, "white noise" }, { Material::pinkNoise, "pink noise" },
+        { Material::toneInPinkNoise, "tone in pink noise" }, { Material::chord, "chord" },
+    };
+
+    const auto parameters = initParameters (1.0f, 0.0f);
+    juce::ScopedNoDenormals noDenormals;
+
+    for (const auto& [material, name] : materials)
+    {
+        for (const auto level : { -42, -18, -6 })
+        {
+            const auto in = stationary (material, level, 12 * ResonanceEngine::hopSize);
+            const auto before = stationary (Material::whiteNoise, -12, 12 * ResonanceEngine::hopSize);
+            auto engine = makeEngine();
+            juce::AudioBuffer<float> block (2, ResonanceEngine::hopSize);
+
+            const auto run = [&] (const Stereo& signal, bool judge, const char* when)
+            {
+                for (size_t hop = 0; (hop + 1) * ResonanceEngine::hopSize <= signal.size(); ++hop)
+                {
+                    const auto pos = (long) (hop * ResonanceEngine::hopSize);
+                    std::copy_n (signal.left.begin() + pos, ResonanceEngine::hopSize, block.getWritePointer (0));
+                    std::copy_n (signal.right.begin() + pos, ResonanceEngine::hopSize, block.getWritePointer (1));
+                    engine->process (block, parameters);
+
+                    if (judge)
+                    {
+                        ASSERT_LT (engine->getTransientEnvelope(), envelopeGate) << name << " at " << level << " dBFS, " << when << ", hop " << hop;
+                    }
+                }
+            };
+
+            run (in, true, "new engine");
+            run (before, false, "");
+            engine->reset();
+            run (in, true, "after a reset");
+        }
+    }
+}
+
 TEST (EngineTransients, OnsetsRaiseTheEnvelopeWithinTwoHops)
 {
     // Drum-like bursts every 250 ms over silence, and 10 dB over -30 dBFS noise: before each the

@@ -189,6 +189,12 @@ namespace AnalyzerGeometry
         return { frequencyText (xToFrequency (p.x, plot)), (gain > 0.05f ? "+" : "") + juce::String (shown, 1) };
     }
 
+    ReadoutTags readoutTags (juce::Point<float> p, juce::Rectangle<float> plot) noexcept
+    {
+        const auto t = plot.getBottom() + 2.0f;
+        return { { p.x - 21.0f, t - 3.5f, 42.0f, 18.5f }, { 3.0f, p.y - 7.5f, 34.0f, 15.0f } };
+    }
+
     MarkerPlace markerPlace (float frequencyHz, float levelDb, float strength, juce::Rectangle<float> plot) noexcept
     {
         const auto yN = juce::jlimit (0.08f, 0.88f, levelDb / -84.0f);

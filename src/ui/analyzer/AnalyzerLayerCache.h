@@ -34,11 +34,12 @@ public:
         float scale = 1.0f; // physical pixels per unit of the kept picture
         bool live = false, withGridLines = false;
         std::array<juce::Rectangle<int>, 5> gainLabels {}; // moved clear of nodes at the plot's edge
+        juce::uint32 hiddenLabels = 0; // axis labels left out under the pointer readout
 
         auto tie() const
         {
             return std::tie (width, height, themeIndex, fontIndex, positionInParent, glowArgb, intensity, fontScale, scale, live,
-                             withGridLines, gainLabels);
+                             withGridLines, gainLabels, hiddenLabels);
         }
         bool operator== (const BackgroundKey& other) const { return tie() == other.tie(); }
     };

@@ -78,6 +78,12 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     key.withGridLines = ! mandalaLive;
     key.gainLabels = AnalyzerGeometry::gainLabelBoxes (c.record.nodes, c.plot);
 
+    // While the pointer readout shows, the axis labels its tags would touch are left out.
+    hiddenAxisLabels = mouseInPlot && AnalyzerGeometry::isInsidePlot (lastMousePos, c.plot)
+                           ? labelsUnderReadout (axisLabels (c.record.nodes, c.plot), lastMousePos, c.plot, lf)
+                           : 0;
+    key.hiddenLabels = hiddenAxisLabels;
+
     const auto renderBackground = [this, &c, mandalaLive] (juce::Graphics& bg)
     {
         paintBehind (bg);
@@ -242,49 +248,95 @@ void SpectralAnalyzerView::paintBackground (juce::Graphics& g, const PaintContex
     }
 }
 
+SpectralAnalyzerView::AxisLabels SpectralAnalyzerView::axisLabels (const AnalyzerGeometry::NodeTable& nodes, juce::Rectangle<float> plot)
+{
+    static const float frequencies[] = { 50, 100, 200, 500, 1000, 2000, 5000, 10000, 16000 };
+    static const char* frequencyTexts[] = { "50", "100", "200", "500", "1K", "2K", "5K", "10K", "16K" };
+    static const char* gainTexts[] = { "+12", "+6", "0 DB", "-6", "-12" };
+
+    AxisLabels labels;
+
+    for (size_t i = 0; i < 9; ++i)
+    {
+        const auto x = AnalyzerGeometry::frequencyToX (frequencies[i], plot);
+        labels[i] = { frequencyTexts[i], { (int) (x - 20.0f), (int) (plot.getBottom() + 2.0f), 40, 16 }, 9.0f, juce::Justification::centred };
+    }
+
+    const auto gainBoxes = AnalyzerGeometry::gainLabelBoxes (nodes, plot);
+
+    for (size_t i = 0; i < gainBoxes.size(); ++i)
+        labels[9 + i] = { gainTexts[i], gainBoxes[i], AnalyzerGeometry::gainGridDb[i] == 0.0f ? 8.6f : 8.2f,
+                          juce::Justification::centredRight };
+
+    return labels;
+}
+
+juce::Rectangle<float> SpectralAnalyzerView::axisLabelTextBounds (const AxisLabel& label, const HardwareLookAndFeel& lf)
+{
+    const auto box = label.box.toFloat();
+    const auto font = lf.makeFittedFont (label.text, box.getWidth(), box.getHeight(), label.baseSize);
+    const juce::Rectangle<float> text (font.getStringWidthFloat (label.text), font.getHeight());
+    return label.justification.appliedToRectangle (text, box).getIntersection (box);
+}
+
+juce::uint32 SpectralAnalyzerView::labelsUnderReadout (const AxisLabels& labels, juce::Point<float> p, juce::Rectangle<float> plot,
+                                                       const HardwareLookAndFeel& lf)
+{
+    const auto tags = AnalyzerGeometry::readoutTags (p, plot);
+    juce::uint32 touched = 0;
+
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        const auto text = axisLabelTextBounds (labels[i], lf);
+
+        if (! text.isEmpty() && (text.intersects (tags.frequency) || text.intersects (tags.gain)))
+            touched |= 1u << i;
+    }
+
+    return touched;
+}
+
 void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& c, bool lines, bool labels)
 {
     static const float frequencies[] = { 50, 100, 200, 500, 1000, 2000, 5000, 10000, 16000 };
-    static const char* frequencyLabels[] = { "50", "100", "200", "500", "1K", "2K", "5K", "10K", "16K" };
 
-    for (int i = 0; i < 9; ++i)
+    if (lines && c.plot.getHeight() > 0.0f)
     {
-        const auto x = AnalyzerGeometry::frequencyToX (frequencies[i], c.plot);
+        g.setColour (juce::Colour (c.live ? 0x1C7D8A9Cu : 0x0E7D8A9Cu));
 
-        if (lines && c.plot.getHeight() > 0.0f)
-        {
-            g.setColour (juce::Colour (c.live ? 0x1C7D8A9Cu : 0x0E7D8A9Cu));
-            g.fillRect ((float) (int) x, c.top(), 1.0f, c.plot.getHeight());
-        }
+        for (const auto f : frequencies)
+            g.fillRect ((float) (int) AnalyzerGeometry::frequencyToX (f, c.plot), c.top(), 1.0f, c.plot.getHeight());
+    }
 
-        if (labels)
+    if (lines && c.plot.getWidth() > 0.0f)
+    {
+        for (const auto db : AnalyzerGeometry::gainGridDb)
         {
-            g.setColour (juce::Colour (c.live ? 0xE09AA3B2u : 0x599AA3B2u));
-            drawFittedThemeText (g, frequencyLabels[i], { (int) (x - 20.0f), (int) (c.bottom() + 2.0f), 40, 16 },
-                                 9.0f, juce::Justification::centred, c.lf);
+            const auto zero = db == 0.0f;
+            g.setColour (atAlpha (gridColour, c.live ? (zero ? 0.14f : 0.085f) : (zero ? 0.08f : 0.045f)));
+            g.fillRect (c.left(), (float) (int) AnalyzerGeometry::gainToY (db, c.plot), c.plot.getWidth(), 1.0f);
         }
     }
 
-    static const char* gainLabels[] = { "+12", "+6", "0 DB", "-6", "-12" };
-    const auto labelBoxes = AnalyzerGeometry::gainLabelBoxes (c.record.nodes, c.plot);
+    if (! labels)
+        return;
 
-    for (size_t i = 0; i < labelBoxes.size(); ++i)
+    const auto axis = axisLabels (c.record.nodes, c.plot);
+    drawnAxisLabels = 0;
+
+    for (size_t i = 0; i < axis.size(); ++i)
     {
-        const auto zero = AnalyzerGeometry::gainGridDb[i] == 0.0f;
-        const auto y = AnalyzerGeometry::gainToY (AnalyzerGeometry::gainGridDb[i], c.plot);
+        if ((hiddenAxisLabels & (1u << i)) != 0)
+            continue;
 
-        if (lines && c.plot.getWidth() > 0.0f)
-        {
-            g.setColour (atAlpha (gridColour, c.live ? (zero ? 0.14f : 0.085f) : (zero ? 0.08f : 0.045f)));
-            g.fillRect (c.left(), (float) (int) y, c.plot.getWidth(), 1.0f);
-        }
+        drawnAxisLabels |= 1u << i;
 
-        if (labels)
-        {
-            g.setColour (juce::Colour (c.live ? (zero ? 0xD99AA3B2u : 0xB29AA3B2u) : 0x529AA3B2u));
-            drawFittedThemeText (g, gainLabels[i], labelBoxes[i], zero ? 8.6f : 8.2f,
-                                 juce::Justification::centredRight, c.lf);
-        }
+        const auto& label = axis[i];
+        const auto zero = label.text == "0 DB";
+        const auto colour = i < 9 ? (c.live ? 0xE09AA3B2u : 0x599AA3B2u)
+                                  : (c.live ? (zero ? 0xD99AA3B2u : 0xB29AA3B2u) : 0x529AA3B2u);
+        g.setColour (juce::Colour (colour));
+        drawFittedThemeText (g, label.text, label.box, label.baseSize, label.justification, c.lf);
     }
 }
 

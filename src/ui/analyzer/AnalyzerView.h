@@ -88,6 +88,35 @@ public:
 
     juce::Rectangle<float> getPlotArea() const noexcept;
 
+    /** One label of the grid's axes as it is drawn: its text, box, base size and justification. */
+    struct AxisLabel
+    {
+        juce::String text;
+        juce::Rectangle<int> box;
+        float baseSize = 9.0f;
+        juce::Justification justification { juce::Justification::centred };
+    };
+
+    static constexpr int numAxisLabels = 14;
+    using AxisLabels = std::array<AxisLabel, numAxisLabels>;
+
+    /** The nine frequency labels under the plot, then the five gain labels (clear of a node at
+        the plot's left edge, see AnalyzerGeometry::gainLabelBoxes). */
+    static AxisLabels axisLabels (const AnalyzerGeometry::NodeTable& nodes, juce::Rectangle<float> plot);
+
+    /** Where a label's text lies, measured with the font it is drawn in. */
+    static juce::Rectangle<float> axisLabelTextBounds (const AxisLabel&, const TulmaraTheme::HardwareLookAndFeel&);
+
+    /** The labels, one bit each in the order of axisLabels, whose text a readout tag for a pointer
+        at p would touch. */
+    static juce::uint32 labelsUnderReadout (const AxisLabels&, juce::Point<float> p, juce::Rectangle<float> plot,
+                                            const TulmaraTheme::HardwareLookAndFeel&);
+
+    /** The axis labels the last paint leaves out under the pointer readout's tags, and those the
+        kept background shows (one bit each in the order of axisLabels). */
+    juce::uint32 hiddenAxisLabels = 0;
+    juce::uint32 drawnAxisLabels = 0;
+
     /** Bytes the suppression curtain's halo keeps between paints (reported by the benchmark). */
     size_t curtainHaloBytes() const noexcept { return curtainHalo.bytesKept(); }
 

@@ -26,7 +26,6 @@ namespace TulmaraEditor
 
         // Header row 1: brand widgets on the left, everything else packed leftward from the right.
         l.wordmark = { 38, 12, 122, 35 };
-        l.logo = { 166, 15, 138, 28 };
         l.bypassButton = { W - 88, 16, 54, 26 };
         l.autoButton = { l.bypassButton.getX() - 46, 16, 42, 26 };
         l.deltaButton = { l.autoButton.getX() - 62, 16, 58, 26 };
@@ -39,6 +38,10 @@ namespace TulmaraEditor
         l.themeBox = { l.glowSwatch.getX() - tw - 5, 16, tw, 26 };
         l.redoButton = { l.themeBox.getX() - bw - 5, 16, bw, 26 };
         l.undoButton = { l.redoButton.getX() - bw - 3, 16, bw, 26 };
+
+        // The logo is 138 wide where the header has room; in the narrowest windows (below about
+        // 890 px) it ends 3 px before UNDO, and its name and status line fit what is left.
+        l.logo = { 166, 15, juce::jmin (138, l.undoButton.getX() - 3 - 166), 28 };
 
         // Header row 2.
         l.initButton = { 38, 52, 50, 23 };

@@ -100,6 +100,20 @@ namespace TulmaraEditor
         return rows;
     }
 
+    ScaleMark scaleMark (ScaleSide side, juce::Rectangle<int> m, int y)
+    {
+        switch (side)
+        {
+            case ScaleSide::inMeter:
+                return { { m.getX() - 22, y - 6, 19, 12 }, { m.getX() - 2, y, 2, 1 }, juce::Justification::centredRight };
+            case ScaleSide::grMeter:
+                return { { m.getX() - 21, y - 6, 18, 12 }, { m.getX() - 2, y, 2, 1 }, juce::Justification::centredRight };
+            case ScaleSide::outMeter:
+            default:
+                return { { m.getRight() + 5, y - 6, 20, 12 }, { m.getRight(), y, 2, 1 }, juce::Justification::centredLeft };
+        }
+    }
+
     KnobTextMetrics knobTextMetrics (int W, int H, float fontScale)
     {
         const auto k = stripBlend (fontScale);
@@ -167,29 +181,24 @@ namespace TulmaraEditor
             g.setColour (levelColour);
 
             // The meters repaint every frame while they move; texts outside such a repaint are skipped.
-            const auto text = [&g, &lf] (const char* t, juce::Rectangle<int> area, juce::Justification j)
+            const auto mark = [&g, &lf] (const char* t, const ScaleMark& m)
             {
-                if (g.clipRegionIntersects (area))
-                    drawFittedThemeText (g, t, area, 6.8f, j, lf);
+                if (g.clipRegionIntersects (m.text))
+                    drawFittedThemeText (g, t, m.text, 6.8f, m.justification, lf);
+
+                g.fillRect (m.tick);
             };
 
             for (size_t i = 0; i < rows.level.size(); ++i)
             {
-                const auto y = rows.level[i];
-                text (levelTexts[i], { s.inMeter.getX() - 22, y - 6, 19, 12 }, juce::Justification::centredRight);
-                g.fillRect (s.inMeter.getX() - 2, y, 2, 1);
-                text (levelTexts[i], { s.outMeter.getRight() + 3, y - 6, 20, 12 }, juce::Justification::centredLeft);
-                g.fillRect (s.outMeter.getRight(), y, 2, 1);
+                mark (levelTexts[i], scaleMark (ScaleSide::inMeter, s.inMeter, rows.level[i]));
+                mark (levelTexts[i], scaleMark (ScaleSide::outMeter, s.outMeter, rows.level[i]));
             }
 
             g.setColour (reductionColour);
 
             for (size_t i = 0; i < rows.reduction.size(); ++i)
-            {
-                const auto y = rows.reduction[i];
-                text (reductionTexts[i], { s.grMeter.getX() - 21, y - 6, 18, 12 }, juce::Justification::centredRight);
-                g.fillRect (s.grMeter.getX() - 2, y, 2, 1);
-            }
+                mark (reductionTexts[i], scaleMark (ScaleSide::grMeter, s.grMeter, rows.reduction[i]));
         }
 
         void paintKnobTexts (juce::Graphics& g, const ReadoutState& s, const HardwareLookAndFeel& lf)
@@ -266,7 +275,7 @@ namespace TulmaraEditor
         if (g.clipRegionIntersects ({ W - 178, 90, 148, 22 }))
             paintReductionReadout (g, s, lf, accent);
 
-        const auto scales = s.inMeter.getUnion (s.outMeter).withLeft (s.inMeter.getX() - 22).withRight (s.outMeter.getRight() + 23);
+        const auto scales = s.inMeter.getUnion (s.outMeter).withLeft (s.inMeter.getX() - 22).withRight (s.outMeter.getRight() + 25);
 
         if (g.clipRegionIntersects (scales.expanded (0, 8)))
             paintMeterScales (g, s, lf, accent);

@@ -35,6 +35,25 @@ namespace TulmaraEditor
 
     MeterScaleRows meterScaleRows (juce::Rectangle<int> meterBounds);
 
+    /** One mark of a meter scale at row y: the text's box and justification and the 2 x 1 tick at
+        the meter's edge. Left of the IN and GR meters the text is right-aligned and ends 1 px
+        before the tick; right of the OUT meter it is left-aligned and its box starts 3 px after
+        the tick, so that the text's minus sign stands apart from the tick. */
+    struct ScaleMark
+    {
+        juce::Rectangle<int> text, tick;
+        juce::Justification justification;
+    };
+
+    enum class ScaleSide
+    {
+        inMeter,
+        grMeter,
+        outMeter
+    };
+
+    ScaleMark scaleMark (ScaleSide, juce::Rectangle<int> meterBounds, int y);
+
     /** Metrics of the caption and value box under each knob. */
     struct KnobTextMetrics
     {

@@ -141,6 +141,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
 
     presetBox.setTextWhenNothingSelected ("PRESETS");
     presetBox.setTextWhenNoChoicesAvailable ("PRESETS");
+    presetBox.getProperties().set (Keys::keepsTextSize, true); // a long user preset name ends in "..."
     presetBox.onChange = [this] { loadSelectedPreset(); };
     addAndMakeVisible (presetBox);
 

@@ -113,6 +113,90 @@ HealthLine makeHealthLine (const HealthInputs& in)
              juce::Colour (0xff94a3b8) };
 }
 
+juce::StringArray wrapHealthLine (const juce::String& text, const std::function<float (const juce::String&)>& widthOf, float maxWidth)
+{
+    // The separator as the text writes it, with the blanks around its bar.
+    const auto bar = text.indexOfChar ('|');
+    auto separator = juce::String ("|");
+
+    if (bar >= 0)
+    {
+        auto from = bar, to = bar + 1;
+
+        while (from > 0 && text[from - 1] == ' ')
+            --from;
+        while (to < text.length() && text[to] == ' ')
+            ++to;
+
+        separator = text.substring (from, to);
+    }
+
+    juce::StringArray parts;
+    parts.addTokens (text, "|", {});
+    parts.trim();
+    parts.removeEmptyStrings();
+
+    juce::StringArray lines;
+    juce::String current;
+
+    const auto fits = [&] (const juce::String& line) { return widthOf (line) <= maxWidth; };
+    const auto endLine = [&]
+    {
+        if (current.isNotEmpty())
+            lines.add (current);
+
+        current = {};
+    };
+
+    for (const auto& part : parts)
+    {
+        if (current.isNotEmpty() && fits (current + separator + part))
+        {
+            current += separator + part;
+            continue;
+        }
+
+        endLine();
+
+        if (fits (part))
+        {
+            current = part;
+            continue;
+        }
+
+        // Words, each number joined to the word after it.
+        juce::StringArray words;
+        words.addTokens (part, " ", {});
+        words.removeEmptyStrings();
+
+        for (int i = words.size() - 2; i >= 0; --i)
+        {
+            if (words[i].containsOnly ("0123456789.,-+"))
+            {
+                words.set (i, words[i] + " " + words[i + 1]);
+                words.remove (i + 1);
+            }
+        }
+
+        for (const auto& word : words)
+        {
+            if (current.isEmpty() || fits (current + " " + word))
+            {
+                current = current.isEmpty() ? word : current + " " + word;
+                continue;
+            }
+
+            endLine();
+            current = word;
+        }
+
+        endLine();
+    }
+
+    endLine();
+    return lines;
+}
+
 int ceilingItemFor (float db) noexcept
 {
     if (db > -4.5f)

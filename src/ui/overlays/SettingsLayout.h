@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <functional>
 
 /** Geometry and health-line text of the settings panel, as pure functions of their inputs, so
     that painting, layout, mouse handling and the help lookup share one answer. */
@@ -67,6 +68,13 @@ namespace SettingsLayout
     /** A status message when there is one (green, or rose for a failure); else the diagnostics
         warning when a crash log exists or events were counted; else the health summary. */
     HealthLine makeHealthLine (const HealthInputs& inputs);
+
+    /** The health line broken into lines no wider than maxWidth as `widthOf` measures them. Its
+        parts (between the "|" separators) share a line while they fit; a break between two parts
+        takes the separator with it. A part wider than a line breaks between its words, never
+        between a number and the word after it (its unit). A word wider than a line stands alone. */
+    juce::StringArray wrapHealthLine (const juce::String& text, const std::function<float (const juce::String&)>& widthOf,
+                                      float maxWidth);
 
     /** The ceiling-box item (1..5) nearest to a ceiling in dB, and the dB value of an item id
         (ids outside 1..5 read as the nearest end). */

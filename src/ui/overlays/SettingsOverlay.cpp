@@ -354,8 +354,32 @@ void SettingsOverlay::paint (juce::Graphics& g)
 ManualPages::PageText SettingsOverlay::healthLineText() const
 {
     const auto line = currentHealthLine();
-    return ManualPages::fitPageText (TulmaraTheme::hardwareLookAndFeelOf (const_cast<SettingsOverlay&> (*this)), line.text,
-                                     SettingsLayout::healthLineBox (panel()), 9.2f, 8.0f, line.colour, juce::Justification::centredLeft);
+    return fitHealthLine (TulmaraTheme::hardwareLookAndFeelOf (const_cast<SettingsOverlay&> (*this)), line.text, line.colour,
+                          SettingsLayout::healthLineBox (panel()));
+}
+
+ManualPages::PageText SettingsOverlay::fitHealthLine (const TulmaraTheme::HardwareLookAndFeel& lf, const juce::String& text,
+                                                      juce::Colour colour, juce::Rectangle<int> box)
+{
+    constexpr float minHeight = 8.0f;
+    const auto area = box.toFloat();
+
+    for (auto size = std::max (minHeight, 9.2f * lf.fontScale);; size = std::max (minHeight, size - 0.25f))
+    {
+        const auto font = TulmaraTheme::getUiFont (lf.fontIndex, size, true);
+        const auto widthOf = [&font] (const juce::String& s) { return font.getStringWidthFloat (s); };
+        // The layout's own measure may differ from the font's by a fraction of a pixel.
+        const auto lines = SettingsLayout::wrapHealthLine (text, widthOf, area.getWidth() - 1.0f);
+        ManualPages::PageText t { lines.joinIntoString ("\n"), font, colour, area, juce::Justification::centredLeft, 0.0f };
+        const auto layout = ManualPages::layoutPageText (t);
+        auto widest = 0.0f;
+
+        for (const auto& l : layout)
+            widest = std::max (widest, l.getLineBoundsX().getLength());
+
+        if (size <= minHeight || (layout.getHeight() <= area.getHeight() && widest <= area.getWidth()))
+            return t;
+    }
 }
 
 void SettingsOverlay::paintPanel (juce::Graphics& g, juce::Rectangle<int> bounds)

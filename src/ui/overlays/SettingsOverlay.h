@@ -62,6 +62,12 @@ public:
         under 8 px. */
     ManualPages::PageText healthLineText() const;
 
+    /** A health line fitted to a box as the panel draws it: in the largest bold font from 9.2 x
+        the font scale down to 8 px whose lines, broken where SettingsLayout::wrapHealthLine
+        allows, fit the box. */
+    static ManualPages::PageText fitHealthLine (const TulmaraTheme::HardwareLookAndFeel&, const juce::String& text, juce::Colour colour,
+                                                juce::Rectangle<int> box);
+
     /** A toggle drawn as molten glass, lit from `isOn`, which only syncControls sets. */
     class MoltenGlassToggle : public juce::Button
     {

@@ -302,12 +302,33 @@ namespace TulmaraTheme
         if (label.isBeingEdited())
             return;
 
-        const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-        const auto upper = label.getText().toUpperCase();
+        const auto shown = layoutLabelText (label);
 
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
-        g.setFont (makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), 9.6f));
-        g.drawText (upper, area.toFloat(), label.getJustificationType(), false);
+        g.setFont (shown.font);
+        g.drawText (shown.text, shown.area.toFloat(), label.getJustificationType(), false);
+    }
+
+    HardwareLookAndFeel::LabelText HardwareLookAndFeel::layoutLabelText (juce::Label& label)
+    {
+        LabelText shown;
+        shown.area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        shown.text = label.getText().toUpperCase();
+
+        const auto width = (float) shown.area.getWidth();
+        const auto height = (float) shown.area.getHeight();
+        auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent());
+
+        if (box != nullptr && hasFlag (*box, PropertyKeys::keepsTextSize))
+        {
+            // An empty text is never shrunk: the font of the box's height and base size.
+            shown.font = makeFittedFont ({}, width, height, 9.6f);
+            shown.text = elideToWidth (shown.text, shown.font, std::max (width - 2.0f, 4.0f));
+            return shown;
+        }
+
+        shown.font = makeFittedFont (shown.text, width, height, 9.6f);
+        return shown;
     }
 
     void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
@@ -335,6 +356,22 @@ namespace TulmaraTheme
     bool hasFlag (const juce::Component& component, const char* key)
     {
         return (bool) component.getProperties().getWithDefault (juce::Identifier (key), false);
+    }
+
+    juce::String elideToWidth (const juce::String& text, const juce::Font& font, float width)
+    {
+        if (font.getStringWidthFloat (text) <= width)
+            return text;
+
+        for (auto length = text.length() - 1; length > 0; --length)
+        {
+            const auto cut = text.substring (0, length).trimEnd() + "...";
+
+            if (font.getStringWidthFloat (cut) <= width)
+                return cut;
+        }
+
+        return "...";
     }
 
     void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,

@@ -36,6 +36,19 @@ namespace TulmaraTheme
         */
         juce::Font makeFittedFont (const juce::String& text, float width, float height, float baseSize) const;
 
+        /** What a label draws: its upper-case text, the font and the area. The label of a combo
+            box flagged keepsTextSize keeps the font's size and ends a text that does not fit in
+            "..."; every other label's text is fitted to the area.
+        */
+        struct LabelText
+        {
+            juce::String text;
+            juce::Font font;
+            juce::Rectangle<int> area;
+        };
+
+        LabelText layoutLabelText (juce::Label&);
+
         /** The window's context when the editor is the window's own component. */
         std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
                                                                               const juce::RectangleList<int>& clip) override
@@ -112,7 +125,13 @@ namespace TulmaraTheme
         inline constexpr const char* isMixKnob = "isMixKnob";
         inline constexpr const char* isMomentaryGlow = "isMomentaryGlow";
         inline constexpr const char* isDeltaBtn = "isDeltaBtn";
+        inline constexpr const char* keepsTextSize = "keepsTextSize";
     } // namespace PropertyKeys
+
+    /** The text as it stands when it fits width measured with font, else cut at the end so that
+        it and a following "..." fit (only "..." when nothing else does).
+    */
+    juce::String elideToWidth (const juce::String& text, const juce::Font& font, float width);
 
     /** Reads a boolean component property; a missing key counts as false. */
     bool hasFlag (const juce::Component& component, const char* key);

@@ -198,7 +198,6 @@ namespace CorvanthBrand
         const auto& lf = hardwareLookAndFeelOf (*this);
         const auto& theme = lf.getCurrentTheme();
         const auto bg = brandBackground (theme);
-        const auto W = (float) getWidth();
         const auto H = (float) getHeight();
 
         const auto e = std::min (26.0f, 0.88f * H);
@@ -269,14 +268,13 @@ namespace CorvanthBrand
             drawSigilStroke (g, circle, 1.3f, true, s);
         }
 
-        const auto x0 = juce::roundToInt (10.0f + e);
-        const auto D = juce::roundToInt (std::max (W - e - 14.0f, 40.0f));
-        const auto E = juce::roundToInt (0.62f * H);
-        const juce::Rectangle<int> nameBox (x0, 1, D, E);
+        const auto texts = layoutTexts (getWidth(), getHeight(), style, s.live, lf);
+        const auto& nameBox = texts.nameBox;
+        const auto x0 = nameBox.getX();
+        const auto D = nameBox.getWidth();
         const auto G = 0.58f * H;
-        const juce::Rectangle<int> statusBox (x0, juce::roundToInt (G + 2.8f), D, juce::roundToInt (0.38f * H));
 
-        g.setFont (lf.makeFittedFont ("CORVANTH", (float) D, 0.62f * H, 11.4f));
+        g.setFont (texts.nameFont);
 
         if (s.live)
         {
@@ -305,8 +303,8 @@ namespace CorvanthBrand
             g.fillRoundedRectangle ((float) x0, G + 0.8f, bw, 1.3f, 0.65f);
 
             g.setColour (ensureContrast (theme.colour (secondaryText), bg, 0.42f).withAlpha ((juce::uint8) 0xEB));
-            drawFittedThemeText (g, juce::String ("AUDIO // ") + juce::String (logoStyleNames[(size_t) (style & 1)]).toUpperCase(),
-                                 statusBox, 6.8f, juce::Justification::centredLeft, lf);
+            g.setFont (texts.statusFont);
+            g.drawText (texts.status, texts.statusBox, juce::Justification::centredLeft, false);
             return;
         }
 
@@ -314,6 +312,30 @@ namespace CorvanthBrand
         g.setColour (c4.withAlpha ((juce::uint8) 0xA6));
         g.drawText ("CORVANTH", nameBox, juce::Justification::centredLeft, false);
         g.setColour (c4.withAlpha ((juce::uint8) 0x8C));
-        drawFittedThemeText (g, "AUDIO // STANDBY", statusBox, 6.8f, juce::Justification::centredLeft, lf);
+        g.setFont (texts.statusFont);
+        g.drawText (texts.status, texts.statusBox, juce::Justification::centredLeft, false);
+    }
+
+    LogoButton::Texts LogoButton::layoutTexts (int width, int height, int style, bool live, const HardwareLookAndFeel& lf)
+    {
+        // The texts start right of the sigil and end 4 px before the right edge.
+        const auto W = (float) width;
+        const auto H = (float) height;
+        const auto e = std::min (26.0f, 0.88f * H);
+        const auto x0 = juce::roundToInt (10.0f + e);
+        const auto D = juce::roundToInt (std::max (W - e - 14.0f, 40.0f));
+
+        Texts t;
+        t.nameBox = { x0, 1, D, juce::roundToInt (0.62f * H) };
+        t.statusBox = { x0, juce::roundToInt (0.58f * H + 2.8f), D, juce::roundToInt (0.38f * H) };
+        t.status = live ? juce::String ("AUDIO // ") + juce::String (logoStyleNames[(size_t) (style & 1)]).toUpperCase()
+                        : juce::String ("AUDIO // STANDBY");
+        t.nameFont = lf.makeFittedFont ("CORVANTH", (float) D, 0.62f * H, 11.4f);
+        t.statusFont = lf.makeFittedFont (t.status, (float) D, (float) t.statusBox.getHeight(), 6.8f);
+
+        // Where even the smallest size is too wide (the widest typefaces in the narrowest window),
+        // the line ends in "..." rather than being cut.
+        t.status = elideToWidth (t.status, t.statusFont, (float) D - 1.0f);
+        return t;
     }
 } // namespace CorvanthBrand

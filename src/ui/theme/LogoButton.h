@@ -6,6 +6,11 @@
 #include <functional>
 #include <vector>
 
+namespace TulmaraTheme
+{
+    class HardwareLookAndFeel;
+}
+
 namespace CorvanthBrand
 {
     /** Names of the two logo styles, indexed by LogoButton::style. */
@@ -37,6 +42,19 @@ namespace CorvanthBrand
 
         /** The same picture drawn layer by layer without the cached images. */
         void paintWithoutCache (juce::Graphics&);
+
+        /** The name and the status line as the logo draws them: their boxes in the logo's own
+            coordinates (both inside a logo of at least 54 px), the fonts they are drawn in and
+            the status text, for a logo of the given size, style and live state.
+        */
+        struct Texts
+        {
+            juce::Rectangle<int> nameBox, statusBox;
+            juce::Font nameFont, statusFont;
+            juce::String status;
+        };
+
+        static Texts layoutTexts (int width, int height, int style, bool live, const TulmaraTheme::HardwareLookAndFeel&);
 
         /** Bytes held by the drawing cache. */
         size_t getCacheMemoryBytes() const;

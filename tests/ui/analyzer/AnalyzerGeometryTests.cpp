@@ -305,6 +305,8 @@ TEST (AnalyzerGeometry, GainLabelsStayClearOfANodeAtThePlotsEdge)
         { "SUB at 100 Hz", { 922, 392 }, makeActiveEqNode (EqNodeType::lowCut, 100.0f, 0.0f, 1.0f), -1 },
         { "bell at 20 Hz, +6 dB", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 20.0f, 6.0f, 1.0f), 1 },
         { "bell at 20 Hz, -12 dB", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 20.0f, -12.0f, 1.0f), 4 },
+        { "bell at 20 Hz, +5 dB, between the rows", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 20.0f, 5.0f, 1.0f), 1 },
+        { "bell at 21 Hz, -1 dB, between the rows", { 922, 392 }, makeActiveEqNode (EqNodeType::bell, 21.0f, -1.0f, 1.0f), 2 },
         { "inactive node at 20 Hz", { 922, 392 }, inactive, -1 },
     };
 

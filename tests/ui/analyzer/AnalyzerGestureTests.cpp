@@ -177,6 +177,8 @@ TEST (AnalyzerGestures, APressAfterHoverMovesTheNodeInsideItsDiscAndWidensOnlyOu
         { "AIR shelf at 18 kHz pressed at its centre", 3, air, centre, true, { -90.0f, 20.0f }, move, true },
         { "Q 4 pressed 7 px right of centre", 1, narrow, beside (7.0f), false, { 60.0f, -30.0f }, move, true },
         { "Q 4 pressed 7 px left of centre", 1, narrow, beside (-7.0f), true, { -60.0f, 30.0f }, move, true },
+        { "Q 4 pressed on its outline ring, 10.6 px right", 1, narrow, beside (10.6f), false, { 50.0f, -20.0f }, move, true },
+        { "Q 4 pressed on its outline ring, 11.3 px left", 1, narrow, beside (-11.3f), false, { -50.0f, 20.0f }, move, true },
         { "Q 4, its high handle outside the disc", 1, narrow, beside (13.0f), false, { 40.0f, 0.0f }, widen, false },
         { "Q 4, its low handle's centre", 1, narrow, [] (const HandleLayout& h) { return h.lowWidth; }, true, { -50.0f, 0.0f }, widen, false },
         { "SUB at 20 Hz, its high handle", 0, sub, [] (const HandleLayout& h) { return h.highWidth; }, true, { 40.0f, 0.0f }, widen, false },

@@ -271,6 +271,69 @@ TEST (AnalyzerPainting, GainLabelsFollowANodeToThePlotsEdge)
     EXPECT_EQ (compareStored (moved.render(), fresh.render()).differing, 0);
 }
 
+// While the pointer readout shows, the axis labels its tags would touch are left out, and every
+// label still drawn stays clear of both tags, measured with the font it is drawn in.
+TEST (AnalyzerPainting, ReadoutTagsLeaveOutTheAxisLabelsTheyWouldTouch)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> viewSize;
+        float hz, db;
+        juce::StringArray hidden;
+    };
+
+    const Case cases[] = {
+        { "gain tag on the 0 DB row", { 922, 392 }, 1400.0f, 0.0f, { "0 DB" } },
+        { "5.63K over 5K", { 922, 392 }, 5630.0f, 3.0f, { "5K" } },
+        { "405 over 500", { 922, 392 }, 405.0f, 3.0f, { "500" } },
+        { "between the labels", { 922, 392 }, 1400.0f, 3.0f, {} },
+        { "smallest window, near -12 and 10K", { 642, 232 }, 9000.0f, -11.5f, { "10K", "-12" } },
+        { "largest window, +6 and 100", { 1702, 932 }, 104.0f, 6.2f, { "100", "+6" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto typeface : { 0, 17, 51 })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", typeface " << typeface + 1);
+            ViewFixture f (c.viewSize.x, c.viewSize.y);
+            f.lookAndFeel.fontIndex = typeface;
+            const auto p = f.plot();
+            const juce::Point<float> pointer { frequencyToX (c.hz, p), gainToY (c.db, p) };
+
+            f.render();
+            EXPECT_EQ (f.view->drawnAxisLabels, (1u << SpectralAnalyzerView::numAxisLabels) - 1) << "every label without the pointer";
+
+            f.view->mouseMove (mouseAt (*f.view, pointer, {}));
+            f.render();
+
+            const auto labels = SpectralAnalyzerView::axisLabels (f.processor->makeDisplayParameters().nodes, p);
+            const auto tags = readoutTags (pointer, p);
+            juce::StringArray hidden;
+
+            for (size_t i = 0; i < labels.size(); ++i)
+            {
+                if ((f.view->drawnAxisLabels & (1u << i)) == 0)
+                {
+                    hidden.add (labels[i].text);
+                    continue;
+                }
+
+                const auto text = SpectralAnalyzerView::axisLabelTextBounds (labels[i], f.lookAndFeel);
+                EXPECT_FALSE (text.intersects (tags.frequency) || text.intersects (tags.gain)) << labels[i].text << " is drawn under a tag";
+            }
+
+            EXPECT_EQ (hidden, c.hidden);
+
+            // With the pointer gone every label is drawn again.
+            f.view->mouseExit (mouseAt (*f.view, { -5.0f, -5.0f }, {}));
+            f.render();
+            EXPECT_EQ (f.view->drawnAxisLabels, (1u << SpectralAnalyzerView::numAxisLabels) - 1);
+        }
+    }
+}
+
 TEST (AnalyzerPainting, NodeColourByStateThenType)
 {
     const juce::Colour accent { 0xFFFF8800 }, analyserAccent { 0xFF2288FF }, grey { 0xFF525B6B };

@@ -282,6 +282,47 @@ TEST_F (EditorCommands, PresetBoxListsFactoryProgramsAndUserFilesByCaseInsensiti
     EXPECT_EQ (processor.history.size(), entries + 1);
 }
 
+// A user preset's name of 48 characters keeps the box's text size and ends in "..." where it does
+// not fit, measured with the font it is drawn in; a factory name is drawn whole at that size.
+TEST_F (EditorCommands, ALongPresetNameKeepsTheBoxsTextSizeAndEndsInAnEllipsis)
+{
+    const juce::String longName ("Vocal Bus De-Esser With Gentle Air Lift Take 12b");
+    ASSERT_EQ (longName.length(), 48);
+    ASSERT_TRUE (processor.saveUserPreset (longName));
+    editor->refreshPresetMenu (longName);
+
+    auto& box = A::presetBox (*editor);
+    juce::Label* label = nullptr;
+
+    for (auto* child : box.getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child))
+            label = l;
+
+    ASSERT_NE (label, nullptr);
+    auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*editor);
+
+    for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+    {
+        SCOPED_TRACE (testing::Message() << "typeface " << typeface + 1);
+        lf.fontIndex = typeface;
+
+        box.setSelectedId (3, juce::dontSendNotification);
+        const auto factory = lf.layoutLabelText (*label);
+        EXPECT_EQ (factory.text, box.getItemText (2));
+
+        box.setSelectedId (100, juce::dontSendNotification);
+        ASSERT_EQ (label->getText(), longName.toUpperCase());
+        const auto shown = lf.layoutLabelText (*label);
+
+        EXPECT_FLOAT_EQ (shown.font.getHeight(), factory.font.getHeight());
+        EXPECT_GE (shown.font.getHeight(), 8.0f);
+        EXPECT_LE (shown.font.getStringWidthFloat (shown.text), (float) shown.area.getWidth());
+        ASSERT_TRUE (shown.text.endsWith ("...")) << shown.text;
+        EXPECT_TRUE (longName.toUpperCase().startsWith (shown.text.dropLastCharacters (3).trimEnd())) << shown.text;
+        EXPECT_GE (shown.text.length(), 12) << "as much of the name as fits";
+    }
+}
+
 TEST_F (EditorCommands, PresetsKeepTheHostBypass)
 {
     processor.getBypassParameter()->setValueNotifyingHost (1.0f);

@@ -1,6 +1,10 @@
 #include "EditorTestAccess.h"
 
 #include "ui/editor/EditorLayout.h"
+#include "ui/theme/LogoButton.h"
+
+#include <set>
+#include <tuple>
 
 namespace
 {
@@ -49,7 +53,7 @@ TEST (EditorLayout, PlacesEveryChildAtTheReferenceSizes)
         const auto l = computeEditorLayout (c.width, c.height, 1.5f);
 
         EXPECT_EQ (l.wordmark, R (38, 12, 122, 35));
-        EXPECT_EQ (l.logo, R (166, 15, 138, 28));
+        EXPECT_EQ (l.logo, R (166, 15, c.width == 860 ? 118 : 138, 28)); // narrowed to end 3 px before UNDO
         EXPECT_EQ (l.initButton, R (38, 52, 50, 23));
         EXPECT_EQ (l.bypassButton, c.bypass);
         EXPECT_EQ (l.autoButton, c.autoB);
@@ -97,6 +101,84 @@ TEST (EditorLayout, StaysInsideTheWindowAtEverySizeWithinTheLimits)
 
             ASSERT_LT (l.analyzer.getRight(), l.inMeter.getX()) << w;
             ASSERT_LT (l.analyzer.getBottom(), l.knobs[0].getY()) << h;
+        }
+    }
+}
+
+// At every width, in every typeface and at the font scales: no two header controls overlap, and
+// the logo's name and status line, measured with the fonts they are drawn in, end inside the
+// logo, clear of UNDO.
+TEST (EditorLayout, HeaderControlsAndTheLogosTextsNeverOverlap)
+{
+    TulmaraTheme::HardwareLookAndFeel lf;
+    std::set<int> logoWidthsMeasured;
+
+    for (int w = TulmaraEditor::minWidth; w <= TulmaraEditor::maxWidth; ++w)
+    {
+        const auto l = computeEditorLayout (w, TulmaraEditor::minHeight, 1.5f);
+        const std::pair<const char*, R> header[] = {
+            { "wordmark", l.wordmark }, { "logo", l.logo }, { "UNDO", l.undoButton }, { "REDO", l.redoButton },
+            { "theme box", l.themeBox }, { "glow swatch", l.glowSwatch }, { "glow knob", l.glowKnob }, { "HARD", l.hardButton },
+            { "DELTA", l.deltaButton }, { "AUTO", l.autoButton }, { "BYPASS", l.bypassButton }, { "INIT", l.initButton },
+            { "presets box", l.presetBox }, { "SAVE", l.saveButton }, { "A/B", l.abButton }, { "copy A/B", l.copyAbButton },
+            { "MANUAL", l.manualButton }, { "TIPS", l.tipsButton }, { "SETTINGS", l.settingsButton },
+        };
+
+        for (size_t i = 0; i < std::size (header); ++i)
+            for (size_t j = i + 1; j < std::size (header); ++j)
+                ASSERT_FALSE (header[i].second.intersects (header[j].second)) << header[i].first << " and " << header[j].first << " at " << w;
+
+        // The logo's width changes only in the narrowest windows: its texts are measured once per
+        // width it takes, beside the UNDO button of the narrowest window that gives it that width.
+        if (! logoWidthsMeasured.insert (l.logo.getWidth()).second)
+            continue;
+
+        for (const auto scale : { 1.0f, 1.5f, 4.0f })
+        {
+            for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+            {
+                lf.fontScale = scale;
+                lf.fontIndex = typeface;
+
+                for (const auto live : { true, false })
+                {
+                    for (const auto style : { 0, 1 })
+                    {
+                        const auto t = CorvanthBrand::LogoButton::layoutTexts (l.logo.getWidth(), l.logo.getHeight(), style, live, lf);
+                        SCOPED_TRACE (testing::Message() << w << " wide, typeface " << typeface + 1 << ", scale " << scale << ", " << t.status);
+
+                        // In the narrowest windows the widest typefaces end the status line in
+                        // "..." rather than cut it; at its full width the logo shows it whole.
+                        const auto full = t.status.endsWith ("SIGIL") || t.status.endsWith ("PULSE") || t.status.endsWith ("STANDBY");
+
+                        if (! full)
+                        {
+                            ASSERT_LT (l.logo.getWidth(), 138) << t.status;
+                            ASSERT_TRUE (t.status.endsWith ("...")) << t.status;
+                            ASSERT_GE (t.status.length(), 12) << t.status;
+                        }
+
+                        for (const auto& [text, box, font] : { std::tuple { juce::String ("CORVANTH"), t.nameBox, t.nameFont },
+                                                               std::tuple { t.status, t.statusBox, t.statusFont } })
+                        {
+                            // Drawn whole, left-aligned in its box; in the window it meets no
+                            // other control.
+                            const auto textWidth = font.getStringWidthFloat (text);
+                            ASSERT_LE (textWidth, (float) box.getWidth()) << text << " is cut";
+                            ASSERT_GE (box.getX(), 0);
+                            const auto drawn = box.toFloat().withWidth (textWidth) + l.logo.getPosition().toFloat();
+
+                            for (const auto& [name, bounds] : header)
+                            {
+                                if (name != juce::String ("logo"))
+                                {
+                                    ASSERT_FALSE (drawn.intersects (bounds.toFloat())) << text << " meets " << name;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -1,7 +1,10 @@
 #include "EditorTestAccess.h"
 
 #include "ui/editor/EditorBackground.h"
+#include "ui/editor/EditorLayout.h"
 #include "ui/editor/EditorReadouts.h"
+
+#include <algorithm>
 
 #include <functional>
 #include <vector>
@@ -278,6 +281,79 @@ TEST (EditorReadouts, MeterScaleRowsAndKnobTextBoxes)
     EXPECT_EQ (small.maxCaptionWidth, 72);
     EXPECT_EQ (TulmaraEditor::knobTextBoxes (small, 1.5f, 44, 71, true).caption.getWidth(), 72);
     EXPECT_EQ (TulmaraEditor::knobTextBoxes (small, 1.5f, 44, 71, true).box.getWidth(), 65);
+}
+
+// Beside the OUT meter each text starts right of its tick: its minus sign must stand apart from
+// the tick, or "-6" reads as "--6". Measured with the font the text is drawn in, in every
+// typeface; and in every theme the gap on the tick's row is left unpainted.
+TEST (EditorReadouts, OutMeterScaleReadsOneMinusBesideItsTick)
+{
+    constexpr float minimumGap = 3.0f;
+    const auto layout = TulmaraEditor::computeEditorLayout (860, 500, 1.5f);
+    const auto rows = TulmaraEditor::meterScaleRows (layout.inMeter);
+    const char* texts[] = { "0", "-6", "-12", "-18", "-24", "-36", "-48", "-60" };
+
+    // The left edge of the ink of a text's first glyph, drawn left-aligned in the mark's box.
+    const auto inkLeft = [] (const juce::String& text, const TulmaraEditor::ScaleMark& mark, const juce::Font& font)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, (float) mark.text.getX(), 0.0f);
+        juce::Path ink;
+        glyphs.getGlyph (0).createPath (ink);
+        return ink.getBounds().getX();
+    };
+
+    TulmaraTheme::HardwareLookAndFeel lf;
+    std::vector<float> inkStarts; // of the first mark's minus, per typeface
+
+    for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+    {
+        lf.fontIndex = typeface;
+
+        for (size_t i = 1; i < rows.level.size(); ++i)
+        {
+            const auto mark = TulmaraEditor::scaleMark (TulmaraEditor::ScaleSide::outMeter, layout.outMeter, rows.level[i]);
+            EXPECT_EQ (mark.justification, juce::Justification::centredLeft);
+            EXPECT_EQ (mark.tick, juce::Rectangle<int> (layout.outMeter.getRight(), rows.level[i], 2, 1));
+
+            const auto font = lf.makeFittedFont (texts[i], (float) mark.text.getWidth(), (float) mark.text.getHeight(), 6.8f);
+            const auto start = inkLeft (texts[i], mark, font);
+            EXPECT_GE (start - (float) mark.tick.getRight(), minimumGap) << texts[i] << " in typeface " << typeface + 1;
+
+            if (i == 1)
+                inkStarts.push_back (start);
+        }
+    }
+
+    TulmaraEditor::ReadoutState state;
+    state.width = 860;
+    state.height = 500;
+    state.bypassButton = layout.bypassButton;
+    state.inMeter = layout.inMeter;
+    state.grMeter = layout.grMeter;
+    state.outMeter = layout.outMeter;
+    std::copy (layout.knobs.begin(), layout.knobs.end(), state.knobs.begin());
+
+    const juce::Colour plain (0xFF202428);
+    const auto earliestInk = *std::min_element (inkStarts.begin(), inkStarts.end());
+    lf.fontIndex = 0;
+
+    for (int theme = 0; theme < TulmaraTheme::numThemes; ++theme)
+    {
+        lf.applyTheme (theme, juce::Colour (0xFF00E5FF));
+        juce::Image image (juce::Image::ARGB, 860, 500, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (plain);
+            TulmaraEditor::paintReadouts (g, state, lf);
+        }
+
+        const auto mark = TulmaraEditor::scaleMark (TulmaraEditor::ScaleSide::outMeter, layout.outMeter, rows.level[1]);
+        EXPECT_NE (image.getPixelAt (mark.tick.getX(), mark.tick.getY()), plain) << "the tick is drawn, theme " << theme;
+
+        for (auto x = mark.tick.getRight(); x < (int) std::floor (earliestInk); ++x)
+            EXPECT_EQ (image.getPixelAt (x, mark.tick.getY()), plain) << "x " << x << ", theme " << theme;
+    }
 }
 
 TEST (EditorBackground, StripPlateHeightFollowsTheFontScale)

@@ -66,6 +66,42 @@ testing::AssertionResult fittedLineIsReadable (const juce::String& text, const j
     return testing::AssertionSuccess();
 }
 
+/** The lines of a laid-out text, as drawn. */
+juce::StringArray linesOf (const PageText& t)
+{
+    juce::StringArray lines;
+
+    for (const auto& line : ManualPages::layoutPageText (t))
+        lines.add (t.text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).trim());
+
+    return lines;
+}
+
+/** No line of a footer text ends with a separator, and no number ends a line whose next line
+    starts with its unit ("0" / "US"). */
+testing::AssertionResult breaksOnlyWhereAllowed (const PageText& t)
+{
+    const auto lines = linesOf (t);
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].endsWith ("|") || lines[i].startsWith ("|"))
+            return testing::AssertionFailure() << "a line keeps a separator at its end: \"" << lines[i] << "\"";
+
+        if (i + 1 < lines.size())
+        {
+            const auto lastWord = lines[i].fromLastOccurrenceOf (" ", false, false);
+            const auto nextWord = lines[i + 1].upToFirstOccurrenceOf (" ", false, false);
+            const juce::StringArray units { "HZ", "US", "EVENTS" };
+
+            if (lastWord.containsOnly ("0123456789") && units.contains (nextWord))
+                return testing::AssertionFailure() << "\"" << lastWord << "\" is split from \"" << nextWord << "\"";
+        }
+    }
+
+    return testing::AssertionSuccess();
+}
+
 void expectPageFits (const ManualPages::PageLayout& page, int canvasHeight)
 {
     for (const auto& t : page.texts)
@@ -165,10 +201,16 @@ TEST (TextFit, SettingsPanelLabelsButtonsAndEveryLineUnderTheRows)
     worst.runtimeErrors = std::numeric_limits<int>::max();
     worst.nanInfFixes = std::numeric_limits<uint64_t>::max();
     footerLines.add (SettingsLayout::makeHealthLine (worst).text);
+    worst.runtimeErrors = 0;
+    worst.nanInfFixes = 0;
+    footerLines.add (SettingsLayout::makeHealthLine (worst).text); // "... | 0 EVENTS"
     worst = {};
     worst.frameRateHz = 120;
     worst.peakDspTimeUs = 99999999;
     footerLines.add (SettingsLayout::makeHealthLine (worst).text);
+    worst.frameRateHz = 240;
+    worst.peakDspTimeUs = 0;
+    footerLines.add (SettingsLayout::makeHealthLine (worst).text); // "... | PEAK DSP: 0 US"
 
     forEachWindowAndTypeface ([&] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
     {
@@ -202,9 +244,10 @@ TEST (TextFit, SettingsPanelLabelsButtonsAndEveryLineUnderTheRows)
 
         for (const auto& line : footerLines)
         {
-            const auto shown = ManualPages::fitPageText (lf, line, box, 9.2f, smallestLabel, {}, juce::Justification::centredLeft);
+            const auto shown = SettingsOverlay::fitHealthLine (lf, line, {}, box);
             EXPECT_GE (shown.font.getHeight(), smallestLabel) << line;
             EXPECT_TRUE (fitsItsBox (shown));
+            EXPECT_TRUE (breaksOnlyWhereAllowed (shown)) << line;
         }
 
         overlay.setLookAndFeel (nullptr);
@@ -252,5 +295,89 @@ TEST (TextFit, GlowKnobScale)
             EXPECT_TRUE (knob.toFloat().expanded (0.0f, 1.0f).contains (label.box)) << label.text; // "100%" starts 1 px above
         }
     });
+}
+
+// Texts fitted to boxes narrower than one of their words (a folder path): the font shrinks until the
+// word fits the line, not only until the lines fit the box's height.
+TEST (TextFit, AWordWiderThanItsBoxShrinksTheFontUntilItFits)
+{
+    const juce::String texts[] = {
+        "/home/someone/.config/Tulmara/Diagnostics/Sessions",
+        "SAVED IN /home/someone/Music/Tulmara/Presets/Mastering",
+    };
+
+    for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+    {
+        TulmaraTheme::HardwareLookAndFeel lf;
+        lf.fontIndex = typeface;
+
+        for (const auto& text : texts)
+        {
+            SCOPED_TRACE (testing::Message() << "typeface " << typeface + 1 << ": " << text);
+            const auto path = text.fromLastOccurrenceOf (" ", false, false);
+            const auto atBase = TulmaraTheme::getUiFont (typeface, 9.2f * lf.fontScale, true).getStringWidthFloat (path);
+            const auto atSmallest = TulmaraTheme::getUiFont (typeface, smallestLabel, true).getStringWidthFloat (path);
+            ASSERT_LT (atSmallest + 4.0f, atBase) << "the box must be narrower than the word at the base size";
+
+            // Tall enough for several lines: only the width makes the font shrink.
+            const juce::Rectangle<int> box (10, 10, (int) std::ceil (atSmallest) + 4, 120);
+            const auto shown = ManualPages::fitPageText (lf, text, box, 9.2f, smallestLabel, {}, juce::Justification::centredLeft);
+            EXPECT_TRUE (fitsItsBox (shown));
+            EXPECT_LT (shown.font.getHeight(), 9.2f * lf.fontScale);
+        }
+    }
+}
+
+// A roomy box takes the base size times the interface font scale, for every fitted text routine.
+TEST (TextFit, FittedTextsFollowTheFontScale)
+{
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        for (const auto typeface : { 0, 17, 51 })
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << ", typeface " << typeface + 1);
+            TulmaraTheme::HardwareLookAndFeel lf;
+            lf.fontScale = scale;
+            lf.fontIndex = typeface;
+
+            EXPECT_FLOAT_EQ (lf.makeFittedFont ("SAVE", 400.0f, 100.0f, 9.2f).getHeight(), 9.2f * scale);
+            EXPECT_FLOAT_EQ (ManualPages::fitPageText (lf, "HEALTH: OK", { 0, 0, 600, 100 }, 9.2f, smallestLabel, {},
+                                                       juce::Justification::centredLeft).font.getHeight(), 9.2f * scale);
+            EXPECT_FLOAT_EQ (SettingsOverlay::fitHealthLine (lf, "HEALTH: OK  |  60 HZ", {}, { 0, 0, 600, 100 }).font.getHeight(), 9.2f * scale);
+        }
+    }
+}
+
+// The failure bubble is sized to its message in the font it draws it in: the whole line fits
+// between its 12 px margins, at every typeface and font scale.
+TEST (TextFit, MessageBubbleHoldsItsWholeMessage)
+{
+    UniqueHome home;
+    auto messages = OverlayPopups::presetFailureMessages();
+    messages.add ("X");
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+        {
+            TulmaraTheme::HardwareLookAndFeel lf;
+            lf.fontScale = scale;
+            lf.fontIndex = typeface;
+
+            for (const auto& message : messages)
+            {
+                SCOPED_TRACE (testing::Message() << "scale " << scale << ", typeface " << typeface + 1 << ": " << message);
+                OverlayPopups::MessageBubble bubble (message);
+                bubble.setLookAndFeel (&lf);
+                const auto font = bubble.font();
+                const auto inside = bubble.getLocalBounds().reduced (12, 0);
+
+                EXPECT_FLOAT_EQ (font.getHeight(), 8.4f * scale);
+                EXPECT_LE (font.getStringWidthFloat (message), (float) inside.getWidth());
+                EXPECT_GE ((float) inside.getHeight(), font.getHeight() + 8.0f);
+                bubble.setLookAndFeel (nullptr);
+            }
+        }
+    }
 }
 } // namespace
