@@ -150,8 +150,12 @@ void SettingsFile::markAsSaved()
 juce::String SettingsFile::createText()
 {
     const juce::ScopedLock sl (getLock());
+    return createText (getAllProperties());
+}
+
+juce::String SettingsFile::createText (const juce::StringPairArray& held)
+{
     juce::XmlElement document (fileTag);
-    const auto& held = getAllProperties();
 
     for (int i = 0; i < held.size(); ++i)
     {
@@ -175,7 +179,7 @@ bool SettingsFile::save()
     if (! mayWrite)
         return false;
 
-    const auto text = createText();
+    const auto text = createText (withChangesOnFile());
 
     if ((size_t) text.getNumBytesAsUTF8() > maxBytes
         || ! file.getParentDirectory().createDirectory()
@@ -184,6 +188,31 @@ bool SettingsFile::save()
 
     saved = getAllProperties();
     return true;
+}
+
+juce::StringPairArray SettingsFile::withChangesOnFile()
+{
+    // Another copy of the program may have written the file since it was read: a setting this one
+    // did not change since then is taken from the file as it is now, so that a write made for a
+    // window's place never puts back an older plug-in state.
+    juce::StringPairArray onFile;
+    const auto contents = readUserFile (file, maxBytes);
+
+    if (contents.outcome != ReadOutcome::read || ! parseSettings (contents.data, onFile))
+        return getAllProperties();
+
+    auto merged = onFile;
+    const auto& held = getAllProperties();
+
+    for (const auto& key : held.getAllKeys())
+        if (! saved.containsKey (key) || saved[key] != held[key])
+            merged.set (key, held[key]);
+
+    for (const auto& key : saved.getAllKeys())
+        if (! held.containsKey (key))
+            merged.remove (juce::StringRef (key));
+
+    return merged;
 }
 
 void SettingsFile::propertyChanged()

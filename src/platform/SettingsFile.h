@@ -14,7 +14,8 @@ namespace Tulmara::Platform
     never overwritten: it is moved aside beside itself and the settings start empty. It is written
     whole through the checked writer, and only when the settings differ from what was last read
     from it or written to it, so a program that changed nothing never puts its older state over
-    what another copy of the program wrote meanwhile. Message thread only. */
+    what another copy of the program wrote meanwhile; a write takes from the file as it is then
+    every setting this copy did not change. Message thread only. */
 class SettingsFile final : public juce::PropertySet
 {
 public:
@@ -56,14 +57,18 @@ public:
         unsaved. */
     void markAsSaved();
 
-    /** Writes the settings. False, with the file as it was, when the write failed, the text
-        would be above maxBytes, or the file could not be used and was left in place. */
+    /** Writes the settings this copy changed since the file was last read or written over the
+        file as it is now (all the settings held, when the file cannot be read). False, with the
+        file as it was, when the write failed, the text would be above maxBytes, or the file
+        could not be used and was left in place. */
     bool save();
 
     /** The file's text for the settings held now. */
     juce::String createText();
 
 private:
+    static juce::String createText (const juce::StringPairArray&);
+    juce::StringPairArray withChangesOnFile();
     void propertyChanged() override;
 
     const juce::File file;

@@ -231,6 +231,13 @@ TEST_F (SettingsFileTest, OnlyAChangeIsUnsavedAndAFailedWriteKeepsTheOldFile)
     }
     EXPECT_FALSE (settings.hasUnsavedChanges());
 
+    // When this one then moves its window, its write keeps the other's newer plug-in state.
+    settings.setValue ("windowX", 300);
+    ASSERT_TRUE (settings.save());
+    EXPECT_EQ (readWithJuce (path)["filterState"], "newer");
+    EXPECT_EQ (readWithJuce (path)["windowX"], "300");
+    EXPECT_EQ (readWithJuce (path)["audioSetup"], typicalSettings()["audioSetup"]);
+
     // A write cut by a file-size limit (as a quota makes it) or a full disk leaves the file as it
     // was, and the change stays unsaved to be written again.
     settings.setValue ("filterState", juce::String::repeatedString ("0123456789", 600));
