@@ -64,7 +64,9 @@ TEST (UserSettings, ApplySettingsKeepsTheRecordAndLimitsWhatTheEngineSees)
         EXPECT_EQ (processor.userSettings.auditionBlend, c.auditionBlend);
         EXPECT_EQ (processor.userSettings.depthOverdrive, c.overdrive);
         if (c.ceilingDb == c.ceilingDb)
+        {
             EXPECT_EQ (processor.userSettings.adaptiveCeilingDb, c.ceilingDb);
+        }
 
         const auto p = processor.makeDspParameters();
         EXPECT_FLOAT_EQ (p.auditionBlendGain, c.expectedBlend);
@@ -90,7 +92,9 @@ TEST (UserSettings, EveryApplicationLeavesOneBreadcrumb)
         ASSERT_FALSE (after.isEmpty());
         EXPECT_TRUE (after[after.size() - 1].endsWith (" - Updated Settings"));
         if (before.size() < 32)
+        {
             EXPECT_EQ (after.size(), before.size() + 1);
+        }
     }
 }
 

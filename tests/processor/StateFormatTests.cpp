@@ -542,7 +542,9 @@ TEST (StateFormat, RestoreLeavesOneSettingsBreadcrumbOnlyWithSettings)
         EXPECT_EQ (crumbs.size() - 1 - markerAt, withSettings ? 1 : 0);
 
         if (withSettings)
+        {
             EXPECT_TRUE (crumbs[crumbs.size() - 1].endsWith (" - Updated Settings"));
+        }
     }
 }
 
