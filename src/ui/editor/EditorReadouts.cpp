@@ -110,7 +110,7 @@ namespace TulmaraEditor
                 return { { m.getX() - 21, y - 6, 18, 12 }, { m.getX() - 2, y, 2, 1 }, juce::Justification::centredRight };
             case ScaleSide::outMeter:
             default:
-                return { { m.getRight() + 5, y - 6, 20, 12 }, { m.getRight(), y, 2, 1 }, juce::Justification::centredLeft };
+                return { { m.getRight() + 8, y - 6, 20, 12 }, { m.getRight(), y, 2, 1 }, juce::Justification::centredLeft };
         }
     }
 
@@ -275,7 +275,7 @@ namespace TulmaraEditor
         if (g.clipRegionIntersects ({ W - 178, 90, 148, 22 }))
             paintReductionReadout (g, s, lf, accent);
 
-        const auto scales = s.inMeter.getUnion (s.outMeter).withLeft (s.inMeter.getX() - 22).withRight (s.outMeter.getRight() + 25);
+        const auto scales = s.inMeter.getUnion (s.outMeter).withLeft (s.inMeter.getX() - 22).withRight (s.outMeter.getRight() + 28);
 
         if (g.clipRegionIntersects (scales.expanded (0, 8)))
             paintMeterScales (g, s, lf, accent);

@@ -37,8 +37,8 @@ namespace TulmaraEditor
 
     /** One mark of a meter scale at row y: the text's box and justification and the 2 x 1 tick at
         the meter's edge. Left of the IN and GR meters the text is right-aligned and ends 1 px
-        before the tick; right of the OUT meter it is left-aligned and its box starts 3 px after
-        the tick, so that the text's minus sign stands apart from the tick. */
+        before the tick; right of the OUT meter it is left-aligned and its box starts 6 px after
+        the tick, so that the tick reads as the meter's mark and not as a second minus sign. */
     struct ScaleMark
     {
         juce::Rectangle<int> text, tick;

@@ -288,7 +288,7 @@ TEST (EditorReadouts, MeterScaleRowsAndKnobTextBoxes)
 // typeface; and in every theme the gap on the tick's row is left unpainted.
 TEST (EditorReadouts, OutMeterScaleReadsOneMinusBesideItsTick)
 {
-    constexpr float minimumGap = 3.0f;
+    constexpr float minimumGap = 5.0f;
     const auto layout = TulmaraEditor::computeEditorLayout (860, 500, 1.5f);
     const auto rows = TulmaraEditor::meterScaleRows (layout.inMeter);
     const char* texts[] = { "0", "-6", "-12", "-18", "-24", "-36", "-48", "-60" };
