@@ -350,7 +350,9 @@ TEST (ControlDrawing, RealControlsLitAndIdle)
         const auto rim = button.getPixelAt (margin + 21, margin + 25);
 
         if (! live)
+        {
             EXPECT_LT (channelDistance (rim.withAlpha (1.0f), theme.colour (outline)), 60) << rim.toString();
+        }
 
         // Theme box: surface fill, and the chevron in the glow colour, bright while live.
         juce::ComboBox box;

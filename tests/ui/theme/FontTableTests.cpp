@@ -158,7 +158,9 @@ TEST (FontTable, FittedFontSizes)
         EXPECT_GE (font.getHeight(), 5.5f);
 
         if (font.getHeight() > 5.5f)
+        {
             EXPECT_LE (font.getStringWidthFloat (longText), (width - 2.0f) * 1.05f) << width;
+        }
     }
 
     lf.fontIndex = 4;
