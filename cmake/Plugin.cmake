@@ -67,6 +67,18 @@ if(TULMARA_USE_FFTW)
     target_link_libraries(Tulmara PRIVATE "${TULMARA_FFTW3F_LIBRARY}")
 endif()
 
+# Every source of the program includes JUCE's module headers, and parsing them is most of what
+# compiling a source costs: they are parsed once per build tree, into a precompiled header. JUCE's
+# own module sources, and sources that switch on parts of those headers before including them,
+# are compiled without it.
+target_precompile_headers(Tulmara PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:<juce_audio_utils/juce_audio_utils.h>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<juce_dsp/juce_dsp.h>>")
+file(GLOB tulmara_juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c")
+set_source_files_properties(${tulmara_juce_module_sources}
+    "${PROJECT_SOURCE_DIR}/src/platform/WindowSystemErrors.cpp"
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
 # Tests and benchmarks link the shared code library and compile against the same JUCE headers
 # and settings, without compiling the JUCE modules a second time.
 add_library(TulmaraShared INTERFACE)
