@@ -19,8 +19,13 @@ buildJobs=$((jobs + 1))
 # about two thirds of the time full debug information takes. The sanitizer trees also compile at
 # -O1: the instrumented JUCE modules build in about half the time of -O2, and the reports are as
 # good.
-mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-sanitizerFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+# LLVM's linker links each test program in a fraction of the time of the default one.
+linkFlags=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld" "-DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld"
+    "-DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld")
+mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+    "${linkFlags[@]}")
+sanitizerFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+    "${linkFlags[@]}")
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${mainFlags[@]}"
 cmake --build build --parallel "$buildJobs"

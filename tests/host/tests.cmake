@@ -89,6 +89,7 @@ tulmara_add_test_program(tulmara_editor_pointer_tests
         host/X11TestWindows.cpp)
 target_link_libraries(tulmara_editor_pointer_tests PRIVATE X11::X11)
 
-# JUCE's X headers are switched on before this source includes JUCE, so it parses them itself.
+# JUCE's X headers are switched on before this source includes JUCE, and X's macros must not reach
+# other sources: it is compiled on its own, out of its program's batch.
 set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp"
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
