@@ -67,6 +67,25 @@ if(TULMARA_USE_FFTW)
     target_link_libraries(Tulmara PRIVATE "${TULMARA_FFTW3F_LIBRARY}")
 endif()
 
+# Every source of the program includes JUCE's module headers, and parsing them is most of what
+# compiling a source costs: the sources are compiled in batches, each batch one compilation that
+# parses the headers once. JUCE's own module sources are compiled on their own, and so are the
+# sources that include X's headers (whose macros would reach the sources after them) or switch on
+# parts of JUCE's headers before including them.
+set_target_properties(Tulmara PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+file(GLOB tulmara_juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c")
+set_source_files_properties(${tulmara_juce_module_sources}
+    "${PROJECT_SOURCE_DIR}/src/platform/WindowSystemErrors.cpp"
+    "${PROJECT_SOURCE_DIR}/src/platform/WindowViewability.cpp"
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Sources whose file-local names are also used by another source of their batch.
+set_source_files_properties(
+    "${PROJECT_SOURCE_DIR}/src/platform/QuitSignals.cpp"
+    "${PROJECT_SOURCE_DIR}/src/ui/overlays/AboutPages.cpp"
+    "${PROJECT_SOURCE_DIR}/src/ui/editor/EditorButtons.cpp"
+    "${PROJECT_SOURCE_DIR}/src/ui/editor/TulmaraAudioProcessorEditor.cpp"
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 # Tests and benchmarks link the shared code library and compile against the same JUCE headers
 # and settings, without compiling the JUCE modules a second time.
 add_library(TulmaraShared INTERFACE)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld
     # JUCE and what its modules link against on Linux
     juce-modules-source
     # FFTW behind juce::dsp::FFT (see TULMARA_USE_FFTW)

@@ -18,37 +18,83 @@ buildJobs=$((jobs + 1))
 # Line tables (-g1) name every frame of a failure's stack with its file and line, and compile in
 # about two thirds of the time full debug information takes. The sanitizer trees also compile at
 # -O1: the instrumented JUCE modules build in about half the time of -O2, and the reports are as
-# good.
-mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-sanitizerFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+# good. LLVM's linker links each program in a fraction of the time of the default one.
+linkFlags=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld" "-DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld"
+    "-DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld")
+mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+    "${linkFlags[@]}")
+sanitizerFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+    "${linkFlags[@]}")
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${mainFlags[@]}"
-cmake --build build --parallel "$buildJobs"
-ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
+buildMain() {
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${mainFlags[@]}"
+    cmake --build build --parallel "$buildJobs"
+}
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
-    -DTULMARA_SANITIZER=thread -DTULMARA_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan --parallel "$buildJobs" --target tulmara_concurrency_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure --no-tests=error -L concurrency
+buildTsan() {
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
+        -DTULMARA_SANITIZER=thread -DTULMARA_BUILD_BENCHMARKS=OFF
+    cmake --build build-tsan --parallel "$buildJobs" --target tulmara_concurrency_tests
+}
 
 # Every test program and both deliverables, built with GCC's AddressSanitizer (leak checking on)
 # and UndefinedBehaviorSanitizer; the first report fails its test. The allocation-counting program
 # replaces the C allocator as the sanitizer does, so it runs in the main build only.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
-    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-    -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_BENCHMARKS=OFF
-cmake --build build-asan --parallel "$buildJobs"
+buildAsan() {
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
+        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_BENCHMARKS=OFF
+    cmake --build build-asan --parallel "$buildJobs"
+}
+
+buildFuzz() {
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined \
+        -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
+    cmake --build build-fuzz --parallel "$buildJobs" \
+        --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_state_seeds
+}
+
+# While one tree runs its tests, the next tree builds at the lowest priority: the tests leave the
+# cores idle much of the time (windows waiting on their displays, programs starting), and they
+# take the cores back whenever they need them. The build's output is shown when it is waited for.
+# Each background build runs in its own process group, which is stopped if the script stops first.
+backgroundPid=
+trap '[ -n "$backgroundPid" ] && kill -- "-$backgroundPid" 2>/dev/null; true' EXIT
+
+startInBackground() {
+    set -m
+    ( renice -n 19 "$BASHPID" >/dev/null; "$1" ) > "$1.log" 2>&1 &
+    backgroundPid=$!
+    set +m
+}
+
+waitForBackground() {
+    local status=0
+    wait "$backgroundPid" || status=$?
+    backgroundPid=
+    cat "$1.log"
+    rm -f "$1.log"
+    return "$status"
+}
+
+buildMain
+startInBackground buildTsan
+ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
+
+waitForBackground buildTsan
+startInBackground buildAsan
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan --output-on-failure --no-tests=error -L concurrency
+
+waitForBackground buildAsan
+startInBackground buildFuzz
 ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     ctest --test-dir build-asan --output-on-failure --no-tests=error --parallel "$jobs"
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined \
-    -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz --parallel "$buildJobs" \
-    --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_state_seeds
+waitForBackground buildFuzz
 rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds
 build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds
 mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus

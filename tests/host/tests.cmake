@@ -6,16 +6,11 @@ target_sources(tulmara_vst3_host_tests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/host/Vst3HostTests.cpp")
 get_target_property(tulmara_vst3_bundle Tulmara_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 target_compile_definitions(tulmara_vst3_host_tests PRIVATE
-    ${TULMARA_JUCE_DEFINITIONS}
-    JUCE_PLUGINHOST_VST3=1
     "TULMARA_VST3_BUNDLE=\"${tulmara_vst3_bundle}\"")
-target_link_libraries(tulmara_vst3_host_tests PRIVATE
-    juce::juce_audio_processors
-    juce::juce_recommended_config_flags
-    GTest::gtest)
+target_link_libraries(tulmara_vst3_host_tests PRIVATE TulmaraVst3Host GTest::gtest)
 add_dependencies(tulmara_vst3_host_tests Tulmara_VST3)
-# The host needs its own JUCE build (with VST3 hosting); unoptimised, it compiles in about a third
-# of the time, and its speed does not matter: what it loads is the module under test.
+# Its speed does not matter (what it loads is the module under test): unoptimised, it compiles
+# faster.
 target_compile_options(tulmara_vst3_host_tests PRIVATE -O0)
 gtest_discover_tests(tulmara_vst3_host_tests
     DISCOVERY_MODE PRE_TEST
@@ -66,55 +61,44 @@ foreach(way close TERM INT HUP menu dialog display KILL aside)
         LABELS "host" TIMEOUT 180 RESOURCE_LOCK standalone_window)
 endforeach()
 
-# The window on screen: its hover dispatch, and the presets box with its menu and messages.
-add_test(NAME EditorWindowInVirtualDisplay
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
-            --closer "$<TARGET_FILE:tulmara_x11_close_window>"
-            "$<TARGET_FILE:tulmara_editor_window_tests>")
-set_tests_properties(EditorWindowInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
-
 # The frame loop in real X windows: an unmapped window (or an unmapped parent, as a host hides a
 # plug-in's window) runs no frames and paints nothing; frames are timed with their paints; what the
-# window shows of the analyser is what JUCE draws.
+# window shows of the analyser is what JUCE draws. The frame timing case measures paints against
+# the X server's pace, which an instrumented build on a busy machine does not keep; it runs in the
+# main build only.
+set(tulmara_visibility_filter)
+if(TULMARA_SANITIZER)
+    set(tulmara_visibility_filter "-EditorInRealWindow.FramesAreTimedWithTheirPaintsAndSpacedByTheirCost")
+endif()
+
 tulmara_add_test_program(tulmara_editor_visibility_tests
+    WINDOW
     LABEL host
+    TEST_FILTER "${tulmara_visibility_filter}"
     SOURCES
         host/EditorVisibilityTests.cpp
         host/X11TestWindows.cpp)
 target_link_libraries(tulmara_editor_visibility_tests PRIVATE X11::X11)
 
-add_test(NAME EditorVisibilityInVirtualDisplay
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
-            --closer "$<TARGET_FILE:tulmara_x11_close_window>"
-            "$<TARGET_FILE:tulmara_editor_visibility_tests>")
-set_tests_properties(EditorVisibilityInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
-
-# The frame timing case measures paints against the X server's pace, which an instrumented build
-# on a busy machine does not keep; it runs in the main build only.
-if(TULMARA_SANITIZER)
-    set_property(TEST EditorVisibilityInVirtualDisplay APPEND PROPERTY
-        ENVIRONMENT "GTEST_FILTER=-EditorInRealWindow.FramesAreTimedWithTheirPaintsAndSpacedByTheirCost")
+# Drags in a real X window embedded in a host's window, made with xdotool: a gesture the window
+# reads at one go still moves what it drags. JUCE draws its dragging-hand cursor, which shows while
+# the pointer rests on a node, from a GIF; its decoder reads two bytes before its own buffer, where
+# UndefinedBehaviorSanitizer stops. The node drags run in the other builds only.
+set(tulmara_pointer_filter)
+if(TULMARA_SANITIZER MATCHES "undefined")
+    set(tulmara_pointer_filter "-EditorPointer.AQuickDragMovesANode:EditorPointer.AfterADragHelpShowsOnlyOnceThePointerRestsAndForWhatIsUnderIt")
 endif()
 
-# Drags in a real X window embedded in a host's window, made with xdotool: a gesture the window
-# reads at one go still moves what it drags.
 tulmara_add_test_program(tulmara_editor_pointer_tests
+    WINDOW
     LABEL host
+    TEST_FILTER "${tulmara_pointer_filter}"
     SOURCES
         host/EditorPointerTests.cpp
         host/X11TestWindows.cpp)
 target_link_libraries(tulmara_editor_pointer_tests PRIVATE X11::X11)
 
-add_test(NAME EditorPointerInVirtualDisplay
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh"
-            --closer "$<TARGET_FILE:tulmara_x11_close_window>"
-            "$<TARGET_FILE:tulmara_editor_pointer_tests>")
-set_tests_properties(EditorPointerInVirtualDisplay PROPERTIES LABELS "host" TIMEOUT 120)
-
-# JUCE draws its dragging-hand cursor, which shows while the pointer rests on a node, from a GIF;
-# its decoder reads two bytes before its own buffer, where UndefinedBehaviorSanitizer stops. The
-# node drags run in the main build only.
-if(TULMARA_SANITIZER MATCHES "undefined")
-    set_property(TEST EditorPointerInVirtualDisplay APPEND PROPERTY
-        ENVIRONMENT "GTEST_FILTER=-EditorPointer.AQuickDragMovesANode:EditorPointer.AfterADragHelpShowsOnlyOnceThePointerRestsAndForWhatIsUnderIt")
-endif()
+# JUCE's X headers are switched on before this source includes JUCE, and X's macros must not reach
+# other sources: it is compiled on its own, out of its program's batch.
+set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp"
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

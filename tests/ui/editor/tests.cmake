@@ -9,9 +9,10 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/EditorPaintingTests.cpp
         ui/editor/EditorOverlayTests.cpp)
 
-# The hover dispatch and the presets box's menu with a window on screen; skipped without a display,
-# run under Xvfb by the host tests.
+# The hover dispatch and the presets box's menu with a window on screen, each test in its own
+# virtual X display.
 tulmara_add_test_program(tulmara_editor_window_tests
+    WINDOW
     SOURCES
         ui/editor/EditorHoverTests.cpp
         ui/editor/EditorPresetBoxTests.cpp)
