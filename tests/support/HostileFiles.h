@@ -74,12 +74,13 @@ inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& 
     };
 }
 
-/** Whether a case must be skipped here (it says so once on stdout). */
+/** Whether a case must be left out here (it says so on stdout; the rest of the table still runs,
+    so the test is not reported as skipped). */
 inline bool skipHostileFile (const HostileFile& c)
 {
     if (c.needsNonRoot && ::geteuid() == 0)
     {
-        std::printf ("[  SKIPPED ] '%s': running as root, who may read a file whatever its mode\n", c.name);
+        std::printf ("Row '%s' left out: running as root, who may read a file whatever its mode\n", c.name);
         return true;
     }
 
