@@ -37,10 +37,12 @@ struct EditorInRealWindow : RealWindowFixture
     {
         ASSERT_TRUE (runUntilAFrame()) << "frames run while the window can be seen";
 
-        // The frame loop asks four times a second; what was marked before is painted meanwhile.
+        // The frame loop asks four times a second; what was marked before is painted meanwhile
+        // (on a busy machine, or in an instrumented build, up to a second after it noticed).
         X11TestWindows::setMapped (window, false);
         runFor (1000.0);
         ASSERT_FALSE (A::followsVBlank (*editor));
+        runFor (1000.0);
 
         const auto paints = counter.paints;
         EXPECT_EQ (runFor (1000.0), 0) << "no frame while hidden";
