@@ -23,19 +23,6 @@ way=${4:-close}
 
 program_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
-# Whatever happens, the program does not outlive the test: SIGTERM, then SIGKILL after a grace
-# period, for a program that ignores SIGTERM.
-endProgram() {
-    [ -n "$program_pid" ] || return 0
-    kill "$program_pid" 2>/dev/null
-    for _ in $(seq 50); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-    program_pid=
-}
 trap 'endProgram; xvfb_stop' EXIT
 xvfb_start "$closer" 1600x1000x24 || exit 1
 work=$xvfb_work

@@ -2,6 +2,7 @@
 #   xvfb_start [tulmara_x11_close_window] [screen, e.g. 1920x1280x24]
 #       sets DISPLAY, and xvfb_work: a scratch folder that xvfb_stop removes
 #   xvfb_stop
+#   endProgram: ends the program whose PID is in program_pid (SIGTERM, then SIGKILL after 5 s)
 # Displays are tried from :99 up. Xvfb claims each with an exclusive lock file and gives up when
 # another server holds it, so runs started at the same moment (ctest --parallel) never share a
 # display, and none lands on :0, where JUCE programs without DISPLAY would reach it.
@@ -49,4 +50,18 @@ xvfb_stop() {
     fi
     [ -n "${xvfb_work:-}" ] && rm -rf "$xvfb_work"
     return 0
+}
+
+# Whatever happens, a program a test started does not outlive it: SIGTERM, then SIGKILL after a
+# grace period, for a program that ignores SIGTERM.
+endProgram() {
+    [ -n "${program_pid:-}" ] || return 0
+    kill "$program_pid" 2>/dev/null
+    for _ in $(seq 50); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
 }
