@@ -184,6 +184,7 @@ void TulmaraAudioProcessorEditor::loadSelectedPreset()
 
 void TulmaraAudioProcessorEditor::showProgramMessage (const juce::String& message)
 {
+    infoPopover.hideAndClear();
     OverlayPopups::launchMessage (*this, settingsButton.getBounds(), message);
 }
 
