@@ -20,6 +20,14 @@ struct EditorHover : EditorFixture
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs an X display";
 
+        // The tests move the pointer with events of their own. The display's own pointer is put
+        // in a corner the window never covers before the window maps: a window mapped under it,
+        // or the pointer warped off it later, gets crossing events with the display's position,
+        // and the display delivers them whenever it gets to them, in the middle of a later step.
+        const auto corner = juce::Desktop::getInstance().getDisplays().getTotalBounds (false).getBottomRight() - juce::Point<int> (1, 1);
+        juce::Desktop::setMousePosition (corner);
+        ASSERT_EQ (juce::Desktop::getMousePosition(), corner) << "the display's pointer moved";
+
         editor->setClocks ([this] { return nowMs; }, [this] { return wallMs; });
         editor->addToDesktop (0);
         editor->setVisible (true);
@@ -277,11 +285,6 @@ TEST_F (EditorHover, PopupsHoldTheHelpBackUntilThePointerRestsAgainInTheWindow)
                                       showMenuOf (A::settingsOverlay (e).ceilingBox),                                                   false, false },
     };
     // clang-format on
-
-    // The display's own pointer away from the window: a menu window that closes over it would
-    // otherwise show the window a pointer of its own.
-    juce::Desktop::setMousePosition (editor->getScreenBounds().getBottomRight() + juce::Point<int> (200, 200));
-    pumpMessages();
 
     auto& bubble = A::popover (*editor);
     const auto elsewhere = A::knob (*editor, 2).getBounds().getCentre();
