@@ -138,11 +138,11 @@ case $way in
         ;;
     TERM|INT|HUP)
         # A change just before the signal, too recent to have been written: the quit saves it. (The
-        # program also takes its state once a second, so a quit that saved nothing itself would
-        # pass only when that second happened to end in these 0.15 s.)
+        # program writes a change 3 s after it has seen it, so a quit that saved nothing itself
+        # would read back the first drag; the second given to the key is for a busy machine.)
         xdotool key --clearmodifiers ctrl+shift+z
         expected="0.5 0.9"
-        sleep 0.15
+        sleep 1
         kill -"$way" "$program_pid"
         waitForExit 20
         ;;
@@ -180,7 +180,7 @@ case $way in
         # The same recent change; then the display server goes, as at the end of a session.
         xdotool key --clearmodifiers ctrl+shift+z
         expected="0.5 0.9"
-        sleep 0.15
+        sleep 1
         kill "$xvfb_pid"
         waitForExit 20
         [ "$status" -eq 1 ] && status=0
