@@ -116,6 +116,13 @@ savedDepth() { "$probe" "$settingsFile" 2>/dev/null | sed -n 's/^depth=//p'; }
 # 30 px of a 250 px drag range over depth 0..2 is about 0.24; with the second drag it is about 0.72.
 expected="0.1 0.4"
 depthAsExpected() { awk -v d="$1" -v range="$expected" 'BEGIN { split (range, r, " "); exit !(d != "" && d > r[1] && d < r[2]) }'; }
+waitForWindow() { # name pattern, failure message; waits up to 10 s for such a window to show
+    for _ in $(seq 200); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "$2"
+}
 waitForExit() { # seconds; sets status (124 when the program is still running)
     status=124
     for _ in $(seq $(($1 * 10))); do
@@ -158,20 +165,14 @@ case $way in
         xdotool mousemove "$((X + 38))" "$((Y + 15))"
         sleep 0.2
         xdotool click 1
-        for _ in $(seq 200); do
-            xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 && break
-            sleep 0.05
-        done
-        xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 || fail "the Options menu did not open"
+        waitForWindow '^menu$' "the Options menu did not open"
         if [ "$way" = dialog ]; then
+            # JUCE's menus ignore a click in the first 250 ms after they open.
+            sleep 0.3
             xdotool mousemove "$((X + 70))" "$((Y + 28))"
             sleep 0.1
             xdotool click 1
-            for _ in $(seq 200); do
-                xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null 2>&1 && break
-                sleep 0.05
-            done
-            xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null 2>&1 || fail "the settings dialog did not open"
+            waitForWindow '^Audio/MIDI Settings$' "the settings dialog did not open"
         fi
         kill -TERM "$program_pid"
         waitForExit 20
