@@ -82,7 +82,10 @@ public:
         stopTimer();
         storePluginState();
         mainWindow = nullptr;
-        settings.saveNow();
+
+        // Work that could not be written down is a failed run, whatever way out was taken.
+        if (! settings.saveNow())
+            setApplicationReturnValue (1);
 
         // Only now: a signal that arrives while the work is being written waits in the pipe.
         if (quitSignalFd >= 0)

@@ -15,6 +15,11 @@
 # "aside" starts with a settings file cut short by another program: it is kept beside itself with
 # its bytes, the window's message about it is closed with a click, and the work is saved as by
 # "close".
+# "full" runs the program under a file-size limit smaller than its settings (as a quota or a full
+# disk refuses a write): the window's title says the settings are not saved, the limit is lifted
+# and the next try writes them, the limit comes back, and SIGTERM after the redo must say on the
+# standard error stream that the change is lost and end with status 1, the file holding the work
+# as it was last written.
 set -u
 program=$1
 closer=$2
@@ -40,7 +45,13 @@ if [ "$way" = aside ]; then
     printf '%s' "$cutSettings" >"$settingsFile"
 fi
 
-"$program" >"$work/program.log" 2>&1 &
+if [ "$way" = full ]; then
+    # 2 blocks of 1024 bytes (the soft limit, which the test may lift); the subshell becomes the
+    # program.
+    ( ulimit -S -f 2 && exec "$program" ) >"$work/program.log" 2>&1 &
+else
+    "$program" >"$work/program.log" 2>&1 &
+fi
 program_pid=$!
 
 for _ in $(seq 300); do
@@ -123,6 +134,13 @@ waitForWindow() { # name pattern, failure message; waits up to 10 s for such a w
     done
     fail "$2"
 }
+waitForTitle() { # title, seconds; fails the test when the window's title is not that by then
+    for _ in $(seq $(($2 * 10))); do
+        [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the window's title is \"$(xdotool getwindowname "$window")\", not \"$1\""
+}
 waitForExit() { # seconds; sets status (124 when the program is still running)
     status=124
     for _ in $(seq $(($1 * 10))); do
@@ -196,6 +214,22 @@ case $way in
         kill -KILL "$program_pid"
         waitForExit 20
         [ "$status" -eq 137 ] && status=0
+        ;;
+    full)
+        notSaved="Tulmara - settings not saved, trying again"
+        waitForTitle "$notSaved" 20
+        [ ! -e "$settingsFile" ] || fail "a settings file was written past the size limit"
+        prlimit --pid "$program_pid" --fsize=unlimited:
+        waitForTitle Tulmara 10
+        prlimit --pid "$program_pid" --fsize=2048:
+        xdotool key --clearmodifiers ctrl+shift+z
+        sleep 1
+        kill -TERM "$program_pid"
+        waitForExit 20
+        grep -q "could not save the settings to $settingsFile" "$work/program.log" \
+            || fail "the lost change was not reported on the standard error stream"
+        [ "$status" -eq 1 ] || fail "exit status $status after a quit that lost a change"
+        status=0
         ;;
     *) fail "unknown way out: $way" ;;
 esac

@@ -46,11 +46,12 @@ target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
 
 # The same work, kept through each way out of the program: the close button, SIGTERM, SIGINT,
 # SIGHUP, SIGTERM while JUCE's Options menu or its audio settings dialog is open, the display server
-# ending, and a kill once the program has written it down by itself; and through the close button
-# after a start from a settings file cut short, which is kept aside. One at a time: the drags are
+# ending, and a kill once the program has written it down by itself; through the close button
+# after a start from a settings file cut short, which is kept aside; and under a file-size limit
+# that refuses the settings until it is lifted for a while. One at a time: the drags are
 # timed by a user's pace, and several windowed programs at once (under the sanitizers) can fall
 # behind it.
-foreach(way close TERM INT HUP menu dialog display KILL aside)
+foreach(way close TERM INT HUP menu dialog display KILL aside full)
     add_test(NAME StandaloneWindowEndToEnd.${way}
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
                 "$<TARGET_FILE:Tulmara_Standalone>"
