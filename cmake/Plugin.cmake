@@ -20,6 +20,7 @@ include("${PROJECT_SOURCE_DIR}/src/processor/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/dsp/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/diagnostics/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/platform/sources.cmake")
+include("${PROJECT_SOURCE_DIR}/src/standalone/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/ui/theme/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/ui/analyzer/sources.cmake")
 include("${PROJECT_SOURCE_DIR}/src/ui/overlays/sources.cmake")
@@ -30,6 +31,7 @@ target_sources(Tulmara PRIVATE
     ${TULMARA_DSP_SOURCES}
     ${TULMARA_DIAGNOSTICS_SOURCES}
     ${TULMARA_PLATFORM_SOURCES}
+    ${TULMARA_SETTINGS_FILE_SOURCES}
     ${TULMARA_THEME_SOURCES}
     ${TULMARA_ANALYZER_SOURCES}
     ${TULMARA_OVERLAYS_SOURCES}

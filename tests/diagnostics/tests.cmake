@@ -4,13 +4,11 @@ tulmara_add_test_program(tulmara_diagnostics_tests
 
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES diagnostics/DiagnosticsCounterTests.cpp)
 
-# Crash log, telemetry report and their platform layer (with the standalone's settings file), and
-# the quit signals. The death tests start fresh copies of the program, and every test points HOME
+# Crash log, telemetry report and their platform layer, and the quit signals. The death tests start fresh copies of the program, and every test points HOME
 # at its own temporary folder.
 tulmara_add_test_program(tulmara_crash_report_tests
     SOURCES
         diagnostics/CrashHandlerTests.cpp
         diagnostics/TelemetryReportTests.cpp
         diagnostics/PlatformTests.cpp
-        diagnostics/QuitSignalTests.cpp
-        diagnostics/SettingsFileTests.cpp)
+        diagnostics/QuitSignalTests.cpp)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace Tulmara::Platform
+namespace Tulmara::Standalone
 {
 /** The standalone program's settings file, held in memory as the property set that JUCE's
     standalone window reads and writes (the plug-in's state, the audio device setup, the window's
@@ -76,4 +76,4 @@ private:
     juce::uint32 lastChangeMs = 0;
     bool mayWrite = true;
 };
-} // namespace Tulmara::Platform
+} // namespace Tulmara::Standalone

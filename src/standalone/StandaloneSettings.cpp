@@ -6,7 +6,7 @@
 #include <csignal>
 #include <iostream>
 
-namespace Tulmara::Platform
+namespace Tulmara::Standalone
 {
 namespace
 {
@@ -106,4 +106,4 @@ juce::String StandaloneSettings::describeLoad() const
 
     return {};
 }
-} // namespace Tulmara::Platform
+} // namespace Tulmara::Standalone

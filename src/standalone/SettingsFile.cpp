@@ -1,15 +1,17 @@
 #include "SettingsFile.h"
 
-#include "FileReading.h"
-#include "FileWriting.h"
+#include "platform/FileReading.h"
+#include "platform/FileWriting.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include <sys/stat.h>
 
-namespace Tulmara::Platform
+namespace Tulmara::Standalone
 {
+using namespace Tulmara::Platform;
+
 namespace
 {
     constexpr const char* fileTag = "PROPERTIES";
@@ -219,4 +221,4 @@ void SettingsFile::propertyChanged()
 {
     lastChangeMs = juce::Time::getMillisecondCounter();
 }
-} // namespace Tulmara::Platform
+} // namespace Tulmara::Standalone

@@ -11,8 +11,8 @@
 // old state or the new one, whole. A settings file that cannot be used is moved aside at the
 // start (StandaloneSettings).
 
-#include "DisplayConnection.h"
-#include "QuitSignals.h"
+#include "platform/DisplayConnection.h"
+#include "platform/QuitSignals.h"
 #include "StandaloneSettings.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -131,7 +131,7 @@ private:
             mainWindow->pluginHolder->savePluginState();
     }
 
-    Tulmara::Platform::StandaloneSettings settings { getApplicationName() };
+    Tulmara::Standalone::StandaloneSettings settings { getApplicationName() };
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     int quitSignalFd = -1;
 };

@@ -6,7 +6,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-namespace Tulmara::Platform
+namespace Tulmara::Standalone
 {
 /** The standalone program's settings file (~/.config/<name>.settings) as its window uses it: read
     before the window is made, with a file that cannot be used moved aside and the window telling
@@ -47,4 +47,4 @@ private:
     juce::Component::SafePointer<juce::StandaloneFilterWindow> window;
     bool saveFailing = false;
 };
-} // namespace Tulmara::Platform
+} // namespace Tulmara::Standalone

@@ -1,6 +1,6 @@
-#include "TemporaryHome.h"
+#include "diagnostics/TemporaryHome.h"
 
-#include "platform/SettingsFile.h"
+#include "standalone/SettingsFile.h"
 #include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace
 {
-using Tulmara::Platform::SettingsFile;
+using Tulmara::Standalone::SettingsFile;
 using Outcome = SettingsFile::LoadOutcome;
 
 const juce::Time loadTime (2026, 0, 2, 3, 4, 5, 0, true);

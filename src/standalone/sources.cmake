@@ -1,0 +1,12 @@
+# The standalone program's settings file, in the shared library so that the tests reach it.
+set(TULMARA_SETTINGS_FILE_SOURCES
+    src/standalone/SettingsFile.cpp)
+list(TRANSFORM TULMARA_SETTINGS_FILE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+
+# Compiled into the standalone program only: its application object, its display connection and
+# its settings.
+set(TULMARA_STANDALONE_SOURCES
+    src/platform/DisplayConnection.cpp
+    src/standalone/StandaloneApp.cpp
+    src/standalone/StandaloneSettings.cpp)
+list(TRANSFORM TULMARA_STANDALONE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
