@@ -19,13 +19,15 @@ struct LargeSettingsFile
 {
     LargeSettingsFile()
     {
-        juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n");
+        juce::MemoryOutputStream text;
+        text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n";
 
         for (int i = 0; i < numSettings; ++i)
             text << "  <VALUE name=\"k" << juce::String (i).paddedLeft ('0', 5) << "\" val=\"" << i % 10 << "\"/>\r\n";
 
         text << "</PROPERTIES>\r\n";
-        saved = folder.createDirectory() && (size_t) text.getNumBytesAsUTF8() <= SettingsFile::maxBytes && file.replaceWithText (text);
+        saved = folder.createDirectory() && text.getDataSize() <= SettingsFile::maxBytes
+                && file.replaceWithData (text.getData(), text.getDataSize());
     }
 
     ~LargeSettingsFile() { folder.deleteRecursively(); }
