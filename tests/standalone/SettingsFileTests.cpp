@@ -99,7 +99,7 @@ TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
         valid = source.loadFileAsString();
     }
 
-    auto cases = hostileFiles (SettingsFile::maxBytes, valid);
+    auto cases = hostileFiles (SettingsFile::maxBytes, valid, "VALUE name=\"x\"");
     cases.push_back ({ "damaged plug-in state", [] (const juce::File& f)
                        {
                            auto s = typicalSettings();
@@ -161,6 +161,55 @@ TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
     EXPECT_EQ (second.outcome, Outcome::keptAside);
     EXPECT_EQ (second.keptAs.getFileName(), "Tulmara.settings.unreadable-20260102-030405-2");
     EXPECT_EQ (second.keptAs.loadFileAsString(), "cut <PROPERTIES");
+}
+
+TEST_F (SettingsFileTest, AByteOrderMarkAndEitherLineEndReadTheSame)
+{
+    const auto source = home.getFolder().getChildFile ("source.settings");
+    writeWithJuce (source, typicalSettings());
+    const auto crlf = source.loadFileAsString();
+    ASSERT_TRUE (crlf.contains ("\r\n"));
+    const auto lf = crlf.replace ("\r\n", "\n");
+    const juce::String bom (juce::CharPointer_UTF8 ("\xef\xbb\xbf"));
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "as JUCE writes it", crlf },
+        { "line feeds only", lf },
+        { "byte-order mark", bom + crlf },
+        { "byte-order mark, line feeds only", bom + lf },
+        { "no declaration", crlf.fromFirstOccurrenceOf ("?>", false, false) },
+    };
+
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (path.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+
+        SettingsFile settings (path);
+        ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+        EXPECT_EQ (settings.getAllProperties(), typicalSettings());
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing kept aside";
+    }
+}
+
+TEST_F (SettingsFileTest, ValuesThatLookLikeHostileXmlAreWrittenAsTextAndReadBack)
+{
+    // A value that parses as XML is written as an element; one the outside reader refuses is
+    // never parsed, but written as the text it is.
+    SettingsFile settings (path);
+    ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::absent);
+    const auto values = hostileXml ("<a></a>", "b");
+
+    for (const auto& [name, value] : values)
+        settings.setValue (name, value);
+
+    settings.setValue ("audioSetup", typicalSettings()["audioSetup"]);
+    ASSERT_TRUE (withinTimeLimit ("saving values that look like hostile XML", [&] { return settings.save(); }));
+    EXPECT_TRUE (path.loadFileAsString().contains ("<VALUE name=\"audioSetup\">")) << "a value that is XML stays an element";
+
+    SettingsFile reread (path);
+    ASSERT_EQ (reread.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    EXPECT_EQ (reread.getAllProperties(), settings.getAllProperties());
 }
 
 TEST_F (SettingsFileTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)
