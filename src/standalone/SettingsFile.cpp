@@ -68,9 +68,17 @@ namespace
         const_cast<juce::StringArray&> (pairs.getAllValues()) = settings.values;
     }
 
+    /** Whether JUCE's XML reader would look further into the text than its first character.
+        JUCE's standalone window reads the value it keeps as XML with that reader itself, without
+        the outside reader's checks, so a value kept as text that starts as markup must be XML
+        the outside reader takes: the settings reader refuses a document with any other, and the
+        writer leaves such a value out. */
+    bool startsAsMarkup (const juce::String& value) { return value.trimStart().startsWithChar ('<'); }
+
     /** The properties of a settings document, or false when the bytes are not one (or hold what
         the outside reader refuses). A value held as an XML element comes back as that element's
-        one-line text, as JUCE's reader gives it; of a key given twice the last value counts. */
+        one-line text, as JUCE's reader gives it (written anew, so safe for any reader); of a key
+        given twice the last value counts. */
     bool parseSettings (const juce::MemoryBlock& data, juce::StringPairArray& properties)
     {
         const auto document = parseOutsideXml (static_cast<const char*> (data.getData()), data.getSize());
@@ -84,10 +92,21 @@ namespace
         {
             const auto name = e->getStringAttribute (nameAttribute);
 
-            if (name.isNotEmpty())
-                settings.set (name, e->getFirstChildElement() != nullptr
-                                        ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                        : e->getStringAttribute (valueAttribute));
+            if (name.isEmpty())
+                continue;
+
+            if (const auto* element = e->getFirstChildElement())
+            {
+                settings.set (name, element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+                continue;
+            }
+
+            const auto value = e->getStringAttribute (valueAttribute);
+
+            if (startsAsMarkup (value) && parseOutsideXml (value) == nullptr)
+                return false;
+
+            settings.set (name, value);
         }
 
         assign (properties, settings);
@@ -202,15 +221,19 @@ juce::String SettingsFile::createText (const juce::StringPairArray& held)
     // From the last to the first, as adding a child at the end walks past all the others.
     for (int i = held.size(); --i >= 0;)
     {
+        const auto& value = held.getAllValues()[i];
         auto e = std::make_unique<juce::XmlElement> (valueTag);
         e->setAttribute (nameAttribute, held.getAllKeys()[i]);
 
         // A value that is XML text is kept as an element, as JUCE's own writer keeps it; only
-        // what the outside reader takes counts as XML, as the value came from outside.
-        if (auto element = parseOutsideXml (held.getAllValues()[i]))
+        // what the outside reader takes counts as XML, as the value may have come from outside.
+        // Other text that starts as markup is left out (see startsAsMarkup).
+        if (auto element = parseOutsideXml (value))
             e->addChildElement (element.release());
+        else if (! startsAsMarkup (value))
+            e->setAttribute (valueAttribute, value);
         else
-            e->setAttribute (valueAttribute, held.getAllValues()[i]);
+            continue;
 
         document.prependChildElement (e.release());
     }

@@ -107,6 +107,13 @@ TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
                            writeWithJuce (f, s);
                            return f.existsAsFile();
                        } });
+    cases.push_back ({ "hostile XML given as text", [valid] (const juce::File& f)
+                       {
+                           // JUCE's window reads this value as XML with JUCE's own reader.
+                           return f.replaceWithText (valid.replace ("<VALUE name=\"shouldMuteInput\"",
+                                                                    "<VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP&gt;&lt;?pi?&gt;text&lt;/DEVICESETUP&gt;\"/>\n"
+                                                                    "<VALUE name=\"shouldMuteInput\""));
+                       } });
     cases.push_back ({ "document type with entities", [valid] (const juce::File& f)
                        { return f.replaceWithText ("<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [<!ENTITY a \"aaaaaaaa\">]>\n"
                                                    + valid.fromFirstOccurrenceOf ("?>", false, false)); } });
@@ -192,24 +199,30 @@ TEST_F (SettingsFileTest, AByteOrderMarkAndEitherLineEndReadTheSame)
     }
 }
 
-TEST_F (SettingsFileTest, ValuesThatLookLikeHostileXmlAreWrittenAsTextAndReadBack)
+TEST_F (SettingsFileTest, ValuesThatAreHostileXmlAreLeftOutOfTheFile)
 {
-    // A value that parses as XML is written as an element; one the outside reader refuses is
-    // never parsed, but written as the text it is.
+    // The writer parses every value to keep one that is XML as an element, and JUCE's window reads
+    // a value as XML with JUCE's reader; a value that starts as markup the outside reader refuses
+    // is left out, so that the file stays one the next start reads.
     SettingsFile settings (path);
     ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::absent);
-    const auto values = hostileXml ("<a></a>", "b");
 
-    for (const auto& [name, value] : values)
+    for (const auto& [name, value] : hostileXml ("<a></a>", "b"))
         settings.setValue (name, value);
 
-    settings.setValue ("audioSetup", typicalSettings()["audioSetup"]);
-    ASSERT_TRUE (withinTimeLimit ("saving values that look like hostile XML", [&] { return settings.save(); }));
+    juce::StringPairArray kept;
+    kept.set ("audioSetup", typicalSettings()["audioSetup"]);
+    kept.set ("lastStateFile", "/home/user/a<b>.state");
+
+    for (int i = 0; i < kept.size(); ++i)
+        settings.setValue (kept.getAllKeys()[i], kept.getAllValues()[i]);
+
+    ASSERT_TRUE (withinTimeLimit ("saving values that are hostile XML", [&] { return settings.save(); }));
     EXPECT_TRUE (path.loadFileAsString().contains ("<VALUE name=\"audioSetup\">")) << "a value that is XML stays an element";
 
     SettingsFile reread (path);
     ASSERT_EQ (reread.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
-    EXPECT_EQ (reread.getAllProperties(), settings.getAllProperties());
+    EXPECT_EQ (reread.getAllProperties(), kept);
 }
 
 TEST_F (SettingsFileTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)
