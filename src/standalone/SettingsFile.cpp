@@ -49,7 +49,7 @@ namespace
         }
     };
 
-    OrderedSettings ordered (const juce::StringPairArray& pairs)
+    OrderedSettings inOrder (const juce::StringPairArray& pairs)
     {
         OrderedSettings settings;
 
@@ -62,7 +62,7 @@ namespace
     /** Makes `pairs` hold the settings, in their order. The two lists a StringPairArray is made of
         are the ones its getters return, and they are filled directly: adding each pair with
         set() would look through every key before it, in time quadratic in their number. */
-    void assign (juce::StringPairArray& pairs, const OrderedSettings& settings)
+    void assignInOrder (juce::StringPairArray& pairs, const OrderedSettings& settings)
     {
         const_cast<juce::StringArray&> (pairs.getAllKeys()) = settings.keys;
         const_cast<juce::StringArray&> (pairs.getAllValues()) = settings.values;
@@ -109,7 +109,7 @@ namespace
             settings.set (name, value);
         }
 
-        assign (properties, settings);
+        assignInOrder (properties, settings);
         return true;
     }
 
@@ -270,9 +270,9 @@ juce::StringPairArray SettingsFile::withChangesOnFile()
     if (contents.outcome != ReadOutcome::read || ! parseSettings (contents.data, onFileNow))
         return getAllProperties();
 
-    const auto onFile = ordered (onFileNow);
-    const auto held = ordered (getAllProperties());
-    const auto wasSaved = ordered (saved);
+    const auto onFile = inOrder (onFileNow);
+    const auto held = inOrder (getAllProperties());
+    const auto wasSaved = inOrder (saved);
     const auto changed = [&] (int i)
     {
         const auto* before = wasSaved.find (held.keys[i]);
@@ -304,7 +304,7 @@ juce::StringPairArray SettingsFile::withChangesOnFile()
             merged.set (held.keys[i], held.values[i]);
 
     juce::StringPairArray result (false);
-    assign (result, merged);
+    assignInOrder (result, merged);
     return result;
 }
 
