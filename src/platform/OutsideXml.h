@@ -29,7 +29,7 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
     byte alone and can run past the end of the text. */
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* data, size_t sizeInBytes);
 
-/** Deeper than any file of this program is nested (a state is three deep, the settings file five),
+/** Deeper than any file of this program is nested (a state is three deep, the settings file four),
     and shallow enough for JUCE's recursive reading, copying and writing of a tree on any thread. */
 inline constexpr int maxXmlDepth = 64;
 } // namespace Tulmara::Platform
