@@ -98,9 +98,9 @@ void StandaloneAudio::audioDeviceError (const juce::String&)
 void StandaloneAudio::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // A device that closed itself (a JACK server that ended) is said at once, not at the next check.
-    if (auto* device = manager.getCurrentAudioDevice())
+    if (auto* device = manager.getCurrentAudioDevice(); device != nullptr && wanted == nullptr)
         if (! isRunning (*device) && ! allChannelsOff (manager))
-            closeStoppedDevice (*device);
+            deviceStopped (*device);
 }
 
 bool StandaloneAudio::isRunning (juce::AudioIODevice& device) const
@@ -114,50 +114,50 @@ void StandaloneAudio::check()
     const auto called = count != countAtLastCheck;
     countAtLastCheck = count;
 
-    if (auto* device = manager.getCurrentAudioDevice())
-    {
-        // A device with every channel turned off is not opened; one whose channels are all idle
-        // (a JACK client none of whose ports is connected) is not called.
-        const auto channelsOff = allChannelsOff (manager);
-        const auto idle = channelsOff || (device->getActiveInputChannels().isZero() && device->getActiveOutputChannels().isZero());
-
-        if (errorReported.exchange (false, std::memory_order_relaxed) || ! (channelsOff || isRunning (*device)))
-            silentChecks = silentChecksBeforeStopped;
-        else if (called || idle)
-            silentChecks = 0;
-        else
-            ++silentChecks;
-
-        if (silentChecks >= silentChecksBeforeStopped)
-        {
-            closeStoppedDevice (*device);
-        }
-        else if (silentChecks == 0)
-        {
-            wanted.reset();
-            setProblem ({});
-        }
-
-        return;
-    }
-
-    silentChecks = 0;
-
     // A choice made since (another device, another type, no device) replaces the wanted device.
-    if (wanted != nullptr && ! isSameChoice (wanted->chosen.get(), manager.createStateXml().get()))
+    if (wanted != nullptr
+        && (! isSameChoice (wanted->chosen.get(), manager.createStateXml().get())
+            || (! wanted->fromChoice && wanted->typeName != manager.getCurrentAudioDeviceType())))
         wanted.reset();
 
-    if (wanted == nullptr && ! wantSavedSetup())
+    if (wanted == nullptr)
     {
-        setProblem ({});
-        return;
+        if (auto* device = manager.getCurrentAudioDevice())
+        {
+            // A device with every channel turned off is not opened; one whose channels are all
+            // idle (a JACK client none of whose ports is connected) is not called.
+            const auto channelsOff = allChannelsOff (manager);
+            const auto idle = channelsOff || (device->getActiveInputChannels().isZero() && device->getActiveOutputChannels().isZero());
+
+            if (errorReported.exchange (false, std::memory_order_relaxed) || ! (channelsOff || isRunning (*device)))
+                silentChecks = silentChecksBeforeStopped;
+            else if (called || idle)
+                silentChecks = 0;
+            else
+                ++silentChecks;
+
+            if (silentChecks >= silentChecksBeforeStopped)
+                deviceStopped (*device);
+            else if (silentChecks == 0)
+                setProblem ({});
+
+            return;
+        }
+
+        silentChecks = 0;
+
+        if (! wantSavedSetup())
+        {
+            setProblem ({});
+            return;
+        }
     }
 
     if (--checksUntilNextTry <= 0)
         tryToOpen();
 }
 
-void StandaloneAudio::closeStoppedDevice (juce::AudioIODevice& device)
+void StandaloneAudio::deviceStopped (juce::AudioIODevice& device)
 {
     auto w = std::make_unique<Wanted>();
     w->typeName = device.getTypeName();
@@ -168,10 +168,11 @@ void StandaloneAudio::closeStoppedDevice (juce::AudioIODevice& device)
     wanted = std::move (w);
     silentChecks = 0;
     retryIntervalChecks = 1;
-    checksUntilNextTry = 1;
 
-    // Opened anew, not reopened: a device whose server went away cannot be brought back.
-    manager.closeAudioDevice();
+    // The stopped device is closed only at the first try, a whole check later: a JACK client
+    // whose server went away is never closed by JUCE, and the JACK library can still call it
+    // while the server shuts down.
+    checksUntilNextTry = 2;
 }
 
 bool StandaloneAudio::wantSavedSetup()
@@ -206,6 +207,10 @@ bool StandaloneAudio::wantSavedSetup()
 
 void StandaloneAudio::tryToOpen()
 {
+    // Opened anew, not reopened: a device whose server went away cannot be brought back.
+    if (manager.getCurrentAudioDevice() != nullptr)
+        manager.closeAudioDevice();
+
     if (open (*wanted))
     {
         // Whether it runs, the next checks tell.

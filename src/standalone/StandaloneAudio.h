@@ -79,7 +79,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     bool isRunning (juce::AudioIODevice& device) const;
-    void closeStoppedDevice (juce::AudioIODevice& device);
+    void deviceStopped (juce::AudioIODevice& device);
     bool wantSavedSetup();
     void tryToOpen();
     bool open (const Wanted& w);

@@ -39,6 +39,15 @@ add_test(NAME StandaloneWithoutDisplay
             "$<TARGET_FILE:Tulmara_Standalone>")
 set_tests_properties(StandaloneWithoutDisplay PROPERTIES LABELS "host" TIMEOUT 120)
 
+# The program on a JACK server of the test's own (jackd's dummy driver, no sound card): its ports
+# connect and pass sound, a server that ends is said in the window's title, and the program comes
+# back to the server when it starts again. Skipped where jackd is not installed.
+add_test(NAME StandaloneOnJack
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_jack.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>"
+            "$<TARGET_FILE:tulmara_x11_close_window>")
+set_tests_properties(StandaloneOnJack PROPERTIES LABELS "host" TIMEOUT 240 SKIP_RETURN_CODE 77)
+
 # Reads the saved state with JUCE's own classes only; it takes them from the shared code library
 # rather than compiling the JUCE modules once more.
 add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")

@@ -234,7 +234,6 @@ TEST_F (StandaloneAudioTest, ADeviceThatStopsIsSaidAndOpenedAgainWithItsSetupWhe
         c.stop (*this);
         EXPECT_EQ (audio->getProblem(), "Interface (Stand-in) stopped");
         EXPECT_EQ (problemChanges, 1);
-        EXPECT_EQ (manager->getCurrentAudioDevice(), nullptr) << "a stopped device is still shown as the open one";
 
         // While it is away, it is looked for again, less and less often, and the problem stays.
         type->present.removeString ("Interface");
@@ -242,7 +241,7 @@ TEST_F (StandaloneAudioTest, ADeviceThatStopsIsSaidAndOpenedAgainWithItsSetupWhe
         runChecks (3 * StandaloneAudio::longestRetryIntervalChecks);
         EXPECT_GT (type->scans, scansBefore);
         EXPECT_LT (type->scans - scansBefore, 3 * StandaloneAudio::longestRetryIntervalChecks);
-        EXPECT_EQ (device(), nullptr);
+        EXPECT_EQ (device(), nullptr) << "a stopped device is still shown as the open one";
         EXPECT_EQ (audio->getProblem(), "Interface (Stand-in) stopped");
 
         type->present.add ("Interface");
