@@ -26,19 +26,6 @@ add_test(NAME StandaloneStartsAndClosesCleanly
             "$<TARGET_FILE:tulmara_x11_close_window>")
 set_tests_properties(StandaloneStartsAndClosesCleanly PROPERTIES LABELS "host" TIMEOUT 120)
 
-# The standalone's leak report needs full call chains: libX11, built without frame pointers, hides
-# its callers from the fast unwinder, and the suppressions in tests/sanitizers name those callers.
-if(TULMARA_SANITIZER MATCHES "address")
-    set_property(TEST StandaloneStartsAndClosesCleanly APPEND PROPERTY
-        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
-endif()
-
-# With DISPLAY naming no X server the program says so and ends with an error status, no crash.
-add_test(NAME StandaloneWithoutDisplay
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_no_display.sh"
-            "$<TARGET_FILE:Tulmara_Standalone>")
-set_tests_properties(StandaloneWithoutDisplay PROPERTIES LABELS "host" TIMEOUT 120)
-
 # The program on a JACK server of the test's own (jackd's dummy driver, no sound card): its ports
 # connect and pass sound, a server that ends is said in the window's title, and the program comes
 # back to the server when it starts again. Skipped where jackd is not installed.
@@ -47,6 +34,19 @@ add_test(NAME StandaloneOnJack
             "$<TARGET_FILE:Tulmara_Standalone>"
             "$<TARGET_FILE:tulmara_x11_close_window>")
 set_tests_properties(StandaloneOnJack PROPERTIES LABELS "host" TIMEOUT 240 SKIP_RETURN_CODE 77)
+
+# The standalone's leak report needs full call chains: libX11, built without frame pointers, hides
+# its callers from the fast unwinder, and the suppressions in tests/sanitizers name those callers.
+if(TULMARA_SANITIZER MATCHES "address")
+    set_property(TEST StandaloneStartsAndClosesCleanly StandaloneOnJack APPEND PROPERTY
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+endif()
+
+# With DISPLAY naming no X server the program says so and ends with an error status, no crash.
+add_test(NAME StandaloneWithoutDisplay
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_no_display.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>")
+set_tests_properties(StandaloneWithoutDisplay PROPERTIES LABELS "host" TIMEOUT 120)
 
 # Reads the saved state with JUCE's own classes only; it takes them from the shared code library
 # rather than compiling the JUCE modules once more.
