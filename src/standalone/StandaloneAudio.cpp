@@ -4,8 +4,7 @@ namespace Tulmara::Standalone
 {
 namespace
 {
-    // The names JUCE's standalone window keeps the device setup and the input mute under, and
-    // the attributes of the device manager's setup document that name its devices.
+    // The names JUCE's standalone window keeps the device setup and the input mute under.
     constexpr const char* audioSetupKey = "audioSetup";
     constexpr const char* muteInputKey = "shouldMuteInput";
 

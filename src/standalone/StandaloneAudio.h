@@ -73,6 +73,8 @@ private:
                                            float* const* outputChannelData, int numOutputChannels,
                                            int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    // A stop is acted on at the device manager's change message that follows it, on the message
+    // thread.
     void audioDeviceStopped() override {}
     void audioDeviceError (const juce::String& errorMessage) override;
 
