@@ -35,6 +35,13 @@ add_test(NAME StandaloneOnJack
             "$<TARGET_FILE:tulmara_x11_close_window>")
 set_tests_properties(StandaloneOnJack PROPERTIES LABELS "host" TIMEOUT 240 SKIP_RETURN_CODE 77)
 
+# JUCE loads the JACK library only when it looks for JACK devices: the program does not need it to
+# start.
+add_test(NAME StandaloneNeedsNoJackLibrary
+    COMMAND sh -c "readelf -d \"$1\" >/dev/null && ! readelf -d \"$1\" | grep -i 'NEEDED.*libjack'" sh
+            "$<TARGET_FILE:Tulmara_Standalone>")
+set_tests_properties(StandaloneNeedsNoJackLibrary PROPERTIES LABELS "host" TIMEOUT 60)
+
 # The standalone's leak report needs full call chains: libX11, built without frame pointers, hides
 # its callers from the fast unwinder, and the suppressions in tests/sanitizers name those callers.
 if(TULMARA_SANITIZER MATCHES "address")
