@@ -11,7 +11,7 @@ namespace Tulmara::Standalone
 /** The standalone program's settings file (~/.config/<name>.settings) as its window uses it: read
     before the window is made, with a file that cannot be used moved aside and the window telling
     where; written a few seconds after the last change, a failed write tried again every second
-    and named in the window's title while it fails; written at the way out when anything changed,
+    and said while it fails; written at the way out when anything changed,
     and a failure then said on the standard error stream. Message thread only. */
 class StandaloneSettings
 {
@@ -36,9 +36,17 @@ public:
         out, once the window has put its state in the store (or is gone). */
     bool saveNow();
 
+    /** Whether the last write failed (and is tried again). */
+    bool isSaveFailing() const noexcept { return saveFailing; }
+
+    /** Called when isSaveFailing() changes; the window's title says it. */
+    std::function<void()> onSaveFailingChanged;
+
+    /** Shows a message in the window's editor. */
+    void showMessage (const juce::String& message);
+
 private:
     void showSaveResult (bool saved);
-    void showMessage (const juce::String& message);
     juce::String describeLoad() const;
 
     const juce::String applicationName;
