@@ -17,10 +17,13 @@ std::mutex& plannerLock()
     return lock;
 }
 
-/** Plans measured on this machine: the fastest plan FFTW can find by timing, a fraction of a second
-    for the first plan of this size in a process and immediate after that (FFTW keeps the result).
-    Out of place, and without the buffered solvers that take heap memory while executing. */
-constexpr unsigned planningFlags = FFTW_MEASURE | FFTW_NO_BUFFERING;
+/** Plans chosen by FFTW's estimate of their cost, never by timing them: timed plans win by the
+    machine's load at that moment, and each algorithm rounds differently, so the same render would
+    differ from one process to the next. The estimate depends only on the size, the processor's
+    SIMD support and the buffers' alignment (always 64 bytes here). The FFTW linked in is the
+    program's own private copy, so no wisdom that a host gathered with its own FFTW reaches these
+    plans. Out of place, and without the buffered solvers that take heap memory while executing. */
+constexpr unsigned planningFlags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
 } // namespace
 
 FftwSpectralTransform::~FftwSpectralTransform()
@@ -42,7 +45,6 @@ void FftwSpectralTransform::prepare()
     const std::lock_guard<std::mutex> lock (plannerLock());
     auto* complexSpectrum = reinterpret_cast<fftwf_complex*> (spectrum);
 
-    // Measuring overwrites both buffers; they hold nothing yet.
     if (forwardPlan == nullptr)
         forwardPlan = fftwf_plan_dft_r2c_1d (size, time, complexSpectrum, planningFlags);
 

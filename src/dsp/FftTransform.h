@@ -18,8 +18,8 @@
 struct fftwf_plan_s;
 
 /** FFTW's real-to-complex and complex-to-real plans, out of place, on 64-byte aligned buffers.
-    The plans are measured on this machine the first time a process plans this size; FFTW keeps
-    the result, so later instances plan at once. */
+    The plans are estimated, not timed, so every process and every instance computes the same
+    bits. */
 class FftwSpectralTransform
 {
 public:
