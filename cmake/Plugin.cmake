@@ -57,16 +57,24 @@ target_link_libraries(Tulmara
         juce::juce_recommended_warning_flags)
 
 # The engine's transforms run on FFTW (single precision, Debian's libfftw3-dev), called directly:
-# plans measured once per process, out of place on the engine's own aligned buffers, so that
-# nothing allocates while audio runs. Without it the engine uses juce::dsp::FFT's own transform.
+# plans made once per instance, out of place on the engine's own aligned buffers, so that nothing
+# allocates while audio runs. Without it the engine uses juce::dsp::FFT's own transform.
+#
+# FFTW is linked in statically, a private copy in each program and in the VST3 module: FFTW lets
+# the plans and wisdom anything else in the process made change the plans it makes, and a host may
+# well use FFTW itself. The module keeps the copy's symbols to itself (--exclude-libs), so a host's
+# libfftw3f.so neither sees them nor takes their place. Debian's libfftw3f.a is built
+# position-independent, so it can go into the module.
 option(TULMARA_USE_FFTW "Run the engine's transforms on FFTW" ON)
 
 if(TULMARA_USE_FFTW)
     find_path(TULMARA_FFTW3_INCLUDE_DIR fftw3.h REQUIRED)
-    find_library(TULMARA_FFTW3F_LIBRARY fftw3f REQUIRED)
+    find_library(TULMARA_FFTW3F_STATIC_LIBRARY libfftw3f.a REQUIRED)
+    get_filename_component(tulmara_fftw3f_archive "${TULMARA_FFTW3F_STATIC_LIBRARY}" NAME)
     target_compile_definitions(Tulmara PUBLIC TULMARA_USE_FFTW=1)
     target_include_directories(Tulmara PRIVATE "${TULMARA_FFTW3_INCLUDE_DIR}")
-    target_link_libraries(Tulmara PRIVATE "${TULMARA_FFTW3F_LIBRARY}")
+    target_link_libraries(Tulmara PRIVATE "${TULMARA_FFTW3F_STATIC_LIBRARY}" m)
+    target_link_options(Tulmara INTERFACE "LINKER:--exclude-libs,${tulmara_fftw3f_archive}")
 endif()
 
 # Every source of the program includes JUCE's module headers, and parsing them is most of what

@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld
     # JUCE and what its modules link against on Linux
     juce-modules-source
-    # FFTW behind juce::dsp::FFT (see TULMARA_USE_FFTW)
+    # FFTW's header and static library, linked into the engine's transforms (see TULMARA_USE_FFTW)
     libfftw3-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev

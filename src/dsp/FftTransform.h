@@ -18,8 +18,9 @@
 struct fftwf_plan_s;
 
 /** FFTW's real-to-complex and complex-to-real plans, out of place, on 64-byte aligned buffers.
-    The plans are measured on this machine the first time a process plans this size; FFTW keeps
-    the result, so later instances plan at once. */
+    The plans are never timed in the running process: they are the measured plans kept with the
+    engine (or, where this FFTW refuses those, FFTW's estimate), so every process and every
+    instance computes the same bits. */
 class FftwSpectralTransform
 {
 public:
@@ -38,11 +39,15 @@ public:
     void forward() noexcept;
     void inverse() noexcept;
 
+    /** True once prepare() has taken both plans from the measured plans kept with the engine. */
+    bool usesMeasuredPlans() const noexcept { return measuredPlans; }
+
 private:
     alignas (64) float time[size] {};
     alignas (64) float spectrum[size + 16] {}; // bins 0..1024, padded to whole cache lines
     fftwf_plan_s* forwardPlan = nullptr;
     fftwf_plan_s* inversePlan = nullptr;
+    bool measuredPlans = false;
 
     JUCE_DECLARE_NON_COPYABLE (FftwSpectralTransform)
 };

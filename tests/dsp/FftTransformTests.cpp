@@ -79,4 +79,20 @@ TYPED_TEST (SpectralTransformTest, ForwardIsTheDftAndInverseReturnsSizeTimesTheF
 
     EXPECT_LT (worstSample, 1.0e-5f);
 }
+
+#if TULMARA_USE_FFTW
+/** The measured plans kept with the engine fit the FFTW the program is built with and the engine's
+    transforms as they are planned: otherwise FFTW refuses them and the engine runs on slower
+    estimated plans. Measure them anew with tulmara_fftw_wisdom after FFTW or the transforms
+    change. The kept plans use AVX codelets, which a processor without AVX cannot run. */
+TEST (FftwSpectralTransformPlans, AreTheMeasuredPlansKeptWithTheEngine)
+{
+    if (! __builtin_cpu_supports ("avx"))
+        GTEST_SKIP() << "this processor has no AVX, so FFTW rightly refuses the kept plans";
+
+    auto transform = std::make_unique<FftwSpectralTransform>();
+    transform->prepare();
+    EXPECT_TRUE (transform->usesMeasuredPlans());
+}
+#endif
 } // namespace

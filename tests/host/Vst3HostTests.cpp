@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fftw3.h>
+
 #include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <fstream>
+#include <iostream>
+#include <random>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -256,10 +263,190 @@ TEST_F (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
     if (residentSizeShowsLeaks)
         EXPECT_LT (residentMegabytes() - settledMegabytes, 8.0) << "memory grows with each opened window";
 }
+//==============================================================================
+/* A render in a process of its own, as a host makes one: this program, started again with
+   renderArgument, a saved state and an output file, loads the module, restores the state, renders
+   a fixed input and writes both output channels as raw floats. */
+constexpr std::string_view renderArgument = "--render-through-module";
+constexpr std::string_view planFirstArgument = "--plan-with-system-fftw-first";
+constexpr int renderBlockSize = 512;
+constexpr int renderBlocks = 100;
+
+/** Plans the engine's transform size with the system's FFTW, timed on this machine, as a host that
+    uses FFTW itself could before it loads the plug-in: the library goes into the process's global
+    scope and keeps the wisdom it gathered for the rest of the process. */
+bool planWithTheSystemFftw()
+{
+    auto* library = dlopen ("libfftw3f.so.3", RTLD_NOW | RTLD_GLOBAL);
+    if (library == nullptr)
+    {
+        std::cerr << "cannot load the system FFTW: " << dlerror() << "\n";
+        return false;
+    }
+
+    const auto allocate = reinterpret_cast<decltype (&fftwf_malloc)> (dlsym (library, "fftwf_malloc"));
+    const auto release = reinterpret_cast<decltype (&fftwf_free)> (dlsym (library, "fftwf_free"));
+    const auto planForward = reinterpret_cast<decltype (&fftwf_plan_dft_r2c_1d)> (dlsym (library, "fftwf_plan_dft_r2c_1d"));
+    const auto planInverse = reinterpret_cast<decltype (&fftwf_plan_dft_c2r_1d)> (dlsym (library, "fftwf_plan_dft_c2r_1d"));
+    const auto destroy = reinterpret_cast<decltype (&fftwf_destroy_plan)> (dlsym (library, "fftwf_destroy_plan"));
+    if (allocate == nullptr || release == nullptr || planForward == nullptr || planInverse == nullptr || destroy == nullptr)
+        return false;
+
+    constexpr int size = 2048;
+    auto* time = static_cast<float*> (allocate (sizeof (float) * size));
+    auto* spectrum = static_cast<fftwf_complex*> (allocate (sizeof (fftwf_complex) * (size / 2 + 1)));
+    auto planned = true;
+
+    for (const auto flags : {FFTW_MEASURE, FFTW_MEASURE | FFTW_NO_BUFFERING})
+    {
+        auto* forward = planForward (size, time, spectrum, flags);
+        auto* inverse = planInverse (size, spectrum, time, flags);
+        planned = planned && forward != nullptr && inverse != nullptr;
+        if (forward != nullptr)
+            destroy (forward);
+        if (inverse != nullptr)
+            destroy (inverse);
+    }
+
+    release (time);
+    release (spectrum);
+    return planned;
+}
+
+/** Noise with a steady 3 kHz tone, the same samples in every process. */
+void fillRenderInput (juce::AudioBuffer<float>& block, std::mt19937& rng, int64_t& sampleIndex)
+{
+    std::normal_distribution<float> noise (0.0f, 0.1f);
+
+    for (int i = 0; i < block.getNumSamples(); ++i, ++sampleIndex)
+    {
+        const auto tone = 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * (double) sampleIndex / 48000.0);
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            block.setSample (ch, i, tone + noise (rng));
+    }
+}
+
+int renderInThisProcess (const juce::File& stateFile, const juce::File& outputFile)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, TULMARA_VST3_BUNDLE);
+    if (found.size() != 1)
+        return 2;
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, renderBlockSize, error);
+    juce::MemoryBlock state;
+    if (instance == nullptr || ! stateFile.loadFileAsData (state))
+        return 3;
+
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    instance->prepareToPlay (48000.0, renderBlockSize);
+
+    juce::AudioBuffer<float> block (2, renderBlockSize);
+    juce::MidiBuffer midi;
+    std::mt19937 rng (7);
+    int64_t sampleIndex = 0;
+    juce::FileOutputStream out (outputFile);
+    if (! out.openedOk())
+        return 4;
+
+    for (int b = 0; b < renderBlocks; ++b)
+    {
+        fillRenderInput (block, rng, sampleIndex);
+        instance->processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.write (block.getReadPointer (ch), sizeof (float) * renderBlockSize);
+    }
+
+    instance->releaseResources();
+    return out.getStatus().wasOk() ? 0 : 5;
+}
+
+std::vector<float> renderInAFreshProcess (const juce::File& stateFile, bool planWithSystemFftwFirst)
+{
+    juce::TemporaryFile output;
+    juce::StringArray command{juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                              juce::String (renderArgument.data()),
+                              stateFile.getFullPathName(),
+                              output.getFile().getFullPathName()};
+    if (planWithSystemFftwFirst)
+        command.add (juce::String (planFirstArgument.data()));
+
+    juce::ChildProcess child;
+    if (! child.start (command))
+    {
+        ADD_FAILURE() << "cannot start " << command.joinIntoString (" ");
+        return {};
+    }
+
+    const auto printed = child.readAllProcessOutput();
+    child.waitForProcessToFinish (-1);
+    EXPECT_EQ (child.getExitCode(), 0u) << command.joinIntoString (" ") << "\n"
+                                        << printed;
+
+    juce::MemoryBlock bytes;
+    output.getFile().loadFileAsData (bytes);
+    std::vector<float> samples (bytes.getSize() / sizeof (float));
+    std::memcpy (samples.data(), bytes.getData(), samples.size() * sizeof (float));
+    return samples;
+}
+
+/** Two fresh processes render one saved state and one input through the module, one of them after
+    the process planned the engine's transform size with the system's FFTW, as a host could: they
+    must give the same bits. Transforms planned by timing them on the machine, or a plug-in that
+    shares the host's FFTW and so its wisdom, give each process its own rounding. */
+TEST_F (HostedPlugin, RendersTheSameBitsInEveryProcessWhateverTheHostPlannedWithFftw)
+{
+    auto& parameters = plugin->getParameters();
+    parameters[0]->setValueNotifyingHost (0.5f); // Depth 100 %
+    parameters[1]->setValueNotifyingHost (0.3f); // Sharpness
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    juce::TemporaryFile stateFile;
+    ASSERT_TRUE (stateFile.getFile().replaceWithData (state.getData(), state.getSize()));
+
+    const auto fresh = renderInAFreshProcess (stateFile.getFile(), false);
+    const auto afterHostPlanned = renderInAFreshProcess (stateFile.getFile(), true);
+
+    ASSERT_EQ (fresh.size(), (size_t) (2 * renderBlockSize * renderBlocks));
+    ASSERT_EQ (afterHostPlanned.size(), fresh.size());
+
+    // The renders carry the processed signal, not silence.
+    const auto peak = std::abs (*std::max_element (fresh.begin(), fresh.end(), [] (float a, float b)
+                                                   { return std::abs (a) < std::abs (b); }));
+    EXPECT_GT (peak, 0.1f);
+
+    size_t differing = 0, firstDifference = fresh.size();
+    auto largestDifference = 0.0f;
+    for (size_t i = 0; i < fresh.size(); ++i)
+    {
+        if (std::memcmp (&fresh[i], &afterHostPlanned[i], sizeof (float)) != 0)
+        {
+            ++differing;
+            firstDifference = std::min (firstDifference, i);
+            largestDifference = std::max (largestDifference, std::abs (fresh[i] - afterHostPlanned[i]));
+        }
+    }
+
+    EXPECT_EQ (differing, 0u) << "first at sample " << firstDifference % (size_t) renderBlockSize << " of block "
+                              << firstDifference / (size_t) (2 * renderBlockSize) << ", largest " << largestDifference
+                              << " against a peak of " << peak;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc >= 4 && argv[1] == renderArgument)
+    {
+        if (argc >= 5 && argv[4] == planFirstArgument && ! planWithTheSystemFftw())
+            return 1;
+
+        juce::ScopedJuceInitialiser_GUI juce;
+        return renderInThisProcess (juce::File (argv[2]), juce::File (argv[3]));
+    }
+
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -8,6 +8,10 @@ get_target_property(tulmara_vst3_bundle Tulmara_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 target_compile_definitions(tulmara_vst3_host_tests PRIVATE
     "TULMARA_VST3_BUNDLE=\"${tulmara_vst3_bundle}\"")
 target_link_libraries(tulmara_vst3_host_tests PRIVATE TulmaraVst3Host GTest::gtest)
+# One of its renders plans transforms with the system's own FFTW first, loaded at run time as a
+# host's would be; it needs FFTW's header only.
+find_path(TULMARA_FFTW3_INCLUDE_DIR fftw3.h REQUIRED)
+target_include_directories(tulmara_vst3_host_tests PRIVATE "${TULMARA_FFTW3_INCLUDE_DIR}")
 add_dependencies(tulmara_vst3_host_tests Tulmara_VST3)
 # Its speed does not matter (what it loads is the module under test): unoptimised, it compiles
 # faster.
