@@ -39,7 +39,6 @@ public:
 private:
     void showSaveResult (bool saved);
     void showMessage (const juce::String& message);
-    juce::String describeLoad() const;
 
     const juce::String applicationName;
     SettingsFile file;

@@ -5,6 +5,7 @@
 #include "ui/analyzer/AnalyzerPaths.h"
 
 #include "processor/TulmaraAudioProcessor.h"
+#include "ui/theme/TextTrace.h"
 
 #include <cmath>
 
@@ -654,6 +655,6 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
 
                            layer.setColour (juce::Colour (c.live ? 0xF2FFFFFFu : 0x8C9CA3AFu));
                            layer.setFont (statusFont);
-                           layer.drawFittedText (text, messageBox, juce::Justification::centred, 1, 0.0f);
+                           TulmaraTheme::TextTrace::drawFittedText (layer, text, messageBox, juce::Justification::centred, 1, 0.0f);
                        });
 }

@@ -1,6 +1,7 @@
 #include "ui/overlays/GlowPickerPopup.h"
 
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 const std::array<GlowPreset, 8>& getGlowPresets()
 {
@@ -66,5 +67,5 @@ void GlowPickerPopup::paint (juce::Graphics& g)
     g.fillAll (theme.colour (theme.isLight ? TulmaraTheme::controlSurface : TulmaraTheme::panelTop));
     g.setColour (theme.colour (TulmaraTheme::mainText));
     g.setFont (TulmaraTheme::getUiFont (lf.fontIndex, 10.5f * lf.fontScale, true));
-    g.drawText (title.toUpperCase(), juce::Rectangle<int> (10, 6, getWidth() - 20, 16), juce::Justification::centredLeft, true);
+    TulmaraTheme::TextTrace::drawText (g, title.toUpperCase(), juce::Rectangle<int> (10, 6, getWidth() - 20, 16), juce::Justification::centredLeft, true);
 }

@@ -3,6 +3,7 @@
 #include "processor/TulmaraAudioProcessor.h"
 #include "processor/UserPresets.h"
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 namespace OverlayPopups
 {
@@ -110,7 +111,7 @@ void MessageBubble::paint (juce::Graphics& g)
 {
     g.setColour (TulmaraTheme::statusRose);
     g.setFont (font());
-    g.drawText (message, getLocalBounds().reduced (12, 0), juce::Justification::centredLeft, false);
+    TulmaraTheme::TextTrace::drawText (g, message, getLocalBounds().reduced (12, 0), juce::Justification::centredLeft, false);
 }
 
 void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& message)

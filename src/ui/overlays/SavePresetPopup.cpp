@@ -196,5 +196,5 @@ void SavePresetPopup::paint (juce::Graphics& g)
 
     for (const auto* text : { &l.title, &l.line, &l.notice })
         if (text->text.isNotEmpty())
-            ManualPages::layoutPageText (*text).draw (g, text->box);
+            ManualPages::drawPageText (g, *text);
 }

@@ -1,6 +1,7 @@
 #include "ui/overlays/SettingsOverlay.h"
 
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 #include <cmath>
 
@@ -212,7 +213,7 @@ void paintRowIcon (juce::Graphics& g, int row, float ix, float iy, const Tulmara
         {
             g.setColour (L);
             g.setFont (TulmaraTheme::getUiFont (juce::jlimit (0, 99, (int) s.fontIndex), 10.5f * lf.fontScale, true));
-            g.drawText ("AA", juce::Rectangle<float> (ix, iy, 18, 16), juce::Justification::centred, true);
+            TulmaraTheme::TextTrace::drawText (g, "AA", juce::Rectangle<float> (ix, iy, 18, 16), juce::Justification::centred, true);
             break;
         }
         case 12:
@@ -298,7 +299,7 @@ void SettingsOverlay::MoltenGlassToggle::paintButton (juce::Graphics& g, bool ho
 
     g.setColour (labelColour);
     g.setFont (labelFont());
-    g.drawText (label.toUpperCase(), labelBox (pressed).toFloat(), juce::Justification::centred, false);
+    TulmaraTheme::TextTrace::drawText (g, label.toUpperCase(), labelBox (pressed).toFloat(), juce::Justification::centred, false);
 }
 
 juce::Rectangle<int> SettingsOverlay::MoltenGlassToggle::labelBox (bool pressed) const

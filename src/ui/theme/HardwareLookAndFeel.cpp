@@ -2,6 +2,7 @@
 
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/RotaryKnobPainter.h"
+#include "ui/theme/TextTrace.h"
 
 namespace TulmaraTheme
 {
@@ -220,7 +221,7 @@ namespace TulmaraTheme
         }
 
         g.setFont (makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), 9.2f));
-        g.drawText (upper, area.toFloat(), isDelta ? juce::Justification::centredLeft : juce::Justification::centred, false);
+        TulmaraTheme::TextTrace::drawText (g, upper, area.toFloat(), isDelta ? juce::Justification::centredLeft : juce::Justification::centred, false);
     }
 
     //==============================================================================
@@ -251,7 +252,7 @@ namespace TulmaraTheme
 
         g.setColour (k);
         g.setFont (makeFittedFont (upper, (float) w, (float) h, 9.4f));
-        g.drawText (upper, juce::Rectangle<int> (area.getX() + 10, area.getY() + 2, w, h).toFloat(),
+        TulmaraTheme::TextTrace::drawText (g, upper, juce::Rectangle<int> (area.getX() + 10, area.getY() + 2, w, h).toFloat(),
                     juce::Justification::centredLeft, false);
 
         g.setColour (k.withAlpha ((juce::uint8) (getCurrentTheme().isLight ? 0x4C : 0x59)));
@@ -306,7 +307,7 @@ namespace TulmaraTheme
 
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
         g.setFont (shown.font);
-        g.drawText (shown.text, shown.area.toFloat(), label.getJustificationType(), false);
+        TulmaraTheme::TextTrace::drawText (g, shown.text, shown.area.toFloat(), label.getJustificationType(), false);
     }
 
     HardwareLookAndFeel::LabelText HardwareLookAndFeel::layoutLabelText (juce::Label& label)
@@ -383,7 +384,7 @@ namespace TulmaraTheme
 
         const auto upper = text.toUpperCase();
         g.setFont (lookAndFeel.makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), baseSize));
-        g.drawText (upper, area.toFloat(), justification, false);
+        TulmaraTheme::TextTrace::drawText (g, upper, area.toFloat(), justification, false);
     }
 
     void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,

@@ -5,6 +5,7 @@
 #include "ui/theme/GlowSpill.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/ScaledImages.h"
+#include "ui/theme/TextTrace.h"
 
 namespace CorvanthBrand
 {
@@ -283,13 +284,13 @@ namespace CorvanthBrand
                 g.setColour (s.c0.withAlpha (0.65f * std::min (s.gi * (0.22f * s.pulse + 0.14f), 0.65f)));
 
                 for (auto offset : { juce::Point<int> (-1, 0), { 1, 0 }, { 0, -1 }, { 0, 1 } })
-                    g.drawText ("CORVANTH", nameBox + offset, juce::Justification::centredLeft, false);
+                    TulmaraTheme::TextTrace::drawText (g, "CORVANTH", nameBox + offset, juce::Justification::centredLeft, false);
             }
 
             const auto nameColour = s.light ? dividedBy (s.c0, 1.24f - 0.08f * s.pulse)
                                             : s.c0.interpolatedWith (juce::Colours::white, 0.3f * s.pulse + 0.28f);
             g.setColour (ensureContrast (nameColour, bg, 0.48f));
-            g.drawText ("CORVANTH", nameBox, juce::Justification::centredLeft, false);
+            TulmaraTheme::TextTrace::drawText (g, "CORVANTH", nameBox, juce::Justification::centredLeft, false);
 
             const auto bw = (float) std::min (D - 4, 92);
 
@@ -304,16 +305,16 @@ namespace CorvanthBrand
 
             g.setColour (ensureContrast (theme.colour (secondaryText), bg, 0.42f).withAlpha ((juce::uint8) 0xEB));
             g.setFont (texts.statusFont);
-            g.drawText (texts.status, texts.statusBox, juce::Justification::centredLeft, false);
+            TulmaraTheme::TextTrace::drawText (g, texts.status, texts.statusBox, juce::Justification::centredLeft, false);
             return;
         }
 
         const auto c4 = ensureContrast (s.c3, bg, 0.28f);
         g.setColour (c4.withAlpha ((juce::uint8) 0xA6));
-        g.drawText ("CORVANTH", nameBox, juce::Justification::centredLeft, false);
+        TulmaraTheme::TextTrace::drawText (g, "CORVANTH", nameBox, juce::Justification::centredLeft, false);
         g.setColour (c4.withAlpha ((juce::uint8) 0x8C));
         g.setFont (texts.statusFont);
-        g.drawText (texts.status, texts.statusBox, juce::Justification::centredLeft, false);
+        TulmaraTheme::TextTrace::drawText (g, texts.status, texts.statusBox, juce::Justification::centredLeft, false);
     }
 
     LogoButton::Texts LogoButton::layoutTexts (int width, int height, int style, bool live, const HardwareLookAndFeel& lf)

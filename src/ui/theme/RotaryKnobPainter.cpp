@@ -2,6 +2,7 @@
 
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 namespace TulmaraTheme
 {
@@ -68,7 +69,7 @@ namespace TulmaraTheme
             {
                 g.setColour (i == 0 ? value : tick);
                 g.setFont (labels[i].font);
-                g.drawText (labels[i].text, labels[i].box, labels[i].justification, false);
+                TulmaraTheme::TextTrace::drawText (g, labels[i].text, labels[i].box, labels[i].justification, false);
             }
         }
 
