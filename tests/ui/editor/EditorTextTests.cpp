@@ -33,6 +33,10 @@ using A = EditorTestAccess;
 constexpr float smallestFont = 8.0f;
 constexpr float slack = 0.75f; // anti-aliased ink and rounding of the clip to whole pixels
 
+// A text is laid out by its glyphs' advances; a glyph's ink may pass its advance by its side
+// bearing, up to this share of the font's height, without leaving the room its box keeps.
+constexpr float sideBearing = 0.15f;
+
 /** One row of each look the typeface table gives: rows that resolve to the same family, weight,
     width and spacing draw alike. */
 std::vector<int> distinctTypefaces()
@@ -54,10 +58,18 @@ std::vector<int> distinctTypefaces()
 /** The texts one paint of a component of the window drew, in window coordinates. */
 std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher)
 {
-    juce::Image canvas (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    // Only the renderer's state is used: its pixels are never drawn.
+    static juce::Image canvas;
+
+    if (canvas.getWidth() < window.getWidth() || canvas.getHeight() < window.getHeight())
+        canvas = juce::Image (juce::Image::ARGB, std::max (canvas.getWidth(), window.getWidth()),
+                              std::max (canvas.getHeight(), window.getHeight()), false);
+
     std::vector<Run> runs;
     {
-        TextRecording::Recorder recorder (std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (canvas), runs, watcher);
+        auto renderer = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (canvas);
+        renderer->clipToRectangle (window.getLocalBounds());
+        TextRecording::Recorder recorder (std::move (renderer), runs, watcher, false);
         juce::Graphics g (recorder);
 
         if (&c == &window)
@@ -160,7 +172,7 @@ void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juc
         if (! inside (windowArea))
             findings.add (state, "outside the window", describe (r), where);
 
-        if (r.box.has_value() && ! inside (r.box->expanded (slack)))
+        if (r.box.has_value() && ! inside (r.box->expanded (std::max (slack, sideBearing * r.fontHeight), slack)))
             findings.add (state, "outside its box " + r.box->toString(), describe (r), where);
 
         if (! inside (r.clip.expanded (slack)))
@@ -249,21 +261,21 @@ protected:
         DrawnThroughContexts direct;
         Findings findings;
 
+        TemporaryHome home;
+        TextRecording::Watcher watcher;
+        TulmaraAudioProcessor processor;
+        TulmaraAudioProcessorEditor editor (processor);
+        double nowMs = 1000.0;
+        editor.setClocks ([&nowMs] { return nowMs; }, [&nowMs] { return (juce::int64) nowMs + 1000000; });
+        editor.setViewabilityProbe ([] { return true; });
+        editor.setSize (GetParam().width, GetParam().height);
+        unbufferChildren (editor);
+
         for (const auto typeface : distinctTypefaces())
         {
-            TemporaryHome home;
-            TextRecording::Watcher watcher;
-            TulmaraAudioProcessor processor;
-            TulmaraAudioProcessorEditor editor (processor);
-            double nowMs = 1000.0;
-            editor.setClocks ([&nowMs] { return nowMs; }, [&nowMs] { return (juce::int64) nowMs + 1000000; });
-            editor.setViewabilityProbe ([] { return true; });
-
             auto settings = processor.userSettings;
             settings.fontIndex = typeface;
             editor.settingsChanged (settings);
-            editor.setSize (GetParam().width, GetParam().height);
-            unbufferChildren (editor);
             nowMs += 8.0;
             editor.advanceFrame();
 
@@ -286,7 +298,7 @@ protected:
                 nowMs += 8.0;
                 editor.advanceFrame();
                 auto runs = record (layer, editor, watcher);
-                runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r) { return r.ink().intersects (leaveOut.toFloat()); }),
+                runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r) { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
                             runs.end());
                 checkRuns (state, runs, editor.getLocalBounds());
             };

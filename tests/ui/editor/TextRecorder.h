@@ -68,8 +68,11 @@ inline juce::Rectangle<float> unitGlyphBounds (const juce::Font& font, int glyph
 class Recorder final : public juce::LowLevelGraphicsContext
 {
 public:
-    Recorder (std::unique_ptr<juce::LowLevelGraphicsContext> delegateToUse, std::vector<Run>& sinkToUse, Watcher& w)
-        : delegate (std::move (delegateToUse)), sink (sinkToUse), watcher (w)
+    /** With drawPixels false, the delegate keeps the state (transform, clip, font) but fills no
+        pixel: for a window's context, whose pixels nothing reads back. */
+    Recorder (std::unique_ptr<juce::LowLevelGraphicsContext> delegateToUse, std::vector<Run>& sinkToUse, Watcher& w,
+              bool drawPixels = true)
+        : delegate (std::move (delegateToUse)), sink (sinkToUse), watcher (w), draws (drawPixels)
     {
     }
 
@@ -154,9 +157,27 @@ public:
     void setFill (const juce::FillType& f) override { delegate->setFill (f); }
     void setOpacity (float o) override { delegate->setOpacity (o); }
     void setInterpolationQuality (juce::Graphics::ResamplingQuality q) override { delegate->setInterpolationQuality (q); }
-    void fillRect (const juce::Rectangle<int>& r, bool replace) override { other(); delegate->fillRect (r, replace); }
-    void fillRect (const juce::Rectangle<float>& r) override { other(); delegate->fillRect (r); }
-    void fillRectList (const juce::RectangleList<float>& r) override { other(); delegate->fillRectList (r); }
+    void fillRect (const juce::Rectangle<int>& r, bool replace) override
+    {
+        other();
+
+        if (draws)
+            delegate->fillRect (r, replace);
+    }
+    void fillRect (const juce::Rectangle<float>& r) override
+    {
+        other();
+
+        if (draws)
+            delegate->fillRect (r);
+    }
+    void fillRectList (const juce::RectangleList<float>& r) override
+    {
+        other();
+
+        if (draws)
+            delegate->fillRectList (r);
+    }
     void fillPath (const juce::Path& p, const juce::AffineTransform& t) override
     {
         if (open.has_value() && open->outline)
@@ -170,10 +191,17 @@ public:
             other();
         }
 
-        delegate->fillPath (p, t);
+        if (draws)
+            delegate->fillPath (p, t);
     }
     void drawImage (const juce::Image& image, const juce::AffineTransform& t) override;
-    void drawLine (const juce::Line<float>& l) override { other(); delegate->drawLine (l); }
+    void drawLine (const juce::Line<float>& l) override
+    {
+        other();
+
+        if (draws)
+            delegate->drawLine (l);
+    }
     void setFont (const juce::Font& f) override { delegate->setFont (f); }
     const juce::Font& getFont() override { return delegate->getFont(); }
     void drawGlyph (int glyph, const juce::AffineTransform& t) override
@@ -198,7 +226,8 @@ public:
             run.fontHeight = std::min (run.fontHeight, h * verticalScale (t.followedBy (transform)));
         }
 
-        delegate->drawGlyph (glyph, t);
+        if (draws)
+            delegate->drawGlyph (glyph, t);
     }
     bool drawTextLayout (const juce::AttributedString& s, const juce::Rectangle<float>& r) override
     {
@@ -236,6 +265,7 @@ private:
     std::optional<Run> open, unboxed;
     int depth = 0;
     float outlineHeight = 0.0f;
+    const bool draws;
 };
 
 /** Installed as the window's text watcher for its life: records the texts drawn into kept images
@@ -257,7 +287,7 @@ public:
         record.width = pixels.width;
         record.height = pixels.height;
         record.runs.clear(); // a kept image is drawn afresh
-        return std::make_unique<Recorder> (image.createLowLevelContext(), record.runs, *this);
+        return std::make_unique<Recorder> (image.createLowLevelContext(), record.runs, *this, false);
     }
 
     void begin (juce::Graphics& g, juce::StringRef text, juce::Rectangle<float> box, const juce::Font* outlineFont) override
@@ -331,6 +361,7 @@ inline void Recorder::drawImage (const juce::Image& image, const juce::AffineTra
         }
     }
 
-    delegate->drawImage (image, t);
+    if (draws)
+        delegate->drawImage (image, t);
 }
 } // namespace TextRecording
