@@ -290,7 +290,7 @@ AnalyzerGeometry::ReadoutTags SpectralAnalyzerView::readoutTagsFor (juce::Point<
 
 juce::uint32 SpectralAnalyzerView::crowdedAxisLabels (const AxisLabels& labels, const HardwareLookAndFeel& lf)
 {
-    constexpr float smallestGap = 4.0f;
+    constexpr float smallestGap = 6.0f;
     juce::uint32 crowded = 0;
     auto keptRight = std::numeric_limits<float>::lowest();
 

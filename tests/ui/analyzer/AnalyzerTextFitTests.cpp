@@ -120,7 +120,7 @@ TEST (AnalyzerTextFit, FrequencyLabelsKeepAGapOrLeaveTheCrowdingOneOut)
                 continue;
 
             const auto text = SpectralAnalyzerView::axisLabelTextBounds (labels[i], f.lookAndFeel);
-            EXPECT_GE (text.getX() - previousRight, 4.0f) << "\"" << previous << "\" and \"" << labels[i].text << "\"";
+            EXPECT_GE (text.getX() - previousRight, 6.0f) << "\"" << previous << "\" and \"" << labels[i].text << "\"";
             EXPECT_TRUE (fittedTextIsReadable (labels[i].text, labels[i].box, labels[i].baseSize, f.lookAndFeel));
             previousRight = text.getRight();
             previous = labels[i].text;
