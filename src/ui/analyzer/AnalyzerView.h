@@ -118,14 +118,15 @@ public:
     static AnalyzerGeometry::ReadoutTags readoutTagsFor (juce::Point<float> p, juce::Rectangle<float> plot,
                                                          const TulmaraTheme::HardwareLookAndFeel&);
 
-    /** The frequency labels (bits 0..8 in the order of axisLabels) that would stand closer than
-        a few pixels to the label kept before them, measured with the font they are drawn in:
+    /** The frequency labels (bits 0..8 in the order of axisLabels) whose text would stand closer
+        than 6 px to that of the label kept before them, measured with the font they are drawn in:
         those are left out, the lower frequency stays. */
     static juce::uint32 crowdedAxisLabels (const AxisLabels&, const TulmaraTheme::HardwareLookAndFeel&);
 
     /** The status pill of the title strip for a message in a view of the given width: the pill,
-        the box its text is drawn in and the text's lines and font (a second line rather than a
-        font too small to read; the pill grows to the left where even that is too wide). */
+        the box its text is drawn in and the text's lines and font. Rather than a font too small
+        to read the text takes a second line, and where two lines are still too wide a third,
+        the pill growing down to hold it (and to the left where even that is too wide). */
     struct StatusPill
     {
         juce::Rectangle<float> pill;
