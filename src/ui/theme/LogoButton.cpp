@@ -333,17 +333,28 @@ namespace CorvanthBrand
         t.statusLines = { t.status };
         t.underlineY = 0.58f * H;
 
-        // Where the line would be too small to read (the widest typefaces in the narrowest
-        // windows), it takes two lines under a smaller name and its underline.
+        // Where the line would be too small to read (the wider typefaces in the narrowest
+        // windows), it is drawn at the smallest readable size; where that is too wide, the texts
+        // start closer to the sigil and reach the logo's edge, and failing that the line takes
+        // two lines under a smaller name and its underline.
         if (t.statusFont.getHeight() < HardwareLookAndFeel::smallestReadable)
             t.statusFont = lf.fitLines (t.status, (float) D, (float) t.statusBox.getHeight(), 6.8f).font;
 
+        const auto x = juce::roundToInt (6.0f + e);
+        const auto d = std::max (width - x - 1, 40);
+
         if (t.statusFont.getStringWidthFloat (t.status) > (float) D - 1.0f)
         {
-            // The texts then also start closer to the sigil and reach the logo's edge.
+            t.nameBox.setLeft (x);
+            t.nameBox.setWidth (d);
+            t.statusBox.setLeft (x);
+            t.statusBox.setWidth (d);
+            t.nameFont = lf.makeFittedFont ("CORVANTH", (float) d, 0.62f * H, 11.4f);
+        }
+
+        if (t.statusFont.getStringWidthFloat (t.status) > (float) d - 1.0f)
+        {
             const auto twoLines = juce::roundToInt (2.0f * HardwareLookAndFeel::smallestReadable);
-            const auto x = juce::roundToInt (6.0f + e);
-            const auto d = std::max (width - x - 1, 40);
             const auto fitted = lf.fitLines (t.status, (float) d, (float) twoLines, 6.8f);
             t.statusFont = fitted.font;
             t.statusLines = fitted.lines;

@@ -53,7 +53,7 @@ TEST (EditorLayout, PlacesEveryChildAtTheReferenceSizes)
         const auto l = computeEditorLayout (c.width, c.height, 1.5f);
 
         EXPECT_EQ (l.wordmark, R (38, 12, 122, 35));
-        EXPECT_EQ (l.logo, R (166, 15, c.width == 860 ? 118 : 138, 28)); // narrowed to end 3 px before UNDO
+        EXPECT_EQ (l.logo, c.width == 860 ? R (166, 12, 118, 35) : R (166, 15, 138, 28)); // narrowed to end 3 px before UNDO, as tall as the wordmark
         EXPECT_EQ (l.initButton, R (38, 52, 50, 23));
         EXPECT_EQ (l.bypassButton, c.bypass);
         EXPECT_EQ (l.autoButton, c.autoB);
