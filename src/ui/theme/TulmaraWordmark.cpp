@@ -284,7 +284,23 @@ namespace CorvanthBrand
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (getLocalBounds());
         g.setColour (ensureContrast (subtitleColour, background, 0.42f));
-        drawFittedThemeText (g, "PSYCHOACOUSTIC DYNAMIC", { 0, 17, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);
-        drawFittedThemeText (g, "RESONANCE SUPPRESSOR", { 0, 17 + rowHeight, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);
+
+        for (const auto& [text, row] : { std::pair<const char*, int> { "PSYCHOACOUSTIC DYNAMIC", 0 }, { "RESONANCE SUPPRESSOR", 1 } })
+        {
+            const juce::Rectangle<float> box (0.0f, (float) (17 + row * rowHeight), (float) getWidth(), (float) rowHeight);
+            auto label = lf.fitLabel (text, box, 6.3f, juce::Justification::centredLeft);
+
+            // The wordmark cannot grow in the header: in the widest typefaces the rows keep their
+            // readable height and narrow their letters to the wordmark's width.
+            if (label.box.getWidth() > box.getWidth())
+            {
+                const auto narrower = (box.getWidth() - 2.0f) / label.font.getStringWidthFloat (text);
+                label.font.setHorizontalScale (label.font.getHorizontalScale() * narrower);
+                label.box = box;
+            }
+
+            g.setFont (label.font);
+            TextTrace::drawText (g, text, label.box, juce::Justification::centredLeft, false);
+        }
     }
 } // namespace CorvanthBrand

@@ -34,8 +34,9 @@ constexpr float smallestFont = 8.0f;
 constexpr float slack = 0.75f; // anti-aliased ink and rounding of the clip to whole pixels
 
 // A text is laid out by its glyphs' advances; a glyph's ink may pass its advance by its side
-// bearing, up to this share of the font's height, without leaving the room its box keeps.
-constexpr float sideBearing = 0.15f;
+// bearing (a closing parenthesis at a line's end reaches 0.16 of the height in some typefaces),
+// up to this share of the font's height, without leaving the room its box keeps.
+constexpr float sideBearing = 0.2f;
 
 /** One row of each look the typeface table gives: rows that resolve to the same family, weight,
     width and spacing draw alike. */
@@ -173,6 +174,7 @@ void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juc
             findings.add (state, "outside the window", describe (r), where);
 
         if (r.box.has_value() && ! inside (r.box->expanded (std::max (slack, sideBearing * r.fontHeight), slack)))
+
             findings.add (state, "outside its box " + r.box->toString(), describe (r), where);
 
         if (! inside (r.clip.expanded (slack)))
