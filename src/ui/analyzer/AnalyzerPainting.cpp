@@ -5,7 +5,6 @@
 #include "ui/analyzer/AnalyzerPaths.h"
 
 #include "processor/TulmaraAudioProcessor.h"
-#include "ui/theme/TextTrace.h"
 
 #include <cmath>
 #include <limits>
