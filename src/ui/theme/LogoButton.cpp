@@ -337,7 +337,7 @@ namespace CorvanthBrand
         // Where the line would be too small to read (the wider typefaces in the narrowest
         // windows), it is drawn at the smallest readable size; where that is too wide, the texts
         // start closer to the sigil and reach the logo's edge, and failing that the line takes
-        // two lines under a smaller name and its underline.
+        // two lines under the name and its underline (the name fitted to what is left above them).
         if (t.statusFont.getHeight() < HardwareLookAndFeel::smallestReadable)
             t.statusFont = lf.fitLines (t.status, (float) D, (float) t.statusBox.getHeight(), 6.8f).font;
 

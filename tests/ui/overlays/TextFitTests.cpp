@@ -435,18 +435,20 @@ TEST (TextFit, SavePopupCaptionNamesTheRealFolderInItsOwnCase)
     UniqueHome home;
     const auto homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-    for (const auto& under : { juce::String(), juce::String::repeatedString ("Very Long Folder Name For Someone/", 6) })
+    for (const auto& under : { juce::String(), juce::String::repeatedString ("VeryLongFolderNameForSomeone/", 6) })
     {
         SCOPED_TRACE (under);
-        const auto deepHome = homeFolder.getChildFile (under);
-        ASSERT_TRUE (deepHome.createDirectory());
-        setenv ("HOME", deepHome.getFullPathName().toRawUTF8(), 1);
+        const auto music = homeFolder.getChildFile (under + "Music");
+        ASSERT_TRUE (music.createDirectory());
+        ASSERT_TRUE (homeFolder.getChildFile (".config").createDirectory());
+        ASSERT_TRUE (homeFolder.getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_MUSIC_DIR=\"$HOME/" + under + "Music\"\n"));
+        ASSERT_EQ (juce::File::getSpecialLocation (juce::File::userMusicDirectory), music);
 
         const auto folder = Tulmara::getUserPresetFolder();
         const auto caption = SavePresetPopup::folderCaption();
         ASSERT_TRUE (caption.startsWith ("SAVED IN "));
         const auto shown = caption.fromFirstOccurrenceOf ("SAVED IN ", false, false);
-        EXPECT_EQ (shown.replace ("~", deepHome.getFullPathName()), folder.getFullPathName()) << "spelled as on disk";
+        EXPECT_EQ (shown.replace ("~", homeFolder.getFullPathName()), folder.getFullPathName()) << "spelled as on disk";
 
         forEachWindowAndTypeface ([&] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
         {
@@ -458,7 +460,8 @@ TEST (TextFit, SavePopupCaptionNamesTheRealFolderInItsOwnCase)
             const auto line = l.line.text;
             EXPECT_TRUE (line.startsWith ("SAVED IN "));
             EXPECT_TRUE (line.endsWith (folder.getFileName())) << line;
-            EXPECT_TRUE (line == caption || line.contains ("...")) << line;
+            EXPECT_EQ (line.contains ("..."), under.isNotEmpty()) << line;
+
             if (line.contains ("..."))
                 EXPECT_TRUE (folder.getFullPathName().endsWith (line.fromLastOccurrenceOf ("...", false, false))) << line;
         });
