@@ -250,7 +250,8 @@ struct WindowSize
     the window, drawn whole in its own bounds. */
 struct StateRecorder
 {
-    std::function<void (const juce::String& state, juce::Component& layer, juce::Rectangle<int> leaveOut)> layer;
+    /** Gives the texts the layer drew. */
+    std::function<juce::StringArray (const juce::String& state, juce::Component& layer, juce::Rectangle<int> leaveOut)> layer;
     std::function<void (const juce::String& state, juce::Component& page)> page;
 };
 
@@ -303,6 +304,12 @@ protected:
                 runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r) { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
                             runs.end());
                 checkRuns (state, runs, editor.getLocalBounds());
+                juce::StringArray texts;
+
+                for (const auto& run : runs)
+                    texts.add (run.text);
+
+                return texts;
             };
             recorder.page = [&] (const juce::String& state, juce::Component& page)
             {
@@ -322,7 +329,13 @@ TEST_P (EditorTexts, WindowLiveAndStandbyANodeSelectedAndThePointerReadout)
 {
     checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor& p, const StateRecorder& r)
     {
-        r.layer ("live window", e, {});
+        // Texts of each way the window draws them: straight, into kept images (the wordmark,
+        // the logo, the meters), as outlines (the wordmark's name), through JUCE's look-and-feel
+        // calls (the keys) and in the analyser.
+        const auto drawn = r.layer ("live window", e, {});
+
+        for (const auto* text : { "TULMARA", "PSYCHOACOUSTIC DYNAMIC", "CORVANTH", "IN", "GR", "OUT", "UNDO", "DEPTH", "1K", "+6" })
+            EXPECT_TRUE (drawn.contains (text)) << text;
 
         auto& analyzer = A::analyzer (e);
         analyzer.selectedNode = 0;
