@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,19 +51,20 @@ class Watcher;
 
 inline float verticalScale (const juce::AffineTransform& t) { return std::hypot (t.mat01, t.mat11); }
 
-/** The ink of a glyph of a typeface at height 1, kept per typeface and glyph. */
+/** The ink of a glyph of a typeface at height 1, kept per typeface and glyph (the typefaces are
+    held, so that no other takes the address of one JUCE's cache lets go of). */
 inline juce::Rectangle<float> unitGlyphBounds (const juce::Font& font, int glyph)
 {
-    static std::map<std::pair<const void*, int>, juce::Rectangle<float>> cache;
+    static std::map<std::pair<const void*, int>, std::pair<juce::Typeface::Ptr, juce::Rectangle<float>>> cache;
     auto typeface = font.getTypefacePtr();
     const auto key = std::make_pair ((const void*) typeface.get(), glyph);
 
     if (const auto found = cache.find (key); found != cache.end())
-        return found->second;
+        return found->second.second;
 
     juce::Path outline;
     typeface->getOutlineForGlyph (glyph, outline);
-    return cache[key] = outline.getBounds();
+    return (cache[key] = { typeface, outline.getBounds() }).second;
 }
 
 class Recorder final : public juce::LowLevelGraphicsContext
