@@ -49,7 +49,7 @@ std::vector<int> distinctTypefaces()
     {
         const auto& entry = TulmaraTheme::getFontTable()[(size_t) i];
 
-        if (seen.insert ({ TulmaraTheme::getResolvedFamily (i), entry.horizontalScale, entry.extraKerning, entry.bold }).second)
+        if (seen.insert ({TulmaraTheme::getResolvedFamily (i), entry.horizontalScale, entry.extraKerning, entry.bold}).second)
             rows.push_back (i);
     }
 
@@ -125,7 +125,7 @@ bool overlaps (const Run& a, const Run& b)
 juce::String describe (const Run& r)
 {
     return (r.text.isNotEmpty() ? "\"" + r.text + "\"" : juce::String ("text without a box")) + " ("
-         + juce::String (r.fontHeight, 1) + " px, ink " + r.ink().toString() + ")";
+           + juce::String (r.fontHeight, 1) + " px, ink " + r.ink().toString() + ")";
 }
 
 /** What the checks found, once per state, check and text, with the first window and typeface
@@ -269,8 +269,12 @@ protected:
         TulmaraAudioProcessor processor;
         TulmaraAudioProcessorEditor editor (processor);
         double nowMs = 1000.0;
-        editor.setClocks ([&nowMs] { return nowMs; }, [&nowMs] { return (juce::int64) nowMs + 1000000; });
-        editor.setViewabilityProbe ([] { return true; });
+        editor.setClocks ([&nowMs]
+                          { return nowMs; },
+                          [&nowMs]
+                          { return (juce::int64) nowMs + 1000000; });
+        editor.setViewabilityProbe ([]
+                                    { return true; });
         editor.setSize (GetParam().width, GetParam().height);
         unbufferChildren (editor);
 
@@ -283,7 +287,7 @@ protected:
             editor.advanceFrame();
 
             const auto where = juce::String (GetParam().width) + " x " + juce::String (GetParam().height) + ", typeface "
-                             + juce::String (typeface + 1) + " (" + TulmaraTheme::getResolvedFamily (typeface) + ")";
+                               + juce::String (typeface + 1) + " (" + TulmaraTheme::getResolvedFamily (typeface) + ")";
 
             const auto checkRuns = [&] (const juce::String& state, const std::vector<TextRecording::Run>& runs, juce::Rectangle<int> window)
             {
@@ -301,7 +305,8 @@ protected:
                 nowMs += 8.0;
                 editor.advanceFrame();
                 auto runs = record (layer, editor, watcher);
-                runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r) { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
+                runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r)
+                                            { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
                             runs.end());
                 checkRuns (state, runs, editor.getLocalBounds());
                 juce::StringArray texts;
@@ -328,7 +333,7 @@ protected:
 TEST_P (EditorTexts, WindowLiveAndStandbyANodeSelectedAndThePointerReadout)
 {
     checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor& p, const StateRecorder& r)
-    {
+                     {
         // Texts of each way the window draws them: straight, into kept images (the wordmark,
         // the logo, the meters), as outlines (the wordmark's name), through JUCE's look-and-feel
         // calls (the keys) and in the analyser.
@@ -366,14 +371,13 @@ TEST_P (EditorTexts, WindowLiveAndStandbyANodeSelectedAndThePointerReadout)
         auto* bypass = p.apvts.getParameter (Ids::bypass);
         bypass->setValueNotifyingHost (1.0f);
         r.layer ("standby window", e, {});
-        bypass->setValueNotifyingHost (0.0f);
-    });
+        bypass->setValueNotifyingHost (0.0f); });
 }
 
 TEST_P (EditorTexts, SettingsManualAndAboutPages)
 {
     checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
-    {
+                     {
         e.showSettings();
         r.layer ("settings panel", A::settingsOverlay (e), {});
         A::settingsOverlay (e).setVisible (false);
@@ -390,14 +394,13 @@ TEST_P (EditorTexts, SettingsManualAndAboutPages)
             r.page (juce::String (name) + " page", *overlay.canvas);
         }
 
-        overlay.setVisible (false);
-    });
+        overlay.setVisible (false); });
 }
 
 TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
 {
     checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
-    {
+                     {
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
         const auto settingsFile = home.getChildFile (".config/Tulmara.settings");
 
@@ -442,13 +445,13 @@ TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
             open();
             r.layer (name, shown (e), {});
             OverlayPopups::closePopupsOf (e);
-        }
-    });
+        } });
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, EditorTexts,
-                          testing::Values (WindowSize { TulmaraEditor::minWidth, TulmaraEditor::minHeight },
-                                           WindowSize { TulmaraEditor::defaultWidth, TulmaraEditor::defaultHeight },
-                                           WindowSize { TulmaraEditor::maxWidth, TulmaraEditor::maxHeight }),
-                          [] (const testing::TestParamInfo<WindowSize>& info) { return std::to_string (info.param.width); });
+                          testing::Values (WindowSize{TulmaraEditor::minWidth, TulmaraEditor::minHeight},
+                                           WindowSize{TulmaraEditor::defaultWidth, TulmaraEditor::defaultHeight},
+                                           WindowSize{TulmaraEditor::maxWidth, TulmaraEditor::maxHeight}),
+                          [] (const testing::TestParamInfo<WindowSize>& info)
+                          { return std::to_string (info.param.width); });
 } // namespace

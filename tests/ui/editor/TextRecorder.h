@@ -21,7 +21,7 @@ struct Run
 {
     juce::String text; // as the window named it; empty for a text drawn without a box
     std::optional<juce::Rectangle<float>> box;
-    float fontHeight = 1.0e9f; // the smallest the run's glyphs are drawn with
+    float fontHeight = 1.0e9f;                  // the smallest the run's glyphs are drawn with
     std::vector<juce::Rectangle<float>> glyphs; // ink
     std::vector<int> glyphNumbers;
     juce::Rectangle<float> clip;
@@ -64,7 +64,7 @@ inline juce::Rectangle<float> unitGlyphBounds (const juce::Font& font, int glyph
 
     juce::Path outline;
     typeface->getOutlineForGlyph (glyph, outline);
-    return (cache[key] = { typeface, outline.getBounds() }).second;
+    return (cache[key] = {typeface, outline.getBounds()}).second;
 }
 
 class Recorder final : public juce::LowLevelGraphicsContext
@@ -124,11 +124,31 @@ public:
         delegate->addTransform (t);
     }
     float getPhysicalPixelScaleFactor() override { return delegate->getPhysicalPixelScaleFactor(); }
-    bool clipToRectangle (const juce::Rectangle<int>& r) override { other(); return delegate->clipToRectangle (r); }
-    bool clipToRectangleList (const juce::RectangleList<int>& r) override { other(); return delegate->clipToRectangleList (r); }
-    void excludeClipRectangle (const juce::Rectangle<int>& r) override { other(); delegate->excludeClipRectangle (r); }
-    void clipToPath (const juce::Path& p, const juce::AffineTransform& t) override { other(); delegate->clipToPath (p, t); }
-    void clipToImageAlpha (const juce::Image& i, const juce::AffineTransform& t) override { other(); delegate->clipToImageAlpha (i, t); }
+    bool clipToRectangle (const juce::Rectangle<int>& r) override
+    {
+        other();
+        return delegate->clipToRectangle (r);
+    }
+    bool clipToRectangleList (const juce::RectangleList<int>& r) override
+    {
+        other();
+        return delegate->clipToRectangleList (r);
+    }
+    void excludeClipRectangle (const juce::Rectangle<int>& r) override
+    {
+        other();
+        delegate->excludeClipRectangle (r);
+    }
+    void clipToPath (const juce::Path& p, const juce::AffineTransform& t) override
+    {
+        other();
+        delegate->clipToPath (p, t);
+    }
+    void clipToImageAlpha (const juce::Image& i, const juce::AffineTransform& t) override
+    {
+        other();
+        delegate->clipToImageAlpha (i, t);
+    }
     bool clipRegionIntersects (const juce::Rectangle<int>& r) override { return delegate->clipRegionIntersects (r); }
     juce::Rectangle<int> getClipBounds() const override { return delegate->getClipBounds(); }
     bool isClipEmpty() const override { return delegate->isClipEmpty(); }
@@ -317,10 +337,10 @@ public:
             const auto offset = pixels.data - record.base;
 
             if (offset >= 0 && offset < (std::ptrdiff_t) record.lineStride * record.height)
-                return { &record, { (int) (offset % record.lineStride) / record.pixelStride, (int) (offset / record.lineStride) } };
+                return {&record, {(int) (offset % record.lineStride) / record.pixelStride, (int) (offset / record.lineStride)}};
         }
 
-        return { nullptr, {} };
+        return {nullptr, {}};
     }
 
     juce::StringArray unfollowed; // texts drawn into a context that is not a recorder
