@@ -452,6 +452,6 @@ INSTANTIATE_TEST_SUITE_P (Sizes, EditorTexts,
                           testing::Values (WindowSize{TulmaraEditor::minWidth, TulmaraEditor::minHeight},
                                            WindowSize{TulmaraEditor::defaultWidth, TulmaraEditor::defaultHeight},
                                            WindowSize{TulmaraEditor::maxWidth, TulmaraEditor::maxHeight}),
-                          [] (const testing::TestParamInfo<WindowSize>& info)
-                          { return std::to_string (info.param.width); });
+                          [] (const testing::TestParamInfo<WindowSize>& size)
+                          { return std::to_string (size.param.width); });
 } // namespace
