@@ -312,4 +312,29 @@ void SettingsFile::propertyChanged()
 {
     lastChangeMs = juce::Time::getMillisecondCounter();
 }
+
+namespace
+{
+    juce::String shortPath (const juce::File& f)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return f.isAChildOf (home) ? "~/" + f.getRelativePathFrom (home) : f.getFullPathName();
+    }
+} // namespace
+
+juce::String loadMessage (const SettingsFile::LoadResult& loaded)
+{
+    if (loaded.outcome == SettingsFile::LoadOutcome::keptAside)
+        return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. THE OLD FILE IS KEPT AS " + shortPath (loaded.keptAs);
+
+    if (loaded.outcome == SettingsFile::LoadOutcome::leftInPlace)
+        return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED";
+
+    return {};
+}
+
+juce::String saveFailedMessage (const juce::File& file)
+{
+    return "COULD NOT SAVE THE SETTINGS TO " + shortPath (file) + " - TRYING AGAIN";
+}
 } // namespace Tulmara::Standalone

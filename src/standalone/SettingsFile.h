@@ -76,4 +76,11 @@ private:
     juce::uint32 lastChangeMs = 0;
     bool mayWrite = true;
 };
+
+/** What the window says about a settings file that could not be used as it was loaded; empty
+    when it could. */
+juce::String loadMessage (const SettingsFile::LoadResult&);
+
+/** What the window says while the settings cannot be written to `file`. */
+juce::String saveFailedMessage (const juce::File& file);
 } // namespace Tulmara::Standalone

@@ -22,12 +22,6 @@ namespace
         return block.fromBase64Encoding (properties.getValue ("filterState"))
             && parseStateBlock (block.getData(), (int) block.getSize()).isValid();
     }
-
-    juce::String shortPath (const juce::File& f)
-    {
-        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        return f.isAChildOf (home) ? "~/" + f.getRelativePathFrom (home) : f.getFullPathName();
-    }
 } // namespace
 
 StandaloneSettings::StandaloneSettings (const juce::String& name)
@@ -50,7 +44,7 @@ void StandaloneSettings::windowOpened (juce::StandaloneFilterWindow& w)
     window = &w;
     file.markAsSaved();
 
-    if (const auto message = describeLoad(); message.isNotEmpty())
+    if (const auto message = loadMessage (loaded); message.isNotEmpty())
         juce::MessageManager::callAsync ([this, message] { showMessage (message); });
 }
 
@@ -84,7 +78,7 @@ void StandaloneSettings::showSaveResult (bool saved)
         onSaveFailingChanged();
 
     if (saveFailing)
-        showMessage ("COULD NOT SAVE THE SETTINGS TO " + shortPath (file.getFile()) + " - TRYING AGAIN");
+        showMessage (saveFailedMessage (file.getFile()));
 }
 
 void StandaloneSettings::showMessage (const juce::String& message)
@@ -93,16 +87,5 @@ void StandaloneSettings::showMessage (const juce::String& message)
         if (auto* processor = window->getAudioProcessor())
             if (auto* editor = dynamic_cast<TulmaraAudioProcessorEditor*> (processor->getActiveEditor()))
                 editor->showProgramMessage (message);
-}
-
-juce::String StandaloneSettings::describeLoad() const
-{
-    if (loaded.outcome == SettingsFile::LoadOutcome::keptAside)
-        return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. THE OLD FILE IS KEPT AS " + shortPath (loaded.keptAs);
-
-    if (loaded.outcome == SettingsFile::LoadOutcome::leftInPlace)
-        return "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED";
-
-    return {};
 }
 } // namespace Tulmara::Standalone

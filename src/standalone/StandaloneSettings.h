@@ -47,7 +47,6 @@ public:
 
 private:
     void showSaveResult (bool saved);
-    juce::String describeLoad() const;
 
     const juce::String applicationName;
     SettingsFile file;

@@ -189,10 +189,13 @@ namespace AnalyzerGeometry
         return { frequencyText (xToFrequency (p.x, plot)), (gain > 0.05f ? "+" : "") + juce::String (shown, 1) };
     }
 
-    ReadoutTags readoutTags (juce::Point<float> p, juce::Rectangle<float> plot) noexcept
+    ReadoutTags readoutTags (juce::Point<float> p, juce::Rectangle<float> plot, float gainTextWidth) noexcept
     {
+        // The frequency tag stays within the plot's width (its point still at the pointer), which
+        // also keeps it clear of the gain tag left of the plot.
         const auto t = plot.getBottom() + 2.0f;
-        return { { p.x - 21.0f, t - 3.5f, 42.0f, 18.5f }, { 3.0f, p.y - 7.5f, 34.0f, 15.0f } };
+        const auto centre = juce::jlimit (plot.getX() + 21.0f, std::max (plot.getX() + 21.0f, plot.getRight() - 21.0f), p.x);
+        return { { centre - 21.0f, t - 3.5f, 42.0f, 18.5f }, { 3.0f, p.y - 7.5f, gainTextWidth + 6.0f, 15.0f } };
     }
 
     MarkerPlace markerPlace (float frequencyHz, float levelDb, float strength, juce::Rectangle<float> plot) noexcept

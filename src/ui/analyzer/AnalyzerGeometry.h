@@ -126,13 +126,15 @@ namespace AnalyzerGeometry
     PointerReadout pointerReadout (juce::Point<float> p, juce::Rectangle<float> plot);
 
     /** The areas the pointer readout's two tags cover for a pointer at p: the frequency tag under
-        the plot, centred on the pointer's x, and the gain tag at the view's left edge. */
+        the plot, centred on the pointer's x as far as the plot's width allows, and the gain tag at
+        the view's left edge. */
     struct ReadoutTags
     {
         juce::Rectangle<float> frequency, gain;
     };
 
-    ReadoutTags readoutTags (juce::Point<float> p, juce::Rectangle<float> plot) noexcept;
+    /** gainTextWidth: the width of the gain tag's text box, 28 px unless its text needs more. */
+    ReadoutTags readoutTags (juce::Point<float> p, juce::Rectangle<float> plot, float gainTextWidth = 28.0f) noexcept;
 
     /** A held detection marker as its label is placed: the centre and half-size of its diamond
         and its strength. */

@@ -1,6 +1,7 @@
 #include "ui/analyzer/AnalyzerLayerCache.h"
 
 #include "ui/analyzer/AnalyzerCanvas.h"
+#include "ui/theme/TextTrace.h"
 #include "ui/theme/ThemeDrawing.h"
 
 #include <cmath>
@@ -21,7 +22,8 @@ const juce::Image& AnalyzerLayerCache::background (const BackgroundKey& key, con
         backgroundKey = key;
         plain = juce::Image (juce::Image::ARGB, (int) std::ceil ((float) key.width * key.scale),
                              (int) std::ceil ((float) key.height * key.scale), true, juce::SoftwareImageType());
-        juce::Graphics g (plain);
+        TulmaraTheme::TextTrace::ImageGraphics context (plain);
+        auto& g = context.g;
         g.addTransform (juce::AffineTransform::scale (key.scale));
         render (g);
         hasBackdrop = false;
@@ -71,7 +73,8 @@ void AnalyzerLayerCache::Layer::render (juce::Rectangle<int> area, const std::fu
     image = juce::Image (juce::Image::ARGB, physical.getWidth(), physical.getHeight(), true);
 
     {
-        juce::Graphics g (image);
+        TulmaraTheme::TextTrace::ImageGraphics context (image);
+        auto& g = context.g;
         g.addTransform (juce::AffineTransform::scale (scale).translated (-physical.getPosition().toFloat()));
         g.reduceClipRegion (area);
         renderLayer (g);

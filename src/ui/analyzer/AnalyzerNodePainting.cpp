@@ -178,30 +178,33 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     const auto textColour = brightness <= 0.58f ? juce::Colours::white : readoutDarkText;
 
     const auto t = c.bottom() + 2.0f;
+    const auto tags = readoutTagsFor (lastMousePos, c.plot, c.lf);
+    const auto tagX = tags.frequency.getCentreX();
+    const auto gainRight = tags.gain.getRight();
     juce::Path frequencyTag;
     frequencyTag.startNewSubPath (mx, t - 3.5f);
-    frequencyTag.lineTo (mx + 21.0f, t + 2.0f);
-    frequencyTag.lineTo (mx + 21.0f, t + 15.0f);
-    frequencyTag.lineTo (mx - 21.0f, t + 15.0f);
-    frequencyTag.lineTo (mx - 21.0f, t + 2.0f);
+    frequencyTag.lineTo (tagX + 21.0f, t + 2.0f);
+    frequencyTag.lineTo (tagX + 21.0f, t + 15.0f);
+    frequencyTag.lineTo (tagX - 21.0f, t + 15.0f);
+    frequencyTag.lineTo (tagX - 21.0f, t + 2.0f);
     frequencyTag.closeSubPath();
     g.setColour (tag);
     g.fillPath (frequencyTag);
     g.setColour (textColour);
-    drawFittedThemeText (g, texts.frequency, { (int) (mx - 21.0f), (int) (t + 1.0f), 42, 14 }, 8.4f,
+    drawFittedThemeText (g, texts.frequency, { (int) (tagX - 21.0f), (int) (t + 1.0f), 42, 14 }, 8.4f,
                          juce::Justification::centred, c.lf);
 
     juce::Path gainTag;
     gainTag.startNewSubPath (3.0f, my - 7.5f);
-    gainTag.lineTo (31.5f, my - 7.5f);
-    gainTag.lineTo (37.0f, my);
-    gainTag.lineTo (31.5f, my + 7.5f);
+    gainTag.lineTo (gainRight - 5.5f, my - 7.5f);
+    gainTag.lineTo (gainRight, my);
+    gainTag.lineTo (gainRight - 5.5f, my + 7.5f);
     gainTag.lineTo (3.0f, my + 7.5f);
     gainTag.closeSubPath();
     g.setColour (tag);
     g.fillPath (gainTag);
     g.setColour (textColour);
-    drawFittedThemeText (g, texts.gain, { 4, (int) (my - 7.5f), 28, 15 }, 8.0f,
+    drawFittedThemeText (g, texts.gain, { 4, (int) (my - 7.5f), (int) (gainRight - 9.0f), 15 }, 8.0f,
                          juce::Justification::centred, c.lf);
 }
 

@@ -7,6 +7,7 @@
 #include "processor/TulmaraAudioProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -78,10 +79,11 @@ void SpectralAnalyzerView::paint (juce::Graphics& screen)
     key.withGridLines = ! mandalaLive;
     key.gainLabels = AnalyzerGeometry::gainLabelBoxes (c.record.nodes, c.plot);
 
-    // While the pointer readout shows, the axis labels its tags would touch are left out.
-    hiddenAxisLabels = mouseInPlot && AnalyzerGeometry::isInsidePlot (lastMousePos, c.plot)
-                           ? labelsUnderReadout (axisLabels (c.record.nodes, c.plot), lastMousePos, c.plot, lf)
-                           : 0;
+    // Frequency labels that would crowd the one before them are left out, and while the pointer
+    // readout shows, so are the axis labels its tags would touch.
+    const auto axis = axisLabels (c.record.nodes, c.plot);
+    hiddenAxisLabels = crowdedAxisLabels (axis, lf)
+                     | (mouseInPlot && AnalyzerGeometry::isInsidePlot (lastMousePos, c.plot) ? labelsUnderReadout (axis, lastMousePos, c.plot, lf) : 0u);
     key.hiddenLabels = hiddenAxisLabels;
 
     const auto renderBackground = [this, &c, mandalaLive] (juce::Graphics& bg)
@@ -279,10 +281,39 @@ juce::Rectangle<float> SpectralAnalyzerView::axisLabelTextBounds (const AxisLabe
     return label.justification.appliedToRectangle (text, box).getIntersection (box);
 }
 
+AnalyzerGeometry::ReadoutTags SpectralAnalyzerView::readoutTagsFor (juce::Point<float> p, juce::Rectangle<float> plot, const HardwareLookAndFeel& lf)
+{
+    const auto gain = AnalyzerGeometry::pointerReadout (p, plot).gain.toUpperCase();
+    const auto needed = std::ceil (getUiFont (lf.fontIndex, HardwareLookAndFeel::smallestReadable, true).getStringWidthFloat (gain)) + 2.0f;
+    return AnalyzerGeometry::readoutTags (p, plot, std::max (28.0f, needed));
+}
+
+juce::uint32 SpectralAnalyzerView::crowdedAxisLabels (const AxisLabels& labels, const HardwareLookAndFeel& lf)
+{
+    constexpr float smallestGap = 6.0f;
+    juce::uint32 crowded = 0;
+    auto keptRight = std::numeric_limits<float>::lowest();
+
+    for (size_t i = 0; i < 9; ++i)
+    {
+        const auto text = axisLabelTextBounds (labels[i], lf);
+
+        if (text.isEmpty())
+            continue;
+
+        if (text.getX() < keptRight + smallestGap)
+            crowded |= 1u << i;
+        else
+            keptRight = text.getRight();
+    }
+
+    return crowded;
+}
+
 juce::uint32 SpectralAnalyzerView::labelsUnderReadout (const AxisLabels& labels, juce::Point<float> p, juce::Rectangle<float> plot,
                                                        const HardwareLookAndFeel& lf)
 {
-    const auto tags = AnalyzerGeometry::readoutTags (p, plot);
+    const auto tags = readoutTagsFor (p, plot, lf);
     juce::uint32 touched = 0;
 
     for (size_t i = 0; i < labels.size(); ++i)
@@ -557,6 +588,31 @@ void SpectralAnalyzerView::renderEqCurve (juce::Graphics& g, const PaintContext&
     AnalyzerPaths::strokeGlowPath (g, path, c.accent, c.intensity, c.visualLoad(), 2.0f);
 }
 
+SpectralAnalyzerView::StatusPill SpectralAnalyzerView::statusPillFor (const juce::String& message, int viewWidth, const HardwareLookAndFeel& lf)
+{
+    const auto w = (float) viewWidth;
+    const auto maxW = std::max (w - 346.0f, 110.0f);
+
+    // Where two readable lines are still too wide (the widest typefaces in the narrowest
+    // windows), the pill grows down to three lines, above the plot.
+    auto height = 18.0f;
+    StatusPill s;
+    s.text = lf.fitLines (message, maxW - 14.0f, 16.0f, 8.4f);
+
+    // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the lines.
+    if (s.text.widestLine() + 16.0f > maxW)
+    {
+        s.text = lf.fitLines (message, maxW - 14.0f, 24.0f, 8.4f, 3);
+        height = 26.0f;
+    }
+
+    const auto tw = s.text.widestLine();
+    const auto pw = tw + 16.0f <= maxW ? std::min (tw + 18.0f, maxW) : tw + 18.0f;
+    s.pill = { w - 10.0f - pw, 5.0f, pw, height };
+    s.textBox = { (int) (s.pill.getX() + 6.0f), 5, (int) std::max (pw - 12.0f, 0.0f), (int) height };
+    return s;
+}
+
 void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c)
 {
     const auto n = dragNode >= 0 ? dragNode : (hoverNode >= 0 ? hoverNode : selectedNode);
@@ -609,15 +665,10 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
     if (changed)
     {
         statusLook = look;
-        const auto w = (float) getWidth();
-        const auto maxW = std::max (w - 346.0f, 110.0f);
-        statusFont = c.lf.makeFittedFont (text, maxW - 14.0f, 16.0f, 8.4f);
-        // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the line.
-        const auto pw = std::min (statusFont.getStringWidthFloat (text) + 18.0f, maxW);
-        statusPill = { w - 10.0f - pw, 5.0f, pw, 18.0f };
+        statusPill = statusPillFor (text, getWidth(), c.lf);
     }
 
-    const auto pill = statusPill;
+    const auto pill = statusPill.pill;
     const std::array<float, 5> geometry { pill.getX(), pill.getY(), pill.getWidth(), pill.getHeight(), 0.0f };
     fillKeptShape (g, statusPillFill, geometry, [pill] { return roundedRectangle (pill, 4.5f); }, juce::Colour (0xE8080A0F));
     const auto outlineColour = colour.withAlpha ((juce::uint8) (c.live ? 0x8C : 0x40));
@@ -644,7 +695,7 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
     // the text's colour scaled by its coverage, which composites over anything as that colour
     // blends when drawn directly: kept as a layer, the texts give the same pixels.
     const juce::Rectangle<int> titleBox { 12, 2, 192, 24 };
-    const juce::Rectangle<int> messageBox { (int) (pill.getX() + 6.0f), 5, (int) std::max (pill.getWidth() - 12.0f, 0.0f), 18 };
+    const auto messageBox = statusPill.textBox;
 
     statusTexts.paint (g, &canvas, c.scale, changed, [&] { return titleBox.getUnion (messageBox); },
                        [&] (juce::Graphics& layer)
@@ -653,7 +704,6 @@ void SpectralAnalyzerView::paintStatus (juce::Graphics& g, const PaintContext& c
                            drawFittedThemeText (layer, "SPECTRAL EQ  //  20 HZ - 20 KHZ", titleBox, 8.8f, juce::Justification::centredLeft, c.lf);
 
                            layer.setColour (juce::Colour (c.live ? 0xF2FFFFFFu : 0x8C9CA3AFu));
-                           layer.setFont (statusFont);
-                           layer.drawFittedText (text, messageBox, juce::Justification::centred, 1, 0.0f);
+                           drawFittedLines (layer, statusPill.text, messageBox.toFloat(), juce::Justification::centred);
                        });
 }

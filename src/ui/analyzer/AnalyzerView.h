@@ -8,6 +8,7 @@
 #include "ui/analyzer/AnalyzerGlowHalo.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 #include "ui/overlays/HelpEntry.h"
+#include "ui/theme/HardwareLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -111,6 +112,29 @@ public:
         at p would touch. */
     static juce::uint32 labelsUnderReadout (const AxisLabels&, juce::Point<float> p, juce::Rectangle<float> plot,
                                             const TulmaraTheme::HardwareLookAndFeel&);
+
+    /** The readout tags for a pointer at p, the gain tag widened where its text would otherwise
+        be drawn under 8 px (the widest typefaces). */
+    static AnalyzerGeometry::ReadoutTags readoutTagsFor (juce::Point<float> p, juce::Rectangle<float> plot,
+                                                         const TulmaraTheme::HardwareLookAndFeel&);
+
+    /** The frequency labels (bits 0..8 in the order of axisLabels) whose text would stand closer
+        than 6 px to that of the label kept before them, measured with the font they are drawn in:
+        those are left out, the lower frequency stays. */
+    static juce::uint32 crowdedAxisLabels (const AxisLabels&, const TulmaraTheme::HardwareLookAndFeel&);
+
+    /** The status pill of the title strip for a message in a view of the given width: the pill,
+        the box its text is drawn in and the text's lines and font. Rather than a font too small
+        to read the text takes a second line, and where two lines are still too wide a third,
+        the pill growing down to hold it (and to the left where even that is too wide). */
+    struct StatusPill
+    {
+        juce::Rectangle<float> pill;
+        juce::Rectangle<int> textBox;
+        TulmaraTheme::HardwareLookAndFeel::FittedLines text;
+    };
+
+    static StatusPill statusPillFor (const juce::String& message, int viewWidth, const TulmaraTheme::HardwareLookAndFeel&);
 
     /** The axis labels the last paint leaves out under the pointer readout's tags, and those the
         kept background shows (one bit each in the order of axisLabels). */
@@ -235,8 +259,7 @@ private:
     KeptShape ceilingDashes, ceilingMarks, statusPillFill, statusPillOutline;
 
     StatusLook statusLook;
-    juce::Font statusFont;
-    juce::Rectangle<float> statusPill;
+    StatusPill statusPill;
     AnalyzerLayerCache::Layer statusTexts;
     juce::Rectangle<float> protectedZonePlot { -1.0f, -1.0f, 0.0f, 0.0f };
     AnalyzerLayerCache::Layer protectedZoneLayer;

@@ -40,8 +40,10 @@ namespace TulmaraEditor
         l.undoButton = { l.redoButton.getX() - bw - 3, 16, bw, 26 };
 
         // The logo is 138 wide where the header has room; in the narrowest windows (below about
-        // 890 px) it ends 3 px before UNDO, and its name and status line fit what is left.
-        l.logo = { 166, 15, juce::jmin (138, l.undoButton.getX() - 3 - 166), 28 };
+        // 890 px) it ends 3 px before UNDO, and it is as tall as the wordmark there, so that a
+        // status line too wide for what is left can take a second line under a whole name.
+        const auto logoWidth = juce::jmin (138, l.undoButton.getX() - 3 - 166);
+        l.logo = logoWidth < 138 ? R { 166, 12, logoWidth, 35 } : R { 166, 15, logoWidth, 28 };
 
         // Header row 2.
         l.initButton = { 38, 52, 50, 23 };

@@ -1,6 +1,7 @@
 #include "ui/overlays/FloatingInfoPopover.h"
 
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 #include <cmath>
 
@@ -87,7 +88,7 @@ void FloatingInfoPopover::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffe5e7eb));
     g.setFont (TulmaraTheme::getUiFont (lf.fontIndex, bodyFontHeight (fs), false));
-    g.drawFittedText (body, roundedBox (14.0f, t + 7.0f + r + 2.0f, tw, std::max (0.0f, h - 14.0f) - r),
+    TulmaraTheme::TextTrace::drawFittedText (g, body, roundedBox (14.0f, t + 7.0f + r + 2.0f, tw, std::max (0.0f, h - 14.0f) - r),
                       juce::Justification::topLeft, 8, 0.88f);
 }
 

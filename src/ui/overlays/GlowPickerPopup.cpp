@@ -1,6 +1,7 @@
 #include "ui/overlays/GlowPickerPopup.h"
 
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 const std::array<GlowPreset, 8>& getGlowPresets()
 {
@@ -34,6 +35,7 @@ GlowPickerPopup::GlowPickerPopup (juce::Colour initial, std::function<void (juce
     selector.addChangeListener (this);
     addAndMakeVisible (selector);
     setSize (272, 306);
+    lookAndFeelChanged();
 }
 
 GlowPickerPopup::~GlowPickerPopup()
@@ -58,6 +60,23 @@ void GlowPickerPopup::resized()
     selector.setBounds (10, 56, w - 20, h - 64);
 }
 
+juce::Font GlowPickerPopup::titleFont()
+{
+    const auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*this);
+    return TulmaraTheme::getUiFont (lf.fontIndex, 10.5f * lf.fontScale, true);
+}
+
+// The popup is as wide as its title needs, in the font it is drawn in, and never narrower than 272.
+void GlowPickerPopup::lookAndFeelChanged()
+{
+    setSize (std::max (272, (int) std::ceil (titleFont().getStringWidthFloat (title.toUpperCase())) + 22), getHeight());
+}
+
+void GlowPickerPopup::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+}
+
 void GlowPickerPopup::paint (juce::Graphics& g)
 {
     const auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*this);
@@ -65,6 +84,6 @@ void GlowPickerPopup::paint (juce::Graphics& g)
 
     g.fillAll (theme.colour (theme.isLight ? TulmaraTheme::controlSurface : TulmaraTheme::panelTop));
     g.setColour (theme.colour (TulmaraTheme::mainText));
-    g.setFont (TulmaraTheme::getUiFont (lf.fontIndex, 10.5f * lf.fontScale, true));
-    g.drawText (title.toUpperCase(), juce::Rectangle<int> (10, 6, getWidth() - 20, 16), juce::Justification::centredLeft, true);
+    g.setFont (titleFont());
+    TulmaraTheme::TextTrace::drawText (g, title.toUpperCase(), juce::Rectangle<int> (10, 6, getWidth() - 20, 16), juce::Justification::centredLeft, true);
 }

@@ -28,6 +28,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
 
     std::function<void (juce::Colour)> onColorChanged;
     juce::String title;
@@ -37,6 +39,7 @@ public:
                                     4, 6 };
 
 private:
+    juce::Font titleFont();
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowPickerPopup)

@@ -52,6 +52,9 @@ namespace ManualPages
     /** The lines of a text at its box's width, as drawn. */
     juce::TextLayout layoutPageText (const PageText&);
 
+    /** Draws a text as layoutPageText lays it out, in its box. */
+    void drawPageText (juce::Graphics&, const PageText&);
+
     /** The text in the largest bold interface font from baseSize x font scale down to minHeight
         whose lines, wrapped at the box's width, fit the box's height (the smallest when none
         does), placed in the box by the justification. */

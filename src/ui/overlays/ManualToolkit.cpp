@@ -1,6 +1,7 @@
 #include "ui/overlays/ManualPages.h"
 
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 #include <cmath>
 
@@ -49,6 +50,12 @@ juce::TextLayout layoutPageText (const PageText& t)
     juce::TextLayout layout;
     layout.createLayout (attributed, std::max (1.0f, t.box.getWidth()), 10000000.0f);
     return layout;
+}
+
+void drawPageText (juce::Graphics& g, const PageText& t)
+{
+    const TulmaraTheme::TextTrace::Run run (g, t.text, t.box);
+    layoutPageText (t).draw (g, t.box);
 }
 
 PageText fitPageText (const LookAndFeel& lf, const juce::String& text, juce::Rectangle<int> box, float baseSize, float minHeight,
@@ -110,6 +117,6 @@ void drawPageTexts (juce::Graphics& g, const PageLayout& page)
     }
 
     for (const auto& t : page.texts)
-        layoutPageText (t).draw (g, t.box);
+        drawPageText (g, t);
 }
 } // namespace ManualPages

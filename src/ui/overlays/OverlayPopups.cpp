@@ -3,6 +3,7 @@
 #include "processor/TulmaraAudioProcessor.h"
 #include "processor/UserPresets.h"
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 namespace OverlayPopups
 {
@@ -90,7 +91,7 @@ void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, c
 
 MessageBubble::MessageBubble (const juce::String& text) : message (text)
 {
-    lookAndFeelChanged();
+    updateSize();
 }
 
 juce::Font MessageBubble::font()
@@ -99,18 +100,70 @@ juce::Font MessageBubble::font()
     return TulmaraTheme::getUiFont (lf.fontIndex, 8.4f * lf.fontScale, false);
 }
 
-// Measured with the font it is drawn in, so the whole line fits.
+juce::TextLayout MessageBubble::layout (int width)
+{
+    juce::AttributedString text;
+    text.append (message, font(), TulmaraTheme::statusRose);
+    text.setWordWrap (juce::AttributedString::byWord);
+    juce::TextLayout l;
+    l.createLayout (text, (float) std::max (1, width - 23)); // a pixel to spare for rounding
+    return l;
+}
+
+// Measured with the font it is drawn in, so the whole message shows.
+void MessageBubble::updateSize()
+{
+    // An even width centres the call-out box on whole pixels, so it keeps inside the window.
+    const auto even = [] (float w) { const auto i = (int) std::ceil (w); return i + (i & 1); };
+    const auto widestLine = [] (const juce::TextLayout& l)
+    {
+        auto w = 0.0f;
+
+        for (const auto& line : l)
+            w = std::max (w, line.getLineBoundsX().getLength());
+
+        return w;
+    };
+
+    const auto f = font();
+    const auto oneLine = even (std::max (f.getStringWidthFloat (message), widestLine (layout (1 << 20))) + 24.0f);
+
+    if (oneLine <= widest)
+    {
+        setSize (oneLine, (int) std::ceil (f.getHeight()) + 16);
+        return;
+    }
+
+    const auto wrapped = layout (widest);
+    setSize (even (widestLine (wrapped) + 24.0f), (int) std::ceil (wrapped.getHeight()) + 16);
+}
+
 void MessageBubble::lookAndFeelChanged()
 {
-    const auto f = font();
-    setSize ((int) std::ceil (f.getStringWidthFloat (message)) + 24, (int) std::ceil (f.getHeight()) + 16);
+    updateSize();
+}
+
+// A call-out box is as wide as its content and its border on both sides.
+void MessageBubble::parentHierarchyChanged()
+{
+    auto* box = dynamic_cast<juce::CallOutBox*> (getParentComponent());
+    auto* window = box != nullptr ? box->getParentComponent() : nullptr;
+    const auto limit = window != nullptr ? std::max (48, (window->getWidth() - 2 * box->getBorderSize()) & ~1)
+                                         : std::numeric_limits<int>::max();
+
+    if (limit != widest)
+    {
+        widest = limit;
+        updateSize();
+    }
 }
 
 void MessageBubble::paint (juce::Graphics& g)
 {
-    g.setColour (TulmaraTheme::statusRose);
-    g.setFont (font());
-    g.drawText (message, getLocalBounds().reduced (12, 0), juce::Justification::centredLeft, false);
+    const auto lines = layout (getWidth());
+    const auto box = getLocalBounds().toFloat().reduced (12.0f, 0.5f * ((float) getHeight() - lines.getHeight()));
+    const TulmaraTheme::TextTrace::Run run (g, message, box);
+    lines.draw (g, box);
 }
 
 void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& message)

@@ -3,6 +3,8 @@
 #include "ui/overlays/GlowPickerPopup.h"
 #include "ui/overlays/SavePresetPopup.h"
 
+#include <limits>
+
 class TulmaraAudioProcessor;
 
 /** Launching the popups from the window, and the preset actions behind the save popup.
@@ -36,15 +38,25 @@ namespace OverlayPopups
         click anywhere else closes it. */
     void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& message);
 
-    /** The content of the box launchMessage opens, sized to its text. */
+    /** The content of the box launchMessage opens, sized to its text: one line where it fits,
+        else wrapped at spaces to the widest content that keeps its call-out box inside the window
+        the box is put in. */
     struct MessageBubble : public juce::Component
     {
         explicit MessageBubble (const juce::String& text);
         void lookAndFeelChanged() override;
+        void parentHierarchyChanged() override;
         void paint (juce::Graphics&) override;
         juce::Font font();
 
+        /** The message laid out in the font, at most `width` wide, 12 px in from either side. */
+        juce::TextLayout layout (int width);
+
         const juce::String message;
+
+    private:
+        void updateSize();
+        int widest = std::numeric_limits<int>::max();
     };
 
     /** A save: the result, and the file that now holds the preset when it worked. */

@@ -66,17 +66,28 @@ SavePresetPopup::Layout SavePresetPopup::layoutFor (const TulmaraTheme::Hardware
     const auto& theme = lf.getCurrentTheme();
     const auto lineFont = TulmaraTheme::getUiFont (lf.fontIndex, 8.4f * lf.fontScale, false);
 
-    // A folder path has no spaces to wrap at: its word sets the width when it is the longest.
+    // A folder path has no spaces to wrap at: its word sets the width when it is the longest, up
+    // to the widest popup, beyond which it loses its start to "...".
+    constexpr int widest = 440;
     auto width = 264;
+    auto shownLine = line;
 
     for (const auto& word : juce::StringArray::fromTokens (line, false))
-        width = std::max (width, (int) std::ceil (lineFont.getStringWidthFloat (word)) + 25);
+    {
+        auto shownWord = word;
+
+        for (int cut = 1; lineFont.getStringWidthFloat (shownWord) + 25.0f > (float) widest && cut < word.length(); ++cut)
+            shownWord = "..." + word.substring (cut);
+
+        shownLine = shownLine.replace (word, shownWord);
+        width = std::max (width, (int) std::ceil (lineFont.getStringWidthFloat (shownWord)) + 25);
+    }
 
     Layout l;
     ManualPages::PageLayout texts;
     const auto titleHeight = texts.addText ("SAVE USER PRESET", TulmaraTheme::getUiFont (lf.fontIndex, 10.5f * lf.fontScale, true),
                                             theme.colour (TulmaraTheme::mainText), 12, 8, width - 24, 16);
-    const auto lineHeight = texts.addText (line, lineFont, isFailure ? TulmaraTheme::statusRose : theme.colour (TulmaraTheme::secondaryText),
+    const auto lineHeight = texts.addText (shownLine, lineFont, isFailure ? TulmaraTheme::statusRose : theme.colour (TulmaraTheme::secondaryText),
                                            12, 7 + titleHeight, width - 24, 13);
     l.title = texts.texts[0];
     l.line = texts.texts[1];
@@ -132,7 +143,10 @@ juce::String SavePresetPopup::folderCaption()
     const auto folder = Tulmara::getUserPresetFolder();
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto shown = folder.isAChildOf (home) ? "~/" + folder.getRelativePathFrom (home) : folder.getFullPathName();
-    return ("SAVED IN " + shown).toUpperCase();
+
+    // The folder as the file system spells it: on one that tells cases apart, that is the only
+    // name the user can find it by.
+    return "SAVED IN " + shown;
 }
 
 void SavePresetPopup::commit()
@@ -196,5 +210,5 @@ void SavePresetPopup::paint (juce::Graphics& g)
 
     for (const auto* text : { &l.title, &l.line, &l.notice })
         if (text->text.isNotEmpty())
-            ManualPages::layoutPageText (*text).draw (g, text->box);
+            ManualPages::drawPageText (g, *text);
 }

@@ -64,7 +64,8 @@ public:
     /** Shown when a failed action gives no reason. */
     static constexpr const char* fallbackFailure = "THAT DID NOT WORK - NOTHING CHANGED";
 
-    /** "SAVED IN " and the preset folder, with the home folder written as "~". */
+    /** "SAVED IN " and the preset folder in its own letter case, with the home folder written as
+        "~" (a path too wide for the popup is shown with "..." for its start). */
     static juce::String folderCaption();
 
     /** Where everything sits for a line under the title (the caption or a failure): the popup is

@@ -1,6 +1,7 @@
 #include "ui/overlays/SettingsOverlay.h"
 
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 #include <cmath>
 
@@ -211,8 +212,12 @@ void paintRowIcon (juce::Graphics& g, int row, float ix, float iy, const Tulmara
         case 11:
         {
             g.setColour (L);
-            g.setFont (TulmaraTheme::getUiFont (juce::jlimit (0, 99, (int) s.fontIndex), 10.5f * lf.fontScale, true));
-            g.drawText ("AA", juce::Rectangle<float> (ix, iy, 18, 16), juce::Justification::centred, true);
+            // The sample keeps its size: a typeface wider than the icon's slot widens the slot.
+            const auto font = TulmaraTheme::getUiFont (juce::jlimit (0, 99, (int) s.fontIndex), 10.5f * lf.fontScale, true);
+            const juce::String sample ("AA");
+            g.setFont (font);
+            TulmaraTheme::TextTrace::drawText (g, sample, juce::Rectangle<float> (ix, iy, 18, 16).withSizeKeepingCentre (std::max (18.0f, font.getStringWidthFloat (sample) + 2.0f), 16.0f),
+                                               juce::Justification::centred, false);
             break;
         }
         case 12:
@@ -298,7 +303,7 @@ void SettingsOverlay::MoltenGlassToggle::paintButton (juce::Graphics& g, bool ho
 
     g.setColour (labelColour);
     g.setFont (labelFont());
-    g.drawText (label.toUpperCase(), labelBox (pressed).toFloat(), juce::Justification::centred, false);
+    TulmaraTheme::TextTrace::drawText (g, label.toUpperCase(), labelBox (pressed).toFloat(), juce::Justification::centred, false);
 }
 
 juce::Rectangle<int> SettingsOverlay::MoltenGlassToggle::labelBox (bool pressed) const

@@ -348,7 +348,7 @@ void SettingsOverlay::paint (juce::Graphics& g)
     g.fillRect (px + 18, pb - 44, pr - 18 - (px + 18), 1);
 
     const auto health = healthLineText();
-    ManualPages::layoutPageText (health).draw (g, health.box);
+    ManualPages::drawPageText (g, health);
 }
 
 ManualPages::PageText SettingsOverlay::healthLineText() const

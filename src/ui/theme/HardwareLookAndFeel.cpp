@@ -2,6 +2,10 @@
 
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/RotaryKnobPainter.h"
+#include "ui/theme/TextTrace.h"
+
+#include <functional>
+#include <vector>
 
 namespace TulmaraTheme
 {
@@ -65,6 +69,187 @@ namespace TulmaraTheme
         }
 
         return font;
+    }
+
+    HardwareLookAndFeel::FittedLabel HardwareLookAndFeel::fitLabel (const juce::String& text, juce::Rectangle<float> area, float baseSize,
+                                                                     juce::Justification justification) const
+    {
+        const auto fitted = makeFittedFont (text, area.getWidth(), area.getHeight(), baseSize);
+
+        if (fitted.getHeight() >= smallestReadable)
+            return { fitted, area };
+
+        const auto font = getUiFont (fontIndex, smallestReadable, true);
+        auto box = area;
+
+        // makeFittedFont keeps a pixel free at either end, and makes the font at most 0.9 of the height.
+        if (const auto extra = font.getStringWidthFloat (text) + 2.0f - box.getWidth(); extra > 0.0f)
+        {
+            if (justification.testFlags (juce::Justification::left))
+                box.setWidth (box.getWidth() + extra);
+            else if (justification.testFlags (juce::Justification::right))
+                box.setLeft (box.getX() - extra);
+            else
+                box = box.withSizeKeepingCentre (box.getWidth() + extra, box.getHeight());
+        }
+
+        if (const auto extra = smallestReadable / 0.9f - box.getHeight(); extra > 0.0f)
+        {
+            if (justification.testFlags (juce::Justification::top))
+                box.setHeight (box.getHeight() + extra);
+            else if (justification.testFlags (juce::Justification::bottom))
+                box.setTop (box.getY() - extra);
+            else
+                box = box.withSizeKeepingCentre (box.getWidth(), box.getHeight() + extra);
+        }
+
+        return { font, box };
+    }
+
+    float HardwareLookAndFeel::FittedLines::widestLine() const
+    {
+        auto widest = 0.0f;
+
+        for (const auto& line : lines)
+            widest = std::max (widest, font.getStringWidthFloat (line));
+
+        return widest;
+    }
+
+    namespace
+    {
+        /** Where a text may break: the start of each run of spaces. At a separator ("|" or "//")
+            the break stands for it and the separator is dropped; where the text has separators
+            only those are offered. */
+        struct Break
+        {
+            int end, next; // the line before ends at end, the next starts at next
+        };
+
+        std::vector<Break> lineBreaks (const juce::String& text)
+        {
+            std::vector<Break> atSeparator, atSpace;
+
+            for (int i = 1; i < text.length(); ++i)
+            {
+                if (text[i] != ' ' || text[i - 1] == ' ')
+                    continue;
+
+                auto next = i;
+
+                while (next < text.length() && text[next] == ' ')
+                    ++next;
+
+                const auto rest = text.substring (next);
+                const auto separator = rest.startsWith ("|") ? 1 : (rest.startsWith ("//") ? 2 : 0);
+
+                if (separator > 0)
+                {
+                    next += separator;
+
+                    while (next < text.length() && text[next] == ' ')
+                        ++next;
+
+                    atSeparator.push_back ({ i, next });
+                }
+                else if (! text.substring (0, i).endsWith ("|") && ! text.substring (0, i).endsWith ("//"))
+                {
+                    atSpace.push_back ({ i, next });
+                }
+            }
+
+            return atSeparator.empty() ? atSpace : atSeparator;
+        }
+
+        /** Every way to cut the text into lines at `count` of the breaks, in order. */
+        void forEachSplit (const juce::String& text, const std::vector<Break>& breaks, int count,
+                           const std::function<void (const juce::StringArray&)>& use)
+        {
+            std::vector<size_t> chosen;
+
+            const std::function<void (size_t)> choose = [&] (size_t from)
+            {
+                if ((int) chosen.size() == count)
+                {
+                    juce::StringArray lines;
+                    auto start = 0;
+
+                    for (const auto c : chosen)
+                    {
+                        lines.add (text.substring (start, breaks[c].end).trim());
+                        start = breaks[c].next;
+                    }
+
+                    lines.add (text.substring (start).trim());
+
+                    for (const auto& line : lines)
+                        if (line.isEmpty())
+                            return;
+
+                    use (lines);
+                    return;
+                }
+
+                for (auto i = from; i < breaks.size(); ++i)
+                {
+                    chosen.push_back (i);
+                    choose (i + 1);
+                    chosen.pop_back();
+                }
+            };
+
+            choose (0);
+        }
+    } // namespace
+
+    HardwareLookAndFeel::FittedLines HardwareLookAndFeel::fitLines (const juce::String& text, float width, float height, float baseSize,
+                                                                    int maxLines) const
+    {
+        const auto one = makeFittedFont (text, width, height, baseSize);
+
+        if (one.getHeight() >= smallestReadable || text.isEmpty())
+            return { { text }, one };
+
+        const auto readable = [this] (float size) { return getUiFont (fontIndex, std::max (size, smallestReadable), true); };
+        const auto available = std::max (width - 2.0f, 4.0f);
+
+        // A small base size alone: the smallest readable size still fits one line.
+        if (const auto atSmallest = readable (0.0f); atSmallest.getStringWidthFloat (text) <= available && smallestReadable <= height)
+            return { { text }, atSmallest };
+
+        const auto breaks = lineBreaks (text);
+        FittedLines best { { text }, readable (one.getHeight()) };
+        auto bestSize = 0.0f;
+
+        // The fewest lines that reach a readable size, and of those the split with the largest.
+        for (int lines = 2; lines <= maxLines && bestSize < smallestReadable && height / (float) lines >= smallestReadable; ++lines)
+        {
+            const auto largest = std::min (height / (float) lines, baseSize * fontScale);
+            const auto atLargest = getUiFont (fontIndex, largest, true);
+
+            forEachSplit (text, breaks, lines - 1, [&] (const juce::StringArray& split)
+            {
+                const FittedLines candidate { split, atLargest };
+                const auto size = largest * std::min (1.0f, available / std::max (candidate.widestLine(), 0.1f));
+
+                if (size > bestSize)
+                {
+                    best = candidate;
+                    bestSize = size;
+                }
+            });
+        }
+
+        if (bestSize <= 0.0f)
+            return best;
+
+        // Widths do not scale exactly with the size: a few steps make up for hinting.
+        best.font = readable (bestSize);
+
+        for (int step = 0; step < 4 && best.font.getHeight() > smallestReadable && best.widestLine() > available; ++step)
+            best.font = readable (best.font.getHeight() * available / best.widestLine() - 0.05f);
+
+        return best;
     }
 
     bool HardwareLookAndFeel::isButtonLit (const juce::Button& button, bool shouldDrawButtonAsDown) const
@@ -219,8 +404,10 @@ namespace TulmaraTheme
             g.strokePath (triangle, juce::PathStrokeType (1.35f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
         }
 
-        g.setFont (makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), 9.2f));
-        g.drawText (upper, area.toFloat(), isDelta ? juce::Justification::centredLeft : juce::Justification::centred, false);
+        const auto justification = isDelta ? juce::Justification::centredLeft : juce::Justification::centred;
+        const auto label = fitLabel (upper, area.toFloat(), 9.2f, justification);
+        g.setFont (label.font);
+        TulmaraTheme::TextTrace::drawText (g, upper, label.box, justification, false);
     }
 
     //==============================================================================
@@ -251,7 +438,7 @@ namespace TulmaraTheme
 
         g.setColour (k);
         g.setFont (makeFittedFont (upper, (float) w, (float) h, 9.4f));
-        g.drawText (upper, juce::Rectangle<int> (area.getX() + 10, area.getY() + 2, w, h).toFloat(),
+        TulmaraTheme::TextTrace::drawText (g, upper, juce::Rectangle<int> (area.getX() + 10, area.getY() + 2, w, h).toFloat(),
                     juce::Justification::centredLeft, false);
 
         g.setColour (k.withAlpha ((juce::uint8) (getCurrentTheme().isLight ? 0x4C : 0x59)));
@@ -305,8 +492,7 @@ namespace TulmaraTheme
         const auto shown = layoutLabelText (label);
 
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
-        g.setFont (shown.font);
-        g.drawText (shown.text, shown.area.toFloat(), label.getJustificationType(), false);
+        drawFittedLines (g, { shown.lines, shown.font }, shown.area.toFloat(), label.getJustificationType());
     }
 
     HardwareLookAndFeel::LabelText HardwareLookAndFeel::layoutLabelText (juce::Label& label)
@@ -324,10 +510,21 @@ namespace TulmaraTheme
             // An empty text is never shrunk: the font of the box's height and base size.
             shown.font = makeFittedFont ({}, width, height, 9.6f);
             shown.text = elideToWidth (shown.text, shown.font, std::max (width - 2.0f, 4.0f));
+            shown.lines = { shown.text };
             return shown;
         }
 
-        shown.font = makeFittedFont (shown.text, width, height, 9.6f);
+        auto fitted = fitLines (shown.text, width, height, 9.6f);
+
+        // Where even readable lines are too wide, the label's side insets give way to them.
+        if (fitted.widestLine() > width - 2.0f)
+        {
+            shown.area = shown.area.withLeft (0).withRight (label.getWidth());
+            fitted = fitLines (shown.text, (float) shown.area.getWidth(), height, 9.6f);
+        }
+
+        shown.font = fitted.font;
+        shown.lines = fitted.lines;
         return shown;
     }
 
@@ -374,6 +571,30 @@ namespace TulmaraTheme
         return "...";
     }
 
+    void drawFittedLines (juce::Graphics& g, const HardwareLookAndFeel::FittedLines& text, juce::Rectangle<float> area,
+                          juce::Justification justification)
+    {
+        const TextTrace::Run run (g, TextTrace::watcher != nullptr ? text.lines.joinIntoString (" ") : juce::String(), area);
+
+        if (text.lines.size() == 1)
+        {
+            g.setFont (text.font);
+            g.drawText (text.lines[0], area, justification, false);
+            return;
+        }
+
+        const auto lineHeight = text.font.getHeight();
+        auto y = area.getCentreY() - 0.5f * lineHeight * (float) text.lines.size();
+        const auto horizontal = juce::Justification (justification.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred);
+        g.setFont (text.font);
+
+        for (const auto& line : text.lines)
+        {
+            g.drawText (line, juce::Rectangle<float> (area.getX(), y, area.getWidth(), lineHeight), horizontal, false);
+            y += lineHeight;
+        }
+    }
+
     void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                               float baseSize, juce::Justification justification,
                               const HardwareLookAndFeel& lookAndFeel)
@@ -382,8 +603,9 @@ namespace TulmaraTheme
             return;
 
         const auto upper = text.toUpperCase();
-        g.setFont (lookAndFeel.makeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), baseSize));
-        g.drawText (upper, area.toFloat(), justification, false);
+        const auto label = lookAndFeel.fitLabel (upper, area.toFloat(), baseSize, justification);
+        g.setFont (label.font);
+        TulmaraTheme::TextTrace::drawText (g, upper, label.box, justification, false);
     }
 
     void drawFittedThemeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,

@@ -36,6 +36,41 @@ namespace TulmaraTheme
         */
         juce::Font makeFittedFont (const juce::String& text, float width, float height, float baseSize) const;
 
+        /** A text as fitted into a box: its lines, top to bottom, and the one font they share. */
+        struct FittedLines
+        {
+            juce::StringArray lines;
+            juce::Font font;
+
+            float widestLine() const;
+        };
+
+        /** The text on one line in makeFittedFont's font when that is at least smallestReadable
+            tall, or at smallestReadable when the line fits the box at that size. Otherwise on the
+            fewest lines (up to maxLines, each at most its share of the box's height) that reach a
+            readable size: split at separators ("|" or "//", which a break then replaces) or,
+            without any, at spaces, where the widest line is narrowest, in the largest font up to
+            baseSize * fontScale that fits the width, but never under smallestReadable; a caller
+            whose box the lines still overflow grows the box. A box too low for two readable
+            lines keeps one line, at least smallestReadable tall.
+        */
+        FittedLines fitLines (const juce::String& text, float width, float height, float baseSize, int maxLines = 2) const;
+
+        /** No text the interface fits to a box is drawn smaller than this (font height, px). */
+        static constexpr float smallestReadable = 8.0f;
+
+        /** A one-line label's font and the box it is drawn in. */
+        struct FittedLabel
+        {
+            juce::Font font;
+            juce::Rectangle<float> box;
+        };
+
+        /** The label in makeFittedFont's font and its own box while that font is at least
+            smallestReadable tall; otherwise at smallestReadable, in the box grown (from the side
+            the justification holds it by, or about its centre) to hold the line. */
+        FittedLabel fitLabel (const juce::String& text, juce::Rectangle<float> area, float baseSize, juce::Justification) const;
+
         /** What a label draws: its upper-case text, the font and the area. The label of a combo
             box flagged keepsTextSize keeps the font's size and ends a text that does not fit in
             "..."; every other label's text is fitted to the area.
@@ -45,6 +80,7 @@ namespace TulmaraTheme
             juce::String text;
             juce::Font font;
             juce::Rectangle<int> area;
+            juce::StringArray lines; // the text as drawn: one line, or two where one is unreadable
         };
 
         LabelText layoutLabelText (juce::Label&);
@@ -132,6 +168,10 @@ namespace TulmaraTheme
         it and a following "..." fit (only "..." when nothing else does).
     */
     juce::String elideToWidth (const juce::String& text, const juce::Font& font, float width);
+
+    /** The lines stacked and centred as a block in area, each justified horizontally within it. */
+    void drawFittedLines (juce::Graphics& g, const HardwareLookAndFeel::FittedLines& text, juce::Rectangle<float> area,
+                          juce::Justification justification);
 
     /** Reads a boolean component property; a missing key counts as false. */
     bool hasFlag (const juce::Component& component, const char* key);

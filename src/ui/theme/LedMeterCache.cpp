@@ -286,8 +286,8 @@ namespace TulmaraTheme
                 return juce::Image();
 
             auto composed = behindImage.createCopy();
-            juce::Graphics g (composed);
-            g.drawImageAt (image, 0, 0);
+            TextTrace::ImageGraphics context (composed);
+            context.g.drawImageAt (image, 0, 0);
             return composed;
         };
 

@@ -5,6 +5,7 @@
 #include "ui/theme/GlowSpill.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/ScaledImages.h"
+#include "ui/theme/TextTrace.h"
 
 namespace CorvanthBrand
 {
@@ -272,7 +273,7 @@ namespace CorvanthBrand
         const auto& nameBox = texts.nameBox;
         const auto x0 = nameBox.getX();
         const auto D = nameBox.getWidth();
-        const auto G = 0.58f * H;
+        const auto G = texts.underlineY;
 
         g.setFont (texts.nameFont);
 
@@ -283,13 +284,13 @@ namespace CorvanthBrand
                 g.setColour (s.c0.withAlpha (0.65f * std::min (s.gi * (0.22f * s.pulse + 0.14f), 0.65f)));
 
                 for (auto offset : { juce::Point<int> (-1, 0), { 1, 0 }, { 0, -1 }, { 0, 1 } })
-                    g.drawText ("CORVANTH", nameBox + offset, juce::Justification::centredLeft, false);
+                    TulmaraTheme::TextTrace::drawText (g, "CORVANTH", nameBox + offset, juce::Justification::centredLeft, false);
             }
 
             const auto nameColour = s.light ? dividedBy (s.c0, 1.24f - 0.08f * s.pulse)
                                             : s.c0.interpolatedWith (juce::Colours::white, 0.3f * s.pulse + 0.28f);
             g.setColour (ensureContrast (nameColour, bg, 0.48f));
-            g.drawText ("CORVANTH", nameBox, juce::Justification::centredLeft, false);
+            TulmaraTheme::TextTrace::drawText (g, "CORVANTH", nameBox, juce::Justification::centredLeft, false);
 
             const auto bw = (float) std::min (D - 4, 92);
 
@@ -303,17 +304,15 @@ namespace CorvanthBrand
             g.fillRoundedRectangle ((float) x0, G + 0.8f, bw, 1.3f, 0.65f);
 
             g.setColour (ensureContrast (theme.colour (secondaryText), bg, 0.42f).withAlpha ((juce::uint8) 0xEB));
-            g.setFont (texts.statusFont);
-            g.drawText (texts.status, texts.statusBox, juce::Justification::centredLeft, false);
+            drawFittedLines (g, { texts.statusLines, texts.statusFont }, texts.statusBox.toFloat(), juce::Justification::centredLeft);
             return;
         }
 
         const auto c4 = ensureContrast (s.c3, bg, 0.28f);
         g.setColour (c4.withAlpha ((juce::uint8) 0xA6));
-        g.drawText ("CORVANTH", nameBox, juce::Justification::centredLeft, false);
+        TulmaraTheme::TextTrace::drawText (g, "CORVANTH", nameBox, juce::Justification::centredLeft, false);
         g.setColour (c4.withAlpha ((juce::uint8) 0x8C));
-        g.setFont (texts.statusFont);
-        g.drawText (texts.status, texts.statusBox, juce::Justification::centredLeft, false);
+        drawFittedLines (g, { texts.statusLines, texts.statusFont }, texts.statusBox.toFloat(), juce::Justification::centredLeft);
     }
 
     LogoButton::Texts LogoButton::layoutTexts (int width, int height, int style, bool live, const HardwareLookAndFeel& lf)
@@ -332,10 +331,40 @@ namespace CorvanthBrand
                         : juce::String ("AUDIO // STANDBY");
         t.nameFont = lf.makeFittedFont ("CORVANTH", (float) D, 0.62f * H, 11.4f);
         t.statusFont = lf.makeFittedFont (t.status, (float) D, (float) t.statusBox.getHeight(), 6.8f);
+        t.statusLines = { t.status };
+        t.underlineY = 0.58f * H;
 
-        // Where even the smallest size is too wide (the widest typefaces in the narrowest window),
-        // the line ends in "..." rather than being cut.
-        t.status = elideToWidth (t.status, t.statusFont, (float) D - 1.0f);
+        // Where the line would be too small to read (the wider typefaces in the narrowest
+        // windows), it is drawn at the smallest readable size; where that is too wide, the texts
+        // start closer to the sigil and reach the logo's edge, and failing that the line takes
+        // two lines under the name and its underline (the name fitted to what is left above them).
+        if (t.statusFont.getHeight() < HardwareLookAndFeel::smallestReadable)
+            t.statusFont = lf.fitLines (t.status, (float) D, (float) t.statusBox.getHeight(), 6.8f).font;
+
+        const auto x = juce::roundToInt (6.0f + e);
+        const auto d = std::max (width - x - 1, 40);
+
+        if (t.statusFont.getStringWidthFloat (t.status) > (float) D - 1.0f)
+        {
+            t.nameBox.setLeft (x);
+            t.nameBox.setWidth (d);
+            t.statusBox.setLeft (x);
+            t.statusBox.setWidth (d);
+            t.nameFont = lf.makeFittedFont ("CORVANTH", (float) d, 0.62f * H, 11.4f);
+        }
+
+        if (t.statusFont.getStringWidthFloat (t.status) > (float) d - 1.0f)
+        {
+            const auto twoLines = juce::roundToInt (2.0f * HardwareLookAndFeel::smallestReadable);
+            const auto fitted = lf.fitLines (t.status, (float) d, (float) twoLines, 6.8f);
+            t.statusFont = fitted.font;
+            t.statusLines = fitted.lines;
+            t.statusBox = { x, height - twoLines, d, twoLines };
+            t.nameBox = { x, 0, d, std::max (1, t.statusBox.getY() - 2) };
+            t.nameFont = lf.makeFittedFont ("CORVANTH", (float) d, (float) t.nameBox.getHeight(), 11.4f);
+            t.underlineY = (float) t.nameBox.getBottom();
+        }
+
         return t;
     }
 } // namespace CorvanthBrand

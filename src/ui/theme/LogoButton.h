@@ -45,13 +45,15 @@ namespace CorvanthBrand
 
         /** The name and the status line as the logo draws them: their boxes in the logo's own
             coordinates (both inside a logo of at least 54 px), the fonts they are drawn in and
-            the status text, for a logo of the given size, style and live state.
+            the status text and its lines, for a logo of the given size, style and live state.
         */
         struct Texts
         {
             juce::Rectangle<int> nameBox, statusBox;
             juce::Font nameFont, statusFont;
             juce::String status;
+            juce::StringArray statusLines; // as drawn: the status, or two lines where one is unreadable
+            float underlineY = 0.0f;       // the top of the underline bar
         };
 
         static Texts layoutTexts (int width, int height, int style, bool live, const TulmaraTheme::HardwareLookAndFeel&);

@@ -2,6 +2,7 @@
 
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/HardwareLookAndFeel.h"
+#include "ui/theme/TextTrace.h"
 
 namespace TulmaraTheme
 {
@@ -68,7 +69,7 @@ namespace TulmaraTheme
             {
                 g.setColour (i == 0 ? value : tick);
                 g.setFont (labels[i].font);
-                g.drawText (labels[i].text, labels[i].box, labels[i].justification, false);
+                TulmaraTheme::TextTrace::drawText (g, labels[i].text, labels[i].box, labels[i].justification, false);
             }
         }
 
@@ -409,17 +410,28 @@ namespace TulmaraTheme
             font.setHorizontalScale (juce::jlimit (0.92f, 1.04f, font.getHorizontalScale()));
             font.setExtraKerningFactor (std::min (0.03f, font.getExtraKerningFactor()));
             const auto w = font.getStringWidthFloat (text);
-            return w > width ? font.withHeight (std::max (5.5f, font.getHeight() * width / w)) : font;
+
+            if (w <= width)
+                return font;
+
+            // Never under the readable size: what still does not fit there is narrowed.
+            font = font.withHeight (std::max (HardwareLookAndFeel::smallestReadable, font.getHeight() * width / w));
+
+            if (const auto readable = font.getStringWidthFloat (text); readable > width)
+                font.setHorizontalScale (font.getHorizontalScale() * width / readable);
+
+            return font;
         };
 
-        // The side labels keep 1 px from the dial's square.
+        // The side labels keep 1 px from the dial's square, and fit a pixel inside their boxes so that
+        // a glyph's ink at the knob's outer edge is not cut.
         const juce::Rectangle<float> top ((float) (int) (cx - 18.0f), (float) (int) (b.getY() - 1.0f), 36.0f, 10.0f);
         const juce::Rectangle<float> left (b.getX(), cy + 1.0f, std::max (square.getX() - b.getX() - 1.0f, 8.0f), 11.0f);
         const juce::Rectangle<float> right (square.getRight() + 1.0f, cy + 1.0f, std::max (b.getRight() - square.getRight() - 1.0f, 10.0f), 11.0f);
 
         return { { { "100%", top, lf.makeFittedFont ("100%", 36.0f, 10.5f, 6.8f), juce::Justification::centred },
-                   { "0%", left, fitted ("0%", left.getWidth(), 11.0f), juce::Justification::centredRight },
-                   { "200%", right, fitted ("200%", right.getWidth(), 11.0f), juce::Justification::centredLeft } } };
+                   { "0%", left, fitted ("0%", left.getWidth() - 1.0f, 11.0f), juce::Justification::centredRight },
+                   { "200%", right, fitted ("200%", right.getWidth() - 1.0f, 11.0f), juce::Justification::centredLeft } } };
     }
 
     void paintRotaryKnob (juce::Graphics& g, juce::Rectangle<int> bounds, float position,

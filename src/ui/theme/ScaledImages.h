@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/TextTrace.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace TulmaraTheme
@@ -22,12 +24,13 @@ namespace TulmaraTheme
 
     struct ScaledImageGraphics
     {
-        ScaledImageGraphics (juce::Image& image, int scale) : g (image)
+        ScaledImageGraphics (juce::Image& image, int scale) : context (TextTrace::imageContext (image)), g (*context)
         {
             if (scale != 1)
                 g.addTransform (juce::AffineTransform::scale ((float) scale));
         }
 
+        std::unique_ptr<juce::LowLevelGraphicsContext> context;
         juce::Graphics g;
     };
 

@@ -5,6 +5,7 @@
 #include "ui/theme/GlowSpill.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/ScaledImages.h"
+#include "ui/theme/TextTrace.h"
 
 namespace CorvanthBrand
 {
@@ -99,9 +100,9 @@ namespace CorvanthBrand
         cachedFontIndex = lf.fontIndex;
         cachedFontScale = lf.fontScale;
 
-        const auto font = lf.makeFittedFont ("TULMARA", std::max ((float) getWidth() - 2.0f, 80.0f), 17.5f, 14.8f);
+        glyphFont = lf.makeFittedFont ("TULMARA", glyphBox().getWidth(), glyphBox().getHeight(), 14.8f);
         juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, "TULMARA", 0.0f, 14.5f);
+        glyphs.addLineOfText (glyphFont, "TULMARA", 0.0f, 14.5f);
         glyphs.createPath (glyphPath);
     }
 
@@ -220,6 +221,7 @@ namespace CorvanthBrand
             if (drawGlyphs)
             {
                 g.setColour (ensureContrast (juce::Colour (light ? 0xFF6B7280 : 0xFF424854), bg, 0.28f).withAlpha ((juce::uint8) 0xA6));
+                const TextTrace::Run run (g, "TULMARA", glyphBox(), &glyphFont);
                 g.fillPath (glyphPath);
             }
 
@@ -253,6 +255,7 @@ namespace CorvanthBrand
             if (drawGlyphs)
             {
                 g.setColour (fillColour);
+                const TextTrace::Run run (g, "TULMARA", glyphBox(), &glyphFont);
                 g.fillPath (glyphPath);
             }
 
@@ -281,7 +284,23 @@ namespace CorvanthBrand
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (getLocalBounds());
         g.setColour (ensureContrast (subtitleColour, background, 0.42f));
-        drawFittedThemeText (g, "PSYCHOACOUSTIC DYNAMIC", { 0, 17, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);
-        drawFittedThemeText (g, "RESONANCE SUPPRESSOR", { 0, 17 + rowHeight, getWidth(), rowHeight }, 6.3f, juce::Justification::centredLeft, lf);
+
+        for (const auto& [text, row] : { std::pair<const char*, int> { "PSYCHOACOUSTIC DYNAMIC", 0 }, { "RESONANCE SUPPRESSOR", 1 } })
+        {
+            const juce::Rectangle<float> box (0.0f, (float) (17 + row * rowHeight), (float) getWidth(), (float) rowHeight);
+            auto label = lf.fitLabel (text, box, 6.3f, juce::Justification::centredLeft);
+
+            // The wordmark cannot grow in the header: in the widest typefaces the rows keep their
+            // readable height and narrow their letters to the wordmark's width.
+            if (label.box.getWidth() > box.getWidth())
+            {
+                const auto narrower = (box.getWidth() - 2.0f) / label.font.getStringWidthFloat (text);
+                label.font.setHorizontalScale (label.font.getHorizontalScale() * narrower);
+                label.box = box;
+            }
+
+            g.setFont (label.font);
+            TextTrace::drawText (g, text, label.box, juce::Justification::centredLeft, false);
+        }
     }
 } // namespace CorvanthBrand

@@ -61,6 +61,8 @@ namespace CorvanthBrand
         };
 
         void rebuildGlyphPath();
+        /** The box the name's glyphs are fitted to: their baseline lies at 14.5. */
+        juce::Rectangle<float> glyphBox() const { return { 0.0f, 0.0f, std::max ((float) getWidth() - 2.0f, 80.0f), 17.5f }; }
         void rebuildGlyphPathIfStale();
         float breathLevel() const;
         int breathLevelIndex() const;
@@ -75,6 +77,7 @@ namespace CorvanthBrand
         juce::Image subtitleImage;                 // the subtitle, or the whole idle look
 
         juce::Path glyphPath;
+        juce::Font glyphFont; // the font glyphPath is made of
         int cachedFontIndex = -1;
         float cachedFontScale = 1.0f;
         bool isHovered = false;

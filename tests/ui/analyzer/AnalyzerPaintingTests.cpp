@@ -302,21 +302,23 @@ TEST (AnalyzerPainting, ReadoutTagsLeaveOutTheAxisLabelsTheyWouldTouch)
             const auto p = f.plot();
             const juce::Point<float> pointer { frequencyToX (c.hz, p), gainToY (c.db, p) };
 
+            const auto labels = SpectralAnalyzerView::axisLabels (f.processor->makeDisplayParameters().nodes, p);
+            const auto everyLabel = ((1u << SpectralAnalyzerView::numAxisLabels) - 1) & ~SpectralAnalyzerView::crowdedAxisLabels (labels, f.lookAndFeel);
             f.render();
-            EXPECT_EQ (f.view->drawnAxisLabels, (1u << SpectralAnalyzerView::numAxisLabels) - 1) << "every label without the pointer";
+            EXPECT_EQ (f.view->drawnAxisLabels, everyLabel) << "every label without the pointer";
 
             f.view->mouseMove (mouseAt (*f.view, pointer, {}));
             f.render();
 
-            const auto labels = SpectralAnalyzerView::axisLabels (f.processor->makeDisplayParameters().nodes, p);
-            const auto tags = readoutTags (pointer, p);
+            const auto tags = SpectralAnalyzerView::readoutTagsFor (pointer, p, f.lookAndFeel);
             juce::StringArray hidden;
 
             for (size_t i = 0; i < labels.size(); ++i)
             {
                 if ((f.view->drawnAxisLabels & (1u << i)) == 0)
                 {
-                    hidden.add (labels[i].text);
+                    if ((everyLabel & (1u << i)) != 0)
+                        hidden.add (labels[i].text);
                     continue;
                 }
 
@@ -329,7 +331,7 @@ TEST (AnalyzerPainting, ReadoutTagsLeaveOutTheAxisLabelsTheyWouldTouch)
             // With the pointer gone every label is drawn again.
             f.view->mouseExit (mouseAt (*f.view, { -5.0f, -5.0f }, {}));
             f.render();
-            EXPECT_EQ (f.view->drawnAxisLabels, (1u << SpectralAnalyzerView::numAxisLabels) - 1);
+            EXPECT_EQ (f.view->drawnAxisLabels, everyLabel);
         }
     }
 }

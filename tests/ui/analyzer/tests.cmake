@@ -10,7 +10,8 @@ tulmara_add_test_program(tulmara_analyzer_tests
         ui/analyzer/AnalyzerGlowHaloTests.cpp
         ui/analyzer/AnalyzerCanvasTests.cpp
         ui/analyzer/AnalyzerRadialGlowTests.cpp
-        ui/analyzer/AnalyzerHandOverTests.cpp)
+        ui/analyzer/AnalyzerHandOverTests.cpp
+        ui/analyzer/AnalyzerTextFitTests.cpp)
 
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES ui/analyzer/AnalyzerHandOverTests.cpp)
 

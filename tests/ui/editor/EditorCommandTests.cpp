@@ -390,3 +390,46 @@ TEST_F (EditorCommands, KeyboardUndoRedoAndEscape)
     EXPECT_FLOAT_EQ (A::redo (*editor).getAlpha(), 1.0f);
 }
 } // namespace
+
+// Every theme's name in the theme box at the smallest, default and largest window and in every
+// typeface: never under 8 px; where one line would be smaller, two lines that both fit the box.
+TEST_F (EditorCommands, EveryThemeNameIsReadableInTheThemeBox)
+{
+    auto& box = A::themeBox (*editor);
+    juce::Label* label = nullptr;
+
+    for (auto* child : box.getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child))
+            label = l;
+
+    ASSERT_NE (label, nullptr);
+    auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*editor);
+
+    for (const auto& [w, h] : { std::pair { TulmaraEditor::minWidth, TulmaraEditor::minHeight },
+                                std::pair { TulmaraEditor::defaultWidth, TulmaraEditor::defaultHeight },
+                                std::pair { TulmaraEditor::maxWidth, TulmaraEditor::maxHeight } })
+    {
+        editor->setSize (w, h);
+
+        for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+        {
+            lf.fontIndex = typeface;
+
+            for (int item = 0; item < box.getNumItems(); ++item)
+            {
+                SCOPED_TRACE (testing::Message() << w << " wide, typeface " << typeface + 1 << ", " << box.getItemText (item));
+                box.setSelectedItemIndex (item, juce::dontSendNotification);
+                const auto shown = lf.layoutLabelText (*label);
+                const TulmaraTheme::HardwareLookAndFeel::FittedLines lines { shown.lines, shown.font };
+
+                EXPECT_GE (shown.font.getHeight(), 8.0f);
+                EXPECT_LE (lines.widestLine(), (float) shown.area.getWidth() + 0.5f);
+                EXPECT_LE (shown.font.getHeight() * (float) shown.lines.size(), (float) shown.area.getHeight() + 0.5f);
+                EXPECT_EQ (shown.lines.joinIntoString (" "), box.getItemText (item)) << "the whole name";
+
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}

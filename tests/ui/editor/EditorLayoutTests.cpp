@@ -53,7 +53,7 @@ TEST (EditorLayout, PlacesEveryChildAtTheReferenceSizes)
         const auto l = computeEditorLayout (c.width, c.height, 1.5f);
 
         EXPECT_EQ (l.wordmark, R (38, 12, 122, 35));
-        EXPECT_EQ (l.logo, R (166, 15, c.width == 860 ? 118 : 138, 28)); // narrowed to end 3 px before UNDO
+        EXPECT_EQ (l.logo, c.width == 860 ? R (166, 12, 118, 35) : R (166, 15, 138, 28)); // narrowed to end 3 px before UNDO, as tall as the wordmark
         EXPECT_EQ (l.initButton, R (38, 52, 50, 23));
         EXPECT_EQ (l.bypassButton, c.bypass);
         EXPECT_EQ (l.autoButton, c.autoB);
@@ -147,20 +147,18 @@ TEST (EditorLayout, HeaderControlsAndTheLogosTextsNeverOverlap)
                         const auto t = CorvanthBrand::LogoButton::layoutTexts (l.logo.getWidth(), l.logo.getHeight(), style, live, lf);
                         SCOPED_TRACE (testing::Message() << w << " wide, typeface " << typeface + 1 << ", scale " << scale << ", " << t.status);
 
-                        // In the narrowest windows the widest typefaces end the status line in
-                        // "..." rather than cut it; at its full width the logo shows it whole.
-                        const auto full = t.status.endsWith ("SIGIL") || t.status.endsWith ("PULSE") || t.status.endsWith ("STANDBY");
-
-                        if (! full)
-                        {
-                            ASSERT_LT (l.logo.getWidth(), 138) << t.status;
-                            ASSERT_TRUE (t.status.endsWith ("...")) << t.status;
-                            ASSERT_GE (t.status.length(), 12) << t.status;
-                        }
+                        // In the narrowest windows the widest typefaces take a second line
+                        // rather than a font too small to read; nothing of the line is lost.
+                        ASSERT_EQ (t.statusLines.joinIntoString (" ").removeCharacters (" /"), t.status.removeCharacters (" /"));
+                        ASSERT_LE (t.statusFont.getHeight() * (float) t.statusLines.size(), (float) t.statusBox.getHeight() + 0.5f);
+                        ASSERT_LE (t.nameBox.getBottom(), t.statusBox.getY()) << "the name above the status";
 
                         for (const auto& [text, box, font] : { std::tuple { juce::String ("CORVANTH"), t.nameBox, t.nameFont },
-                                                               std::tuple { t.status, t.statusBox, t.statusFont } })
+                                                               std::tuple { t.statusLines[0], t.statusBox, t.statusFont },
+                                                               std::tuple { t.statusLines[t.statusLines.size() - 1], t.statusBox, t.statusFont } })
                         {
+                            ASSERT_GE (font.getHeight(), 8.0f) << text;
+
                             // Drawn whole, left-aligned in its box; in the window it meets no
                             // other control.
                             const auto textWidth = font.getStringWidthFloat (text);

@@ -4,6 +4,7 @@
 //   tulmara_window_picture <output.png> [theme index]
 
 #include "processor/ParameterLayout.h"
+#include "ui/editor/EditorLayout.h"
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: %s <output.png> [theme index]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <output.png> [theme index] [window width] [typeface index]\n", argv[0]);
         return 2;
     }
 
@@ -78,6 +79,17 @@ int main (int argc, char** argv)
     TulmaraAudioProcessorEditor editor (processor);
     double nowMs = 1000.0;
     editor.setClocks ([&nowMs] { return nowMs; }, [] { return (juce::int64) 0; });
+
+    // A narrower or wider window and another typeface show how the texts fit there.
+    if (argc > 3)
+        editor.setSize (juce::jlimit (TulmaraEditor::minWidth, TulmaraEditor::maxWidth, std::atoi (argv[3])), editor.getHeight());
+
+    if (argc > 4)
+    {
+        auto& lf = TulmaraTheme::hardwareLookAndFeelOf (editor);
+        lf.fontIndex = juce::jlimit (0, TulmaraTheme::numFonts - 1, std::atoi (argv[4]));
+        editor.sendLookAndFeelChange();
+    }
 
     for (int frame = 0; frame < 90; ++frame)
     {

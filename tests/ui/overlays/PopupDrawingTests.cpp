@@ -70,6 +70,6 @@ TEST (PopupDrawing, AFailureIsShownWholeAndThePopupGrowsForIt)
 TEST (PopupDrawing, CaptionNamesTheRealPresetFolder)
 {
     UniqueHome home;
-    EXPECT_EQ (SavePresetPopup::folderCaption(), juce::String ("SAVED IN ~/MUSIC/VIRIDIREDOZOR/TULMARA/USERPRESETS"));
+    EXPECT_EQ (SavePresetPopup::folderCaption(), juce::String ("SAVED IN ~/Music/ViridireDozor/Tulmara/UserPresets"));
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "OverlayTestSupport.h"
 
+#include "processor/UserPresets.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/overlays/DiagnosticsActions.h"
 #include "ui/overlays/ManualAboutOverlay.h"
@@ -378,6 +379,92 @@ TEST (TextFit, MessageBubbleHoldsItsWholeMessage)
                 bubble.setLookAndFeel (nullptr);
             }
         }
+    }
+}
+
+// A message longer than the window is wide wraps at its spaces: its call-out box, pointing at the
+// button it answers, stays inside the window, and every line of it inside the bubble.
+TEST (TextFit, MessageBubbleWrapsToTheWindowItIsShownIn)
+{
+    UniqueHome home;
+    auto messages = OverlayPopups::presetFailureMessages();
+    messages.add ("THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. THE OLD FILE IS KEPT AS "
+                  "~/.config/Tulmara.settings.unreadable-20261214-232607");
+    messages.add ("COULD NOT SAVE THE SETTINGS TO ~/.config/Tulmara.settings - TRYING AGAIN");
+
+    forEachWindowAndTypeface ([&] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> size)
+    {
+        juce::Component window;
+        window.setLookAndFeel (const_cast<TulmaraTheme::HardwareLookAndFeel*> (&lf));
+        window.setSize (size.x, size.y);
+        const auto layout = TulmaraEditor::computeEditorLayout (size.x, size.y, lf.fontScale);
+
+        for (const auto& message : messages)
+        {
+            for (const auto anchor : { layout.settingsButton, layout.presetBox })
+            {
+                SCOPED_TRACE (message);
+                OverlayPopups::MessageBubble bubble (message);
+                juce::CallOutBox box (bubble, anchor, &window);
+
+                EXPECT_TRUE (window.getLocalBounds().contains (box.getBounds())) << box.getBounds().toString();
+                EXPECT_GE (bubble.font().getHeight(), smallestLabel);
+
+                const auto lines = bubble.layout (bubble.getWidth());
+                juce::String shown;
+
+                for (const auto& line : lines)
+                {
+                    EXPECT_LE (line.getLineBoundsX().getLength(), (float) bubble.getWidth() - 23.0f);
+                    shown << message.substring (line.stringRange.getStart(), line.stringRange.getEnd());
+                }
+
+                EXPECT_EQ (shown, message) << "the whole message";
+                EXPECT_LE (lines.getHeight(), (float) bubble.getHeight() - 16.0f + slack);
+            }
+        }
+
+        window.setLookAndFeel (nullptr);
+    });
+}
+
+// The caption names the folder the presets really go to, spelled as the file system spells it;
+// a folder too deep for the popup keeps its end after "...".
+TEST (TextFit, SavePopupCaptionNamesTheRealFolderInItsOwnCase)
+{
+    UniqueHome home;
+    const auto homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    for (const auto& under : { juce::String(), juce::String::repeatedString ("VeryLongFolderNameForSomeone/", 6) })
+    {
+        SCOPED_TRACE (under);
+        const auto music = homeFolder.getChildFile (under + "Music");
+        ASSERT_TRUE (music.createDirectory());
+        ASSERT_TRUE (homeFolder.getChildFile (".config").createDirectory());
+        ASSERT_TRUE (homeFolder.getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_MUSIC_DIR=\"$HOME/" + under + "Music\"\n"));
+        ASSERT_EQ (juce::File::getSpecialLocation (juce::File::userMusicDirectory), music);
+
+        const auto folder = Tulmara::getUserPresetFolder();
+        const auto caption = SavePresetPopup::folderCaption();
+        ASSERT_TRUE (caption.startsWith ("SAVED IN "));
+        const auto shown = caption.fromFirstOccurrenceOf ("SAVED IN ", false, false);
+        EXPECT_EQ (shown.replace ("~", homeFolder.getFullPathName()), folder.getFullPathName()) << "spelled as on disk";
+
+        forEachWindowAndTypeface ([&] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
+        {
+            const auto l = SavePresetPopup::layoutFor (lf, caption, false);
+            EXPECT_TRUE (fitsItsBox (l.line));
+            EXPECT_LE (l.size.x + 40, window.x) << "the popup and its call-out border fit the window";
+            EXPECT_GE (l.line.font.getHeight(), smallestLabel);
+
+            const auto line = l.line.text;
+            EXPECT_TRUE (line.startsWith ("SAVED IN "));
+            EXPECT_TRUE (line.endsWith (folder.getFileName())) << line;
+            EXPECT_EQ (line.contains ("..."), under.isNotEmpty()) << line;
+
+            if (line.contains ("..."))
+                EXPECT_TRUE (folder.getFullPathName().endsWith (line.fromLastOccurrenceOf ("...", false, false))) << line;
+        });
     }
 }
 } // namespace

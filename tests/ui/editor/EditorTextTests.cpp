@@ -1,0 +1,457 @@
+// Every text the window draws, measured where it lands: the window is painted into a context
+// that records each text's glyphs (also those drawn into kept images or as outlines), its font,
+// the box it was laid out in and the clip, in every state a test can open, at the smallest,
+// default and largest width and in every typeface. No text is under 8 px, cut, outside the
+// window, its box or its clip, or over another text of its layer.
+
+#include "EditorTestAccess.h"
+#include "TextRecorder.h"
+
+#include "processor/ParameterLayout.h"
+#include "standalone/SettingsFile.h"
+#include "ui/analyzer/AnalyzerCanvas.h"
+#include "ui/analyzer/AnalyzerLayerCache.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/overlays/OverlayPopups.h"
+#include "ui/theme/FontTable.h"
+#include "ui/theme/GlowSpill.h"
+#include "ui/theme/LedMeterPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace
+{
+using TextRecording::Run;
+using A = EditorTestAccess;
+
+constexpr float smallestFont = 8.0f;
+constexpr float slack = 0.75f; // anti-aliased ink and rounding of the clip to whole pixels
+
+// A text is laid out by its glyphs' advances; a glyph's ink may pass its advance by its side
+// bearing (a closing parenthesis at a line's end reaches 0.16 of the height in some typefaces),
+// up to this share of the font's height, without leaving the room its box keeps.
+constexpr float sideBearing = 0.2f;
+
+/** One row of each look the typeface table gives: rows that resolve to the same family, weight,
+    width and spacing draw alike. */
+std::vector<int> distinctTypefaces()
+{
+    std::vector<int> rows;
+    std::set<std::tuple<juce::String, float, float, bool>> seen;
+
+    for (int i = 0; i < TulmaraTheme::numFonts; ++i)
+    {
+        const auto& entry = TulmaraTheme::getFontTable()[(size_t) i];
+
+        if (seen.insert ({TulmaraTheme::getResolvedFamily (i), entry.horizontalScale, entry.extraKerning, entry.bold}).second)
+            rows.push_back (i);
+    }
+
+    return rows;
+}
+
+/** The texts one paint of a component of the window drew, in window coordinates. */
+std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher)
+{
+    // Only the renderer's state is used: its pixels are never drawn.
+    static juce::Image canvas;
+
+    if (canvas.getWidth() < window.getWidth() || canvas.getHeight() < window.getHeight())
+        canvas = juce::Image (juce::Image::ARGB, std::max (canvas.getWidth(), window.getWidth()),
+                              std::max (canvas.getHeight(), window.getHeight()), false);
+
+    std::vector<Run> runs;
+    {
+        auto renderer = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (canvas);
+        renderer->clipToRectangle (window.getLocalBounds());
+        TextRecording::Recorder recorder (std::move (renderer), runs, watcher, false);
+        juce::Graphics g (recorder);
+
+        if (&c == &window)
+        {
+            c.paintEntireComponent (g, true);
+        }
+        else
+        {
+            // As the window paints a child: clipped to it unless it paints unclipped.
+            const auto at = window.getLocalArea (&c, c.getLocalBounds());
+
+            if (! c.isPaintingUnclipped())
+                g.reduceClipRegion (at);
+
+            g.setOrigin (at.getPosition());
+            c.paintEntireComponent (g, false);
+        }
+    }
+    return runs;
+}
+
+/** Non-blank characters: one glyph each when the text is drawn whole. */
+int inkedCharacters (const juce::String& text)
+{
+    int n = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        n += juce::CharacterFunctions::isWhitespace (*p) ? 0 : 1;
+
+    return n;
+}
+
+bool isCopy (const Run& a, const Run& b)
+{
+    // The same text drawn again a pixel or two away (an emboss or a glow behind it).
+    return a.glyphNumbers == b.glyphNumbers && std::abs (a.fontHeight - b.fontHeight) < 0.01f;
+}
+
+bool overlaps (const Run& a, const Run& b)
+{
+    if (! a.ink().intersects (b.ink()))
+        return false;
+
+    for (const auto& ga : a.glyphs)
+        for (const auto& gb : b.glyphs)
+            if (const auto common = ga.getIntersection (gb); common.getWidth() > 0.5f && common.getHeight() > 0.5f)
+                return true;
+
+    return false;
+}
+
+juce::String describe (const Run& r)
+{
+    return (r.text.isNotEmpty() ? "\"" + r.text + "\"" : juce::String ("text without a box")) + " ("
+           + juce::String (r.fontHeight, 1) + " px, ink " + r.ink().toString() + ")";
+}
+
+/** What the checks found, once per state, check and text, with the first window and typeface
+    that showed it. */
+class Findings
+{
+public:
+    void add (const juce::String& state, const juce::String& check, const juce::String& what, const juce::String& where)
+    {
+        const auto key = state + " | " + check + " | " + what.upToFirstOccurrenceOf (" (", false, false);
+
+        if (found.count (key) == 0)
+            found[key] = state + ": " + check + ": " + what + " at " + where;
+    }
+
+    void report() const
+    {
+        for (const auto& [key, text] : found)
+            ADD_FAILURE() << text;
+    }
+
+private:
+    std::map<juce::String, juce::String> found;
+};
+
+void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juce::String& state, const juce::String& where,
+            Findings& findings)
+{
+    const auto windowArea = window.toFloat().expanded (slack);
+
+    for (const auto& r : runs)
+    {
+        if (r.fontHeight < smallestFont - 0.01f)
+            findings.add (state, "under 8 px", describe (r), where);
+
+        const auto inside = [&r] (juce::Rectangle<float> area)
+        {
+            for (const auto& g : r.glyphs)
+                if (! area.contains (g))
+                    return false;
+
+            return true;
+        };
+
+        if (! inside (windowArea))
+            findings.add (state, "outside the window", describe (r), where);
+
+        if (r.box.has_value() && ! inside (r.box->expanded (std::max (slack, sideBearing * r.fontHeight), slack)))
+
+            findings.add (state, "outside its box " + r.box->toString(), describe (r), where);
+
+        if (! inside (r.clip.expanded (slack)))
+            findings.add (state, "cut by the clip " + r.clip.toString(), describe (r), where);
+
+        if (r.text.isNotEmpty() && ! r.outline && (int) r.glyphs.size() < inkedCharacters (r.text))
+            findings.add (state, "not drawn whole", describe (r) + ", " + juce::String ((int) r.glyphs.size()) + " glyphs", where);
+    }
+
+    for (size_t i = 0; i < runs.size(); ++i)
+        for (size_t j = i + 1; j < runs.size(); ++j)
+            if (! isCopy (runs[i], runs[j]) && overlaps (runs[i], runs[j]))
+                findings.add (state, "over another text", describe (runs[i]) + " and " + describe (runs[j]), where);
+}
+
+/** The window's own ways of drawing are kept; the kept pictures that are composed in pixel loops
+    straight into a window's image (which a recording context does not offer) are drawn by JUCE
+    from the same images, and JUCE's own buffering of a child is turned off. */
+struct DrawnThroughContexts
+{
+    DrawnThroughContexts()
+    {
+        AnalyzerCanvas::enabled = false;
+        AnalyzerLayerCache::keepLayers = false;
+        TulmaraTheme::LedMeterCache::composeFrames = false;
+    }
+
+    ~DrawnThroughContexts()
+    {
+        AnalyzerCanvas::enabled = true;
+        AnalyzerLayerCache::keepLayers = true;
+        TulmaraTheme::LedMeterCache::composeFrames = true;
+    }
+};
+
+void unbufferChildren (juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (child->getCachedComponentImage() != nullptr && dynamic_cast<TulmaraTheme::GlowSpill*> (child->getCachedComponentImage()) == nullptr)
+            child->setBufferedToImage (false);
+
+        unbufferChildren (*child);
+    }
+}
+
+juce::CallOutBox* popupOf (juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+            return box;
+
+    return nullptr;
+}
+
+/** The popup the window shows, or the window itself (and a failure) when it shows none. */
+juce::Component& shown (juce::Component& window)
+{
+    if (auto* box = popupOf (window))
+        return *box;
+
+    ADD_FAILURE() << "no popup";
+    return window;
+}
+
+struct WindowSize
+{
+    int width, height;
+};
+
+/** Records and checks the texts of one state: those a component of the window draws (a layer),
+    leaving out those over an area another recording covers; or those of a page that scrolls in
+    the window, drawn whole in its own bounds. */
+struct StateRecorder
+{
+    /** Gives the texts the layer drew. */
+    std::function<juce::StringArray (const juce::String& state, juce::Component& layer, juce::Rectangle<int> leaveOut)> layer;
+    std::function<void (const juce::String& state, juce::Component& page)> page;
+};
+
+class EditorTexts : public testing::TestWithParam<WindowSize>
+{
+protected:
+    /** A window in every state, in every typeface, at the parameter's size. */
+    void checkEveryState (const std::function<void (TulmaraAudioProcessorEditor&, TulmaraAudioProcessor&, const StateRecorder&)>& states)
+    {
+        DrawnThroughContexts direct;
+        Findings findings;
+
+        TemporaryHome home;
+        TextRecording::Watcher watcher;
+        TulmaraAudioProcessor processor;
+        TulmaraAudioProcessorEditor editor (processor);
+        double nowMs = 1000.0;
+        editor.setClocks ([&nowMs]
+                          { return nowMs; },
+                          [&nowMs]
+                          { return (juce::int64) nowMs + 1000000; });
+        editor.setViewabilityProbe ([]
+                                    { return true; });
+        editor.setSize (GetParam().width, GetParam().height);
+        unbufferChildren (editor);
+
+        for (const auto typeface : distinctTypefaces())
+        {
+            auto settings = processor.userSettings;
+            settings.fontIndex = typeface;
+            editor.settingsChanged (settings);
+            nowMs += 8.0;
+            editor.advanceFrame();
+
+            const auto where = juce::String (GetParam().width) + " x " + juce::String (GetParam().height) + ", typeface "
+                               + juce::String (typeface + 1) + " (" + TulmaraTheme::getResolvedFamily (typeface) + ")";
+
+            const auto checkRuns = [&] (const juce::String& state, const std::vector<TextRecording::Run>& runs, juce::Rectangle<int> window)
+            {
+                check (runs, window, state, where, findings);
+
+                for (const auto& text : watcher.unfollowed)
+                    findings.add (state, "drawn where the recorder cannot follow", text, where);
+
+                watcher.unfollowed.clear();
+            };
+
+            StateRecorder recorder;
+            recorder.layer = [&] (const juce::String& state, juce::Component& layer, juce::Rectangle<int> leaveOut)
+            {
+                nowMs += 8.0;
+                editor.advanceFrame();
+                auto runs = record (layer, editor, watcher);
+                runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r)
+                                            { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
+                            runs.end());
+                checkRuns (state, runs, editor.getLocalBounds());
+                juce::StringArray texts;
+
+                for (const auto& run : runs)
+                    texts.add (run.text);
+
+                return texts;
+            };
+            recorder.page = [&] (const juce::String& state, juce::Component& page)
+            {
+                checkRuns (state, record (page, page, watcher), page.getLocalBounds());
+            };
+
+            states (editor, processor, recorder);
+
+            OverlayPopups::closePopupsOf (editor);
+        }
+
+        findings.report();
+    }
+};
+
+TEST_P (EditorTexts, WindowLiveAndStandbyANodeSelectedAndThePointerReadout)
+{
+    checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor& p, const StateRecorder& r)
+                     {
+        // Texts of each way the window draws them: straight, into kept images (the wordmark,
+        // the logo, the meters), as outlines (the wordmark's name), through JUCE's look-and-feel
+        // calls (the keys) and in the analyser.
+        const auto drawn = r.layer ("live window", e, {});
+
+        for (const auto* text : { "TULMARA", "PSYCHOACOUSTIC DYNAMIC", "CORVANTH", "IN", "GR", "OUT", "UNDO", "DEPTH", "1K", "+6" })
+            EXPECT_TRUE (drawn.contains (text)) << text;
+
+        auto& analyzer = A::analyzer (e);
+        analyzer.selectedNode = 0;
+        r.layer ("a node selected", e, {});
+        analyzer.selectedNode = -1;
+
+        const auto plot = analyzer.getPlotArea();
+        const std::pair<const char*, juce::Point<float>> pointers[] = {
+            { "readout at the top left", plot.getTopLeft() + juce::Point<float> (1.0f, 1.0f) },
+            { "readout at the top right", plot.getTopRight() + juce::Point<float> (-1.0f, 1.0f) },
+            { "readout at the bottom left", plot.getBottomLeft() + juce::Point<float> (1.0f, -1.0f) },
+            { "readout at the bottom right", plot.getBottomRight() + juce::Point<float> (-1.0f, -1.0f) },
+            { "readout in the centre", plot.getCentre() },
+        };
+
+        for (const auto& [name, at] : pointers)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            analyzer.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                                  0.0f, &analyzer, &analyzer, now, at, now, 1, false));
+            r.layer (name, analyzer, {});
+        }
+
+        analyzer.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { -10.0f, -10.0f }, {}, 1.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &analyzer, &analyzer, juce::Time::getCurrentTime(), { -10.0f, -10.0f },
+                                              juce::Time::getCurrentTime(), 1, false));
+
+        auto* bypass = p.apvts.getParameter (Ids::bypass);
+        bypass->setValueNotifyingHost (1.0f);
+        r.layer ("standby window", e, {});
+        bypass->setValueNotifyingHost (0.0f); });
+}
+
+TEST_P (EditorTexts, SettingsManualAndAboutPages)
+{
+    checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
+                     {
+        e.showSettings();
+        r.layer ("settings panel", A::settingsOverlay (e), {});
+        A::settingsOverlay (e).setVisible (false);
+
+        e.showManual();
+        auto& overlay = A::manualOverlay (e);
+
+        for (const auto& [name, tab] : { std::pair<const char*, ManualAboutOverlay::Tab> { "manual", ManualAboutOverlay::Tab::manual },
+                                         { "about the product", ManualAboutOverlay::Tab::aboutProduct },
+                                         { "about the developer", ManualAboutOverlay::Tab::aboutDeveloper } })
+        {
+            overlay.setTab (tab);
+            r.layer (name, overlay, e.getLocalArea (&overlay.viewport, overlay.viewport.getLocalBounds()));
+            r.page (juce::String (name) + " page", *overlay.canvas);
+        }
+
+        overlay.setVisible (false); });
+}
+
+TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
+{
+    checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
+                     {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto settingsFile = home.getChildFile (".config/Tulmara.settings");
+
+        e.openSaveUserPresetPopup();
+
+        if (auto* popup = popupOf (e))
+            r.layer ("save popup", *popup, {});
+        else
+            ADD_FAILURE() << "no save popup";
+
+        OverlayPopups::closePopupsOf (e);
+
+        auto messages = OverlayPopups::presetFailureMessages();
+        messages.add ("COULD NOT READ THAT PRESET FILE - NOTHING LOADED");
+        messages.add ("THAT PRESET FILE IS GONE - NOTHING LOADED");
+
+        for (const auto& message : messages)
+        {
+            OverlayPopups::launchMessage (e, A::presetBox (e).getBounds(), message);
+            r.layer ("presets box message", shown (e), {});
+            OverlayPopups::closePopupsOf (e);
+        }
+
+        using Outcome = Tulmara::Standalone::SettingsFile::LoadOutcome;
+        const juce::String settingsMessages[] = {
+            Tulmara::Standalone::loadMessage ({ Outcome::keptAside, settingsFile.getSiblingFile ("Tulmara.settings.unreadable-20261214-235959-2") }),
+            Tulmara::Standalone::loadMessage ({ Outcome::leftInPlace, {} }),
+            Tulmara::Standalone::saveFailedMessage (settingsFile),
+        };
+
+        for (const auto& message : settingsMessages)
+        {
+            e.showProgramMessage (message);
+            r.layer ("settings message", shown (e), {});
+            OverlayPopups::closePopupsOf (e);
+        }
+
+        for (const auto& [name, open] : { std::pair<const char*, std::function<void()>> { "glow colour picker", [&e] { e.openGlowColorPicker(); } },
+                                          { "logo colour picker", [&e] { e.pickLogoColor(); } },
+                                          { "wordmark colour picker", [&e] { e.pickWordmarkColor(); } } })
+        {
+            open();
+            r.layer (name, shown (e), {});
+            OverlayPopups::closePopupsOf (e);
+        } });
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, EditorTexts,
+                          testing::Values (WindowSize{TulmaraEditor::minWidth, TulmaraEditor::minHeight},
+                                           WindowSize{TulmaraEditor::defaultWidth, TulmaraEditor::defaultHeight},
+                                           WindowSize{TulmaraEditor::maxWidth, TulmaraEditor::maxHeight}),
+                          [] (const testing::TestParamInfo<WindowSize>& size)
+                          { return std::to_string (size.param.width); });
+} // namespace
