@@ -177,7 +177,7 @@ private:
         updateTitle();
 
         if (problem.isNotEmpty() && shownAudioProblem.isEmpty())
-            settings.showMessage ("NO AUDIO IS PASSING: " + problem.toUpperCase() + " - TRYING AGAIN");
+            settings.showMessage (Tulmara::Standalone::StandaloneAudio::describeInWindow (problem));
 
         shownAudioProblem = problem;
     }

@@ -264,6 +264,11 @@ bool StandaloneAudio::open (const Wanted& w)
     return error.isEmpty() && device != nullptr && device->isOpen();
 }
 
+juce::String StandaloneAudio::describeInWindow (const juce::String& problem)
+{
+    return "NO AUDIO IS PASSING: " + problem.toUpperCase() + " - TRYING AGAIN";
+}
+
 void StandaloneAudio::setProblem (const juce::String& newProblem)
 {
     if (newProblem == problem)

@@ -57,6 +57,9 @@ public:
     /** Called when getProblem() changes. */
     std::function<void()> onProblemChanged;
 
+    /** The window's message for a problem getProblem() names. */
+    static juce::String describeInWindow (const juce::String& problem);
+
 private:
     /** The device to open again: the setup it ran with (`setup`), or the setup the user chose
         (`fromChoice`). `chosen` is the user's choice when it was wanted: a new choice ends the

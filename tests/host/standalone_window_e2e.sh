@@ -45,13 +45,7 @@ if [ "$way" = aside ]; then
     printf '%s' "$cutSettings" >"$settingsFile"
 fi
 
-if [ "$way" = full ]; then
-    # 2 blocks of 1024 bytes (the soft limit, which the test may lift); the subshell becomes the
-    # program.
-    ( ulimit -S -f 2 && exec "$program" ) >"$work/program.log" 2>&1 &
-else
-    "$program" >"$work/program.log" 2>&1 &
-fi
+"$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
 for _ in $(seq 300); do
@@ -60,6 +54,14 @@ for _ in $(seq 300); do
 done
 window=$(xdotool search --name '^Tulmara$' | head -1)
 [ -n "$window" ] || fail "the window never appeared"
+
+# "full": a soft limit of 2048 bytes on the files the program writes (the test lifts it later).
+# It is set once the program runs, as a quota fills up under a running program: set from the
+# start, it would also cut short what the libraries write while the program starts, such as the
+# JACK library's shared database, which would then hold up every JACK client of the machine.
+if [ "$way" = full ]; then
+    prlimit --pid "$program_pid" --fsize=2048:
+fi
 
 # The window first maps small and then takes the editor's size; on a loaded machine that can take
 # seconds. Wait until it is at least the editor's smallest size and has kept its size for a while.

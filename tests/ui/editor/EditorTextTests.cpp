@@ -9,6 +9,7 @@
 
 #include "processor/ParameterLayout.h"
 #include "standalone/SettingsFile.h"
+#include "standalone/StandaloneAudio.h"
 #include "ui/analyzer/AnalyzerCanvas.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 #include "ui/editor/EditorLayout.h"
@@ -425,16 +426,18 @@ TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
         }
 
         using Outcome = Tulmara::Standalone::SettingsFile::LoadOutcome;
-        const juce::String settingsMessages[] = {
+        const juce::String programMessages[] = {
             Tulmara::Standalone::loadMessage ({ Outcome::keptAside, settingsFile.getSiblingFile ("Tulmara.settings.unreadable-20261214-235959-2") }),
             Tulmara::Standalone::loadMessage ({ Outcome::leftInPlace, {} }),
             Tulmara::Standalone::saveFailedMessage (settingsFile),
+            Tulmara::Standalone::StandaloneAudio::describeInWindow ("PipeWire Sound Server (ALSA) stopped"),
+            Tulmara::Standalone::StandaloneAudio::describeInWindow ("no JACK device found (is a JACK server running?)"),
         };
 
-        for (const auto& message : settingsMessages)
+        for (const auto& message : programMessages)
         {
             e.showProgramMessage (message);
-            r.layer ("settings message", shown (e), {});
+            r.layer ("program message", shown (e), {});
             OverlayPopups::closePopupsOf (e);
         }
 
