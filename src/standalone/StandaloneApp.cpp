@@ -6,7 +6,7 @@
 // outright loses at most those seconds.
 //
 // The state is taken on the message thread once a second; the settings compare it with what the
-// file holds and, when it changed, write it a few seconds after the last change. The file is
+// file holds and, when it changed, write it a few seconds after a change, however long the changes go on. The file is
 // written to a temporary file renamed over the old one, so the file on disk is always either the
 // old state or the new one, whole. A settings file that cannot be used is moved aside at the
 // start (StandaloneSettings).

@@ -10,7 +10,7 @@ namespace Tulmara::Standalone
 {
 /** The standalone program's settings file (~/.config/<name>.settings) as its window uses it: read
     before the window is made, with a file that cannot be used moved aside and the window telling
-    where; written a few seconds after the last change, a failed write tried again every second
+    where; written a few seconds after a change (SettingsFile::isSaveDue), a failed write tried again every second
     and named in the window's title while it fails; written at the way out when anything changed,
     and a failure then said on the standard error stream. Message thread only. */
 class StandaloneSettings
