@@ -375,7 +375,8 @@ TEST (SettingsHealthLine, OverlayReadsTheCrashLogAndCounters)
     overlay.setSize (1140, 660);
     overlay.frameRateHz = 60;
     EXPECT_EQ (overlay.currentHealthLine().text, juce::String ("HEALTH: OK  |  60 HZ  |  PEAK DSP: 321 US"));
-    EXPECT_EQ (overlay.healthLineText().text, juce::String ("HEALTH: OK  |  60 HZ  |  PEAK DSP: 321 US")) << "as the footer draws it";
+    // As the footer draws it: broken between its parts only, the rest of its separators kept.
+    EXPECT_EQ (overlay.healthLineText().text.replace ("\n", "  |  "), juce::String ("HEALTH: OK  |  60 HZ  |  PEAK DSP: 321 US"));
 
     ASSERT_TRUE (Tulmara::getCrashLogFile().replaceWithText ("SIGSEGV"));
     EXPECT_EQ (overlay.currentHealthLine().text, juce::String ("DIAGNOSTICS: CRASH LOG FOUND | 0 EVENTS"));
