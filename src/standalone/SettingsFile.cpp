@@ -152,6 +152,13 @@ void SettingsFile::markAsSaved()
     clearPendingChanges();
 }
 
+void SettingsFile::forgetUnsavedChanges()
+{
+    const juce::ScopedLock sl (getLock());
+    getAllProperties() = saved;
+    clearPendingChanges();
+}
+
 bool SettingsFile::isSaveDue()
 {
     const juce::ScopedLock sl (getLock());

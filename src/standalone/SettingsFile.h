@@ -70,6 +70,9 @@ public:
         unsaved. */
     void markAsSaved();
 
+    /** Puts back the settings as the file was last read or written with: nothing is unsaved. */
+    void forgetUnsavedChanges();
+
     /** Writes the settings this copy changed since the file was last read or written over the
         file as it is now (all the settings held, when the file cannot be read). False, with the
         file as it was, when the write failed, the text would be above maxBytes, or the file

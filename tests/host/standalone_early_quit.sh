@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Quits the standalone program with SIGTERM, SIGINT and SIGHUP from its first moments on: as soon
+# as it catches the signal, 50, 200 and 500 ms after it started (before its window exists, on any
+# machine but the fastest), and once its window has shown. Every quit must end the program with
+# status 0 and leave the settings file it started with as it was, the same file byte for byte: the
+# user changed nothing, so nothing is written. The program runs where it may write no file at all
+# (a file-size limit of 0), so a write it made anyway would fail and end it with status 1.
+#   standalone_early_quit.sh <Tulmara program> <tulmara_x11_close_window>
+set -u
+program=$1
+closer=$2
+
+program_pid=
+. "$(dirname "$0")/../support/xvfb_session.sh"
+trap 'endProgram; xvfb_stop' EXIT
+xvfb_start "$closer" 1280x800x24 || exit 1
+work=$xvfb_work
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+settingsFile="$HOME/.config/Tulmara.settings"
+fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null; exit 1; }
+
+waitForExit() { # seconds; sets status (124 when the program is still running)
+    status=124
+    for _ in $(seq $(($1 * 20))); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid" 2>/dev/null
+            status=$?
+            program_pid=
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+waitForWindow() {
+    for _ in $(seq 600); do
+        "$closer" find Tulmara && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
+        sleep 0.05
+    done
+    fail "the window never appeared"
+}
+
+# The settings file a run closed by the window's close button leaves, a while after the window
+# showed.
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+waitForWindow
+sleep 1.5
+for _ in $(seq 30); do
+    "$closer" close Tulmara >/dev/null 2>&1
+    waitForExit 1
+    [ "$status" -ne 124 ] && break
+done
+[ "$status" -eq 0 ] || fail "exit status $status after the close button"
+[ -s "$settingsFile" ] || fail "the first run wrote no settings file"
+cp "$settingsFile" "$work/reference"
+fileId=$(stat -c '%d:%i' "$settingsFile")
+
+programPath=$(readlink -f "$program")
+isRunning() { [ "$(readlink "/proc/$program_pid/exe" 2>/dev/null)" = "$programPath" ]; }
+catches() { # signal number: whether the program has a handler for it
+    local mask
+    mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$program_pid/status" 2>/dev/null)
+    [ -n "$mask" ] && (((16#$mask >> ($1 - 1)) & 1))
+}
+waitUntil() { # command...; up to 30 s
+    for _ in $(seq 6000); do
+        "$@" && return 0
+        sleep 0.005
+    done
+    fail "waited in vain for: $*"
+}
+
+for signal in TERM INT HUP; do
+    for moment in caught 0.05 0.2 0.5 shown; do
+        echo "SIG$signal at $moment"
+        # The output goes through a pipe, which the limit does not stop.
+        (ulimit -S -f 0 && exec "$program") > >(cat >"$work/program.log") 2>&1 &
+        program_pid=$!
+        waitUntil isRunning
+
+        case $moment in
+            caught) waitUntil catches "$(kill -l "$signal")" ;;
+            shown) waitForWindow; sleep 1.5 ;;
+            *) sleep "$moment" ;;
+        esac
+
+        kill -"$signal" "$program_pid"
+        waitForExit 60
+        [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal at $moment"
+        cmp -s "$work/reference" "$settingsFile" || fail "SIG$signal at $moment changed the settings file"
+        [ "$(stat -c '%d:%i' "$settingsFile")" = "$fileId" ] || fail "SIG$signal at $moment wrote the settings file again"
+    done
+done
+echo "PASS"
