@@ -52,9 +52,10 @@ namespace
 
     bool isSameFile (int fd, const char* path)
     {
-        struct stat opened {}, named {};
-        return ::fstat (fd, &opened) == 0 && ::lstat (path, &named) == 0
-            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+        struct stat opened {};
+        struct stat named {};
+        return ::fstat (fd, &opened) == 0 && ::lstat (path, &named) == 0 && opened.st_dev == named.st_dev
+               && opened.st_ino == named.st_ino;
     }
 
     /** Makes a new temporary file from `pattern` (which gets its name) and takes the lock that
@@ -122,8 +123,8 @@ bool replaceFileWithText (const juce::File& link, const juce::String& text, cons
     // a failed write), until the file has its final name.
     const auto lockHolder = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
     const auto utf8 = text.toUTF8();
-    const auto written = lockHolder >= 0 && calls.fchmod (fd, mode) == 0 && writeAll (fd, utf8.getAddress(), utf8.sizeInBytes() - 1)
-                      && calls.fsync (fd) == 0;
+    const auto written = lockHolder >= 0 && calls.fchmod (fd, mode) == 0
+                         && writeAll (fd, utf8.getAddress(), utf8.sizeInBytes() - 1) && calls.fsync (fd) == 0;
     const auto closed = ::close (fd) == 0;
     const auto ok = written && closed && calls.rename (pattern.c_str(), path.toRawUTF8()) == 0;
 
