@@ -2,12 +2,11 @@
 
 #include "NumberText.h"
 #include "ParameterLayout.h"
+#include "platform/OutsideXml.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <string_view>
 #include <vector>
 
 namespace Tulmara
@@ -149,108 +148,6 @@ namespace
                 return &definition;
 
         return nullptr;
-    }
-
-    //==============================================================================
-    /** The length of the character or entity reference at the start of `text` (which starts with
-        '&'), or 0 when it is anything but one of the five predefined entities or a terminated
-        numeric reference to a Unicode code point. */
-    size_t referenceLength (std::string_view text)
-    {
-        // The reader takes these in any case.
-        const auto startsWithIgnoringCase = [text] (std::string_view lowerCase)
-        {
-            if (text.size() < lowerCase.size())
-                return false;
-
-            for (size_t i = 0; i < lowerCase.size(); ++i)
-                if ((text[i] >= 'A' && text[i] <= 'Z' ? (char) (text[i] - 'A' + 'a') : text[i]) != lowerCase[i])
-                    return false;
-
-            return true;
-        };
-
-        for (std::string_view predefined : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
-            if (startsWithIgnoringCase (predefined))
-                return predefined.size();
-
-        if (text.size() < 3 || text[1] != '#')
-            return 0;
-
-        const bool hex = text[2] == 'x' || text[2] == 'X';
-        const size_t firstDigit = hex ? 3 : 2;
-        const size_t maxDigits = hex ? 6 : 7;
-        juce::uint32 code = 0;
-        size_t i = firstDigit;
-
-        for (; i < text.size() && i - firstDigit < maxDigits; ++i)
-        {
-            const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[i])
-                                   : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
-
-            if (digit < 0)
-                break;
-
-            code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
-        }
-
-        if (i == firstDigit || i >= text.size() || text[i] != ';' || code > 0x10ffff)
-            return 0;
-
-        return i + 1;
-    }
-
-    /** True when the text holds anything that the XML reader would expand, follow or decode
-        beyond plain elements, attributes and the characters they spell out, or more markup than
-        any saved state:
-        - every "<!" but a comment: document type declarations with their entity, element,
-          attribute-list and notation declarations, external identifiers and parameter
-          entities, conditional sections and CDATA;
-        - every "&" but the five predefined entities and terminated numeric character
-          references: named entity references (which a document type would expand,
-          recursively or into markup) and unterminated references (which the reader reads past
-          the end of the text);
-        - every "<?" but the XML declaration at the start: a processing instruction inside an
-          element followed by text sends the reader round in an endless loop;
-        - "base64:", which as the start of an attribute name makes the tree decode binary data
-          of a size given in the text;
-        - more than maxMarkupOpenings '<' (nesting deep enough to exhaust the stack of a
-          recursive reader; a real state holds about forty).
-        The checks look at the raw text, comments included, so nothing can hide from them. */
-    bool hasRefusedConstructs (const juce::String& text)
-    {
-        constexpr int maxMarkupOpenings = 1024;
-
-        // Every character looked for is ASCII, and no byte of a multi-byte UTF-8 character is.
-        const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        const auto declaration = s.find_first_not_of (" \t\r\n");
-        int openings = 0;
-
-        for (size_t i = 0; i < s.size(); ++i)
-        {
-            if (s[i] == '<')
-            {
-                if (++openings > maxMarkupOpenings)
-                    return true;
-
-                if (s.substr (i + 1, 1) == "!" && s.substr (i + 2, 2) != "--")
-                    return true;
-
-                if (s.substr (i + 1, 1) == "?" && ! (i == declaration && s.substr (i, 5) == "<?xml"))
-                    return true;
-            }
-            else if (s[i] == '&')
-            {
-                const auto length = referenceLength (s.substr (i));
-
-                if (length == 0)
-                    return true;
-
-                i += length - 1;
-            }
-        }
-
-        return s.find ("base64:") != std::string_view::npos;
     }
 
     /** Leaves one child per parameter for the parameter state to connect. The framework connects
@@ -484,10 +381,7 @@ void setParameterValueInTree (juce::ValueTree& tree, const juce::String& paramet
 
 juce::ValueTree stateTreeFromText (const juce::String& text)
 {
-    if (hasRefusedConstructs (text))
-        return {};
-
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = Platform::parseOutsideXml (text))
         return stateTreeFromXml (*xml);
 
     return {};
@@ -500,20 +394,11 @@ juce::ValueTree stateTreeFromUtf8 (const char* data, size_t sizeInBytes)
 
     // The text ends at its first zero byte, as a C string would.
     const auto* end = static_cast<const char*> (std::memchr (data, 0, sizeInBytes));
-    auto size = end != nullptr ? (size_t) (end - data) : sizeInBytes;
 
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-    {
-        data += 3;
-        size -= 3;
-    }
+    if (auto xml = Platform::parseOutsideXml (data, end != nullptr ? (size_t) (end - data) : sizeInBytes))
+        return stateTreeFromXml (*xml);
 
-    // The framework's string and XML reader step over malformed UTF-8 by its lead byte alone and
-    // can run past the end of the text, so such text is refused before they see it.
-    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return {};
-
-    return stateTreeFromText (juce::String::fromUTF8 (data, (int) size));
+    return {};
 }
 
 juce::ValueTree parseStateBlock (const void* data, int sizeInBytes)

@@ -66,16 +66,15 @@ void setParameterValueInTree (juce::ValueTree& tree, const juce::String& paramet
     the block holds. */
 juce::ValueTree parseStateBlock (const void* data, int sizeInBytes);
 
-/** XML text turned into a repaired state tree; invalid when the text holds anything the XML
-    reader would expand, follow, decode or loop on (document type and entity declarations,
-    entity references, unterminated character references, processing instructions after the
-    XML declaration, binary attributes), more markup than any saved state, does not parse, has
-    another root tag, or repeats an attribute. Of the children that name a parameter only one
-    "PARAM" each is kept. The one way in for every state and preset from outside. */
+/** XML text turned into a repaired state tree; invalid when Platform::parseOutsideXml refuses
+    the text (anything the XML reader would expand, follow, decode or loop on, or nesting deeper
+    than any saved state) or it does not parse, has another root tag, or repeats an attribute. Of
+    the children that name a parameter only one "PARAM" each is kept. The one way in for every
+    state and preset from outside. */
 juce::ValueTree stateTreeFromText (const juce::String& text);
 
 /** UTF-8 bytes (up to the first zero byte, after an optional byte-order mark) turned into a
-    repaired state tree; invalid when they are not well-formed UTF-8 or stateTreeFromText
-    refuses the text. */
+    repaired state tree; invalid when they are not well-formed UTF-8 or stateTreeFromText would
+    refuse the text. */
 juce::ValueTree stateTreeFromUtf8 (const char* data, size_t sizeInBytes);
 } // namespace Tulmara

@@ -2,9 +2,11 @@
 
 #include "platform/FileReading.h"
 #include "platform/FileWriting.h"
+#include "platform/OutsideXml.h"
 
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include <sys/stat.h>
 
@@ -19,38 +21,95 @@ namespace
     constexpr const char* nameAttribute = "name";
     constexpr const char* valueAttribute = "val";
 
-    /** The properties of a settings document, or false when the bytes are not one. A value held
-        as an XML element comes back as that element's one-line text, as JUCE's reader gives it. */
+    /** Settings in their order, each key once, with the place of each key: StringPairArray looks
+        through every key to find one, which makes a file of many settings take seconds. */
+    struct OrderedSettings
+    {
+        juce::StringArray keys, values;
+        std::unordered_map<juce::String, int> index;
+
+        void set (const juce::String& key, const juce::String& value)
+        {
+            if (const auto [at, added] = index.try_emplace (key, keys.size()); added)
+            {
+                keys.add (key);
+                values.add (value);
+            }
+            else
+            {
+                values.set (at->second, value);
+            }
+        }
+
+        /** The value of the key, or nullptr when there is none. */
+        const juce::String* find (const juce::String& key) const
+        {
+            const auto at = index.find (key);
+            return at != index.end() ? &values.getReference (at->second) : nullptr;
+        }
+    };
+
+    OrderedSettings inOrder (const juce::StringPairArray& pairs)
+    {
+        OrderedSettings settings;
+
+        for (int i = 0; i < pairs.size(); ++i)
+            settings.set (pairs.getAllKeys()[i], pairs.getAllValues()[i]);
+
+        return settings;
+    }
+
+    /** Makes `pairs` hold the settings, in their order. The two lists a StringPairArray is made of
+        are the ones its getters return, and they are filled directly: adding each pair with
+        set() would look through every key before it, in time quadratic in their number. */
+    void assignInOrder (juce::StringPairArray& pairs, const OrderedSettings& settings)
+    {
+        const_cast<juce::StringArray&> (pairs.getAllKeys()) = settings.keys;
+        const_cast<juce::StringArray&> (pairs.getAllValues()) = settings.values;
+    }
+
+    /** Whether JUCE's XML reader would look further into the text than its first character.
+        JUCE's standalone window reads the value it keeps as XML with that reader itself, without
+        the outside reader's checks, so a value kept as text that starts as markup must be XML
+        the outside reader takes: the settings reader refuses a document with any other, and the
+        writer leaves such a value out. */
+    bool startsAsMarkup (const juce::String& value) { return value.trimStart().startsWithChar ('<'); }
+
+    /** The properties of a settings document, or false when the bytes are not one (or hold what
+        the outside reader refuses). A value held as an XML element comes back as that element's
+        one-line text, as JUCE's reader gives it (written anew, so safe for any reader); of a key
+        given twice the last value counts. */
     bool parseSettings (const juce::MemoryBlock& data, juce::StringPairArray& properties)
     {
-        const auto* bytes = static_cast<const char*> (data.getData());
-        const auto size = data.getSize();
+        const auto document = parseOutsideXml (static_cast<const char*> (data.getData()), data.getSize());
 
-        if (size == 0 || std::memchr (bytes, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+        if (document == nullptr || ! document->hasTagName (fileTag))
             return false;
 
-        const auto text = juce::String::fromUTF8 (bytes, (int) size);
-
-        // The file never holds a document type; its entities are what could make a small file
-        // expand without bound.
-        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-            return false;
-
-        const auto document = juce::parseXMLIfTagMatches (text, fileTag);
-
-        if (document == nullptr)
-            return false;
+        OrderedSettings settings;
 
         for (auto* e : document->getChildWithTagNameIterator (valueTag))
         {
             const auto name = e->getStringAttribute (nameAttribute);
 
-            if (name.isNotEmpty())
-                properties.set (name, e->getFirstChildElement() != nullptr
-                                          ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                          : e->getStringAttribute (valueAttribute));
+            if (name.isEmpty())
+                continue;
+
+            if (const auto* element = e->getFirstChildElement())
+            {
+                settings.set (name, element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+                continue;
+            }
+
+            const auto value = e->getStringAttribute (valueAttribute);
+
+            if (startsAsMarkup (value) && parseOutsideXml (value) == nullptr)
+                return false;
+
+            settings.set (name, value);
         }
 
+        assignInOrder (properties, settings);
         return true;
     }
 
@@ -190,16 +249,24 @@ juce::String SettingsFile::createText (const juce::StringPairArray& held)
 {
     juce::XmlElement document (fileTag);
 
-    for (int i = 0; i < held.size(); ++i)
+    // From the last to the first, as adding a child at the end walks past all the others.
+    for (int i = held.size(); --i >= 0;)
     {
-        auto* e = document.createNewChildElement (valueTag);
+        const auto& value = held.getAllValues()[i];
+        auto e = std::make_unique<juce::XmlElement> (valueTag);
         e->setAttribute (nameAttribute, held.getAllKeys()[i]);
 
-        // A value that is XML text is kept as an element, as JUCE's own writer keeps it.
-        if (auto element = juce::parseXML (held.getAllValues()[i]))
+        // A value that is XML text is kept as an element, as JUCE's own writer keeps it; only
+        // what the outside reader takes counts as XML, as the value may have come from outside.
+        // Other text that starts as markup is left out (see startsAsMarkup).
+        if (auto element = parseOutsideXml (value))
             e->addChildElement (element.release());
+        else if (! startsAsMarkup (value))
+            e->setAttribute (valueAttribute, value);
         else
-            e->setAttribute (valueAttribute, held.getAllValues()[i]);
+            continue;
+
+        document.prependChildElement (e.release());
     }
 
     return document.toString();
@@ -229,24 +296,48 @@ juce::StringPairArray SettingsFile::withChangesOnFile()
     // Another copy of the program may have written the file since it was read: a setting this one
     // did not change since then is taken from the file as it is now, so that a write made for a
     // window's place never puts back an older plug-in state.
-    juce::StringPairArray onFile;
+    juce::StringPairArray onFileNow (false);
     const auto contents = readUserFile (file, maxBytes);
 
-    if (contents.outcome != ReadOutcome::read || ! parseSettings (contents.data, onFile))
+    if (contents.outcome != ReadOutcome::read || ! parseSettings (contents.data, onFileNow))
         return getAllProperties();
 
-    auto merged = onFile;
-    const auto& held = getAllProperties();
+    const auto onFile = inOrder (onFileNow);
+    const auto held = inOrder (getAllProperties());
+    const auto wasSaved = inOrder (saved);
+    const auto changed = [&] (int i)
+    {
+        const auto* before = wasSaved.find (held.keys[i]);
+        return before == nullptr || *before != held.values[i];
+    };
 
-    for (const auto& key : held.getAllKeys())
-        if (! saved.containsKey (key) || saved[key] != held[key])
-            merged.set (key, held[key]);
+    // The file's settings in their order, less those this copy removed, with this copy's changes;
+    // then the settings this copy added.
+    OrderedSettings merged;
 
-    for (const auto& key : saved.getAllKeys())
-        if (! held.containsKey (key))
-            merged.remove (juce::StringRef (key));
+    for (int i = 0; i < onFile.keys.size(); ++i)
+    {
+        const auto& key = onFile.keys[i];
+        const auto at = held.index.find (key);
 
-    return merged;
+        if (at == held.index.end())
+        {
+            if (wasSaved.find (key) == nullptr)
+                merged.set (key, onFile.values[i]);
+        }
+        else
+        {
+            merged.set (key, changed (at->second) ? held.values[at->second] : onFile.values[i]);
+        }
+    }
+
+    for (int i = 0; i < held.keys.size(); ++i)
+        if (onFile.find (held.keys[i]) == nullptr && changed (i))
+            merged.set (held.keys[i], held.values[i]);
+
+    juce::StringPairArray result (false);
+    assignInOrder (result, merged);
+    return result;
 }
 
 void SettingsFile::propertyChanged()

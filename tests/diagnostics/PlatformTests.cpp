@@ -467,7 +467,7 @@ TEST (ReadUserFile, RefusesHostileFilesWithoutBlocking)
         const auto contents = withinTimeLimit (juce::String ("reading a ") + c.name, [&] { return readUserFile (file, limit); });
 
         // An empty or cut file is read as it is: what it holds is for the caller to refuse.
-        const auto isRegularAndSmall = juce::String (c.name) == "empty" || juce::String (c.name) == "cut short" || juce::String (c.name) == "random bytes";
+        const auto isRegularAndSmall = c.contentOnly;
         EXPECT_EQ (contents.outcome == ReadOutcome::read, isRegularAndSmall);
         EXPECT_EQ (isReadableRegularFile (file, limit), isRegularAndSmall);
         EXPECT_LE (contents.data.getSize(), limit);

@@ -1,6 +1,8 @@
 #include "StateTestSupport.h"
 
 #include "processor/NumberText.h"
+#include "processor/UserPresets.h"
+#include "support/HostileFiles.h"
 
 #include <cmath>
 #include <limits>
@@ -10,15 +12,20 @@ namespace
 {
 using namespace StateTest;
 
-/** A state block around any text, as a host would hand it over. */
-juce::MemoryBlock blockAround (const juce::String& text)
+/** A state block around any bytes, as a host would hand it over. */
+juce::MemoryBlock blockAround (const juce::MemoryBlock& bytes)
 {
     juce::MemoryOutputStream out;
     out.writeInt ((int) 0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt ((int) bytes.getSize());
+    out << bytes;
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock blockAround (const juce::String& text)
+{
+    return blockAround (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
 /** A text file that lives as long as the test, for the preset loader. */
@@ -119,6 +126,40 @@ TEST (HostileState, DocumentsTheReaderWouldExpandOrFollowAreRefused)
             EXPECT_EQ (stateBlock (processor), before);
             EXPECT_EQ (processor.history.size(), 3u);
         }
+    }
+}
+
+TEST (HostileState, WhatAHostileFileHoldsIsRefusedAsAStateBlock)
+{
+    TulmaraAudioProcessor source;
+    source.setParameterValue ("depth", 1.25f);
+    const auto valid = savedTree (source).toXmlString();
+    const auto validBlock = blockAround (valid);
+    ASSERT_TRUE (Tulmara::parseStateBlock (validBlock.getData(), (int) validBlock.getSize()).isValid());
+
+    const juce::TemporaryFile scratch;
+
+    for (const auto& c : hostileFiles (Tulmara::maxUserPresetBytes, valid, "PARAM id=\"depth\""))
+    {
+        // The other rows are kinds of file, which never reach a state block.
+        if (! c.contentOnly)
+            continue;
+
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.make (scratch.getFile()));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (scratch.getFile().loadFileAsData (bytes));
+        const auto block = blockAround (bytes);
+
+        const auto parsed = withinTimeLimit (juce::String ("reading a state block of ") + c.name,
+                                             [&block] { return Tulmara::parseStateBlock (block.getData(), (int) block.getSize()).isValid(); });
+        EXPECT_FALSE (parsed);
+
+        EditedProcessor edited;
+        const auto before = stateBlock (edited.processor);
+        restore (edited.processor, block);
+        EXPECT_EQ (stateBlock (edited.processor), before);
+        EXPECT_EQ (edited.processor.history.size(), 3u);
     }
 }
 

@@ -325,7 +325,7 @@ TEST_F (UserPresetFiles, HostileFilesAreNeitherListedNorLoadedAndNeverBlock)
     const auto valid = folder.getChildFile ("Valid.tulmpreset").loadFileAsString();
     ASSERT_TRUE (folder.getChildFile ("Valid.tulmpreset").deleteFile());
 
-    for (const auto& c : hostileFiles (Tulmara::maxUserPresetBytes, valid))
+    for (const auto& c : hostileFiles (Tulmara::maxUserPresetBytes, valid, "PARAM id=\"depth\""))
     {
         SCOPED_TRACE (c.name);
 
@@ -336,9 +336,8 @@ TEST_F (UserPresetFiles, HostileFilesAreNeitherListedNorLoadedAndNeverBlock)
         ASSERT_TRUE (c.make (file));
 
         // Listed only when it could be loaded: a regular file the user may read, within the limit.
-        const auto contentOnly = juce::String (c.name) == "empty" || juce::String (c.name) == "cut short" || juce::String (c.name) == "random bytes";
         const auto listed = withinTimeLimit ("listing a " + juce::String (c.name), [] { return Tulmara::listUserPresets (Tulmara::getUserPresetFolder()); });
-        EXPECT_EQ (listed.size(), contentOnly ? 1u : 0u);
+        EXPECT_EQ (listed.size(), c.contentOnly ? 1u : 0u);
 
         const auto tree = withinTimeLimit ("reading a " + juce::String (c.name), [file] { return Tulmara::readUserPresetFile (file); });
         EXPECT_FALSE (tree.isValid());

@@ -10,8 +10,10 @@ list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES
     processor/EqNodeHandOverTests.cpp
     processor/StateReaderThreadTests.cpp)
 
+# Everything read from outside: the state, the presets, and the guarded XML reader below them.
 tulmara_add_test_program(tulmara_state_tests
     SOURCES
+        platform/OutsideXmlTests.cpp
         processor/StateFormatTests.cpp
         processor/HostileStateTests.cpp
         processor/RestoredValueTests.cpp

@@ -99,13 +99,20 @@ TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
         valid = source.loadFileAsString();
     }
 
-    auto cases = hostileFiles (SettingsFile::maxBytes, valid);
+    auto cases = hostileFiles (SettingsFile::maxBytes, valid, "VALUE name=\"x\"");
     cases.push_back ({ "damaged plug-in state", [] (const juce::File& f)
                        {
                            auto s = typicalSettings();
                            s.set ("filterState", "damaged");
                            writeWithJuce (f, s);
                            return f.existsAsFile();
+                       } });
+    cases.push_back ({ "hostile XML given as text", [valid] (const juce::File& f)
+                       {
+                           // JUCE's window reads this value as XML with JUCE's own reader.
+                           return f.replaceWithText (valid.replace ("<VALUE name=\"shouldMuteInput\"",
+                                                                    "<VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP&gt;&lt;?pi?&gt;text&lt;/DEVICESETUP&gt;\"/>\n"
+                                                                    "<VALUE name=\"shouldMuteInput\""));
                        } });
     cases.push_back ({ "document type with entities", [valid] (const juce::File& f)
                        { return f.replaceWithText ("<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [<!ENTITY a \"aaaaaaaa\">]>\n"
@@ -161,6 +168,61 @@ TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
     EXPECT_EQ (second.outcome, Outcome::keptAside);
     EXPECT_EQ (second.keptAs.getFileName(), "Tulmara.settings.unreadable-20260102-030405-2");
     EXPECT_EQ (second.keptAs.loadFileAsString(), "cut <PROPERTIES");
+}
+
+TEST_F (SettingsFileTest, AByteOrderMarkAndEitherLineEndReadTheSame)
+{
+    const auto source = home.getFolder().getChildFile ("source.settings");
+    writeWithJuce (source, typicalSettings());
+    const auto crlf = source.loadFileAsString();
+    ASSERT_TRUE (crlf.contains ("\r\n"));
+    const auto lf = crlf.replace ("\r\n", "\n");
+    const juce::String bom (juce::CharPointer_UTF8 ("\xef\xbb\xbf"));
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "as JUCE writes it", crlf },
+        { "line feeds only", lf },
+        { "byte-order mark", bom + crlf },
+        { "byte-order mark, line feeds only", bom + lf },
+        { "no declaration", crlf.fromFirstOccurrenceOf ("?>", false, false) },
+    };
+
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (path.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+
+        SettingsFile settings (path);
+        ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+        EXPECT_EQ (settings.getAllProperties(), typicalSettings());
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing kept aside";
+    }
+}
+
+TEST_F (SettingsFileTest, ValuesThatAreHostileXmlAreLeftOutOfTheFile)
+{
+    // The writer parses every value to keep one that is XML as an element, and JUCE's window reads
+    // a value as XML with JUCE's reader; a value that starts as markup the outside reader refuses
+    // is left out, so that the file stays one the next start reads.
+    SettingsFile settings (path);
+    ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::absent);
+
+    for (const auto& [name, value] : hostileXml ("<a></a>", "b"))
+        settings.setValue (name, value);
+
+    juce::StringPairArray kept;
+    kept.set ("audioSetup", typicalSettings()["audioSetup"]);
+    kept.set ("lastStateFile", "/home/user/a<b>.state");
+
+    for (int i = 0; i < kept.size(); ++i)
+        settings.setValue (kept.getAllKeys()[i], kept.getAllValues()[i]);
+
+    ASSERT_TRUE (withinTimeLimit ("saving values that are hostile XML", [&] { return settings.save(); }));
+    EXPECT_TRUE (path.loadFileAsString().contains ("<VALUE name=\"audioSetup\">")) << "a value that is XML stays an element";
+
+    SettingsFile reread (path);
+    ASSERT_EQ (reread.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    EXPECT_EQ (reread.getAllProperties(), kept);
 }
 
 TEST_F (SettingsFileTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)

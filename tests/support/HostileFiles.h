@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/socket.h>
@@ -44,17 +45,45 @@ struct HostileFile
     const char* name;
     std::function<bool (const juce::File&)> make; // false when it could not be made
     bool needsNonRoot = false;                    // root reads a file whatever its mode
+    bool contentOnly = false;                     // a readable regular file within the limit: only what it holds is wrong
     bool needsRoot = false;                       // only root may make it
 };
 
+/** XML an outside reader must refuse without hanging or running out of stack, each the valid
+    document `validText` with markup added as the last child of its root: a processing instruction
+    followed by text inside an element and directly under the root (which sends JUCE's reader round
+    in an endless loop), and elements nested 30,000 deep (deep enough to exhaust the stack of a
+    recursive reader) and 20,000 deep (no crash, but a tree that costs a great deal to copy, write
+    and read again) inside an element. `element` is the start tag, without its brackets, of an
+    element the document's reader looks into, such as `VALUE name="x"`. */
+inline std::vector<std::pair<const char*, juce::String>> hostileXml (const juce::String& validText, const juce::String& element)
+{
+    const auto endTag = "</" + element.upToFirstOccurrenceOf (" ", false, false) + ">";
+    const auto asLastChild = [validText] (const juce::String& markup)
+    { return validText.replaceSection (validText.lastIndexOf ("</"), 0, markup); };
+    const auto nested = [&] (int depth)
+    {
+        return asLastChild ("<" + element + ">" + juce::String::repeatedString ("<a>", depth)
+                            + juce::String::repeatedString ("</a>", depth) + endTag);
+    };
+
+    return {
+        { "instruction inside an element", asLastChild ("<" + element + "><?pi?>text" + endTag) },
+        { "instruction under the root", asLastChild ("<?pi?>text") },
+        { "nested 30,000 deep", nested (30000) },
+        { "nested 20,000 deep", nested (20000) },
+    };
+}
+
 /** The kinds of file no reader may block on, grow without bound on or accept: a link to
     /dev/zero, a FIFO, a folder, a file one byte over `limit` (otherwise `validText`), an empty
-    file, `validText` cut in the middle, random bytes, and `validText` its owner may not read. */
-inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& validText)
+    file, `validText` cut in the middle, random bytes, and `validText` its owner may not read; for
+    a reader of XML (`element` given, see hostileXml) also each of the hostileXml documents. */
+inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& validText, const juce::String& element = {})
 {
     const auto path = [] (const juce::File& f) { return f.getFullPathName().toRawUTF8(); };
 
-    return {
+    std::vector<HostileFile> files {
         { "link to /dev/zero", [=] (const juce::File& f) { return ::symlink ("/dev/zero", path (f)) == 0; } },
         { "FIFO", [=] (const juce::File& f) { return ::mkfifo (path (f), 0644) == 0; } },
         { "folder", [] (const juce::File& f) { return f.createDirectory().wasOk(); } },
@@ -63,8 +92,8 @@ inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& 
               const auto padding = (int) (limit + 1) - (int) validText.getNumBytesAsUTF8();
               return padding > 0 && f.replaceWithText (validText + juce::String::repeatedString (" ", padding), false, false, nullptr);
           } },
-        { "empty", [] (const juce::File& f) { return f.replaceWithText ({}); } },
-        { "cut short", [=] (const juce::File& f) { return f.replaceWithText (validText.substring (0, validText.length() / 2), false, false, nullptr); } },
+        { "empty", [] (const juce::File& f) { return f.replaceWithText ({}); }, false, true },
+        { "cut short", [=] (const juce::File& f) { return f.replaceWithText (validText.substring (0, validText.length() / 2), false, false, nullptr); }, false, true },
         { "random bytes", [] (const juce::File& f)
           {
               juce::Random random (28);
@@ -74,9 +103,16 @@ inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& 
                   bytes[i] = (char) random.nextInt (256);
 
               return f.replaceWithData (bytes.getData(), bytes.getSize());
-          } },
+          },
+          false, true },
         { "unreadable", [=] (const juce::File& f) { return f.replaceWithText (validText, false, false, nullptr) && ::chmod (path (f), 0) == 0; }, true },
     };
+
+    if (element.isNotEmpty())
+        for (const auto& [name, text] : hostileXml (validText, element))
+            files.push_back ({ name, [text] (const juce::File& f) { return f.replaceWithText (text, false, false, nullptr); }, false, true });
+
+    return files;
 }
 
 /** What stands at a path that is not a regular file and that no writer may replace: a FIFO, a
@@ -88,7 +124,7 @@ inline std::vector<HostileFile> specialFiles()
 
     return {
         { "FIFO", [=] (const juce::File& f) { return ::mkfifo (path (f).c_str(), 0644) == 0; } },
-        { "device node", [=] (const juce::File& f) { return ::mknod (path (f).c_str(), S_IFCHR | 0666, makedev (1, 3)) == 0; }, false, true },
+        { "device node", [=] (const juce::File& f) { return ::mknod (path (f).c_str(), S_IFCHR | 0666, makedev (1, 3)) == 0; }, false, false, true },
         { "socket", [=] (const juce::File& f)
           {
               sockaddr_un address {};
