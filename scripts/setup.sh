@@ -10,11 +10,13 @@ packages=(
     juce-modules-source
     # FFTW behind juce::dsp::FFT (see TULMARA_USE_FFTW)
     libfftw3-dev
-    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtk-3-dev libcurl4-openssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+    # a JACK server whose dummy driver needs no sound card, for the standalone's JACK test
+    jackd2
     # interface typefaces
     fonts-dejavu-core fonts-liberation2 fonts-inter fonts-open-sans fonts-paratype
 )

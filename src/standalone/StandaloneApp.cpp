@@ -11,10 +11,15 @@
 // changes go on. The file is written to a temporary file renamed over the old one, so the file on
 // disk is always either the old state or the new one, whole. A settings file that cannot be used
 // is moved aside at the start (StandaloneSettings).
+//
+// The audio device setup the user chose is kept in the settings like the rest of the state, and
+// the device is watched: one that stops or cannot be opened is named in the window's title, with
+// a message the first time, and opened again until it comes back (StandaloneAudio).
 
 #include "platform/DisplayConnection.h"
 #include "platform/QuitSignals.h"
 #include "platform/WindowViewability.h"
+#include "StandaloneAudio.h"
 #include "StandaloneSettings.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -26,7 +31,7 @@
 
 namespace
 {
-constexpr int stateCheckIntervalMs = 1000;
+constexpr int stateCheckIntervalMs = Tulmara::Standalone::StandaloneAudio::checkIntervalMs;
 
 // The quit signals are caught from the program's first moment, before JUCE, the settings or the
 // window exist: a signal that comes before the event loop runs waits in the pipe, and is read
@@ -68,11 +73,19 @@ public:
             return;
         }
 
+        const auto firstStartSetup = Tulmara::Standalone::StandaloneAudio::getFirstStartSetup();
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             &settings.getStore(),
-            false);
+            false,
+            juce::String(),
+            &firstStartSetup);
+
+        auto& holder = *mainWindow->pluginHolder;
+        audio = std::make_unique<Tulmara::Standalone::StandaloneAudio> (holder.deviceManager, holder.getNumInputChannels(), holder.getNumOutputChannels());
+        audio->onProblemChanged = [this] { audioProblemChanged(); };
+        settings.onSaveFailingChanged = [this] { updateTitle(); };
 
         storePluginState();
         settings.windowOpened (*mainWindow);
@@ -93,6 +106,7 @@ public:
     {
         stopTimer();
         storePluginState();
+        audio = nullptr;
         mainWindow = nullptr;
 
         // A window that never reached the screen was changed by no one: what it put in the
@@ -140,19 +154,58 @@ private:
             if (auto* peer = mainWindow->getPeer())
                 windowShown = windowViewability.isViewable (peer->getNativeHandle());
 
+        if (audio != nullptr)
+            audio->check();
+
         storePluginState();
         settings.saveIfDue();
     }
 
-    /** Puts the plug-in's current state into the settings. */
+    /** Puts the plug-in's current state and the audio device setup into the settings. */
     void storePluginState()
     {
         if (mainWindow != nullptr && mainWindow->pluginHolder != nullptr)
+        {
             mainWindow->pluginHolder->savePluginState();
+
+            if (audio != nullptr)
+                audio->storeSetup (settings.getStore(), mainWindow->pluginHolder->getMuteInputValue().getValue());
+        }
+    }
+
+    /** The title names what is wrong for as long as it is. */
+    void updateTitle()
+    {
+        if (mainWindow == nullptr)
+            return;
+
+        auto title = getApplicationName();
+
+        if (settings.isSaveFailing())
+            title << " - settings not saved, trying again";
+
+        if (audio != nullptr && audio->getProblem().isNotEmpty())
+            title << " - no audio: " << audio->getProblem() << ", trying again";
+
+        mainWindow->setName (title);
+    }
+
+    /** A device that stops is also said in a message, once. */
+    void audioProblemChanged()
+    {
+        const auto problem = audio->getProblem();
+        updateTitle();
+
+        if (problem.isNotEmpty() && shownAudioProblem.isEmpty())
+            settings.showMessage ("NO AUDIO IS PASSING: " + problem.toUpperCase() + " - TRYING AGAIN");
+
+        shownAudioProblem = problem;
     }
 
     Tulmara::Standalone::StandaloneSettings settings { getApplicationName() };
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<Tulmara::Standalone::StandaloneAudio> audio;
+    juce::String shownAudioProblem;
     Tulmara::Platform::WindowViewability windowViewability;
     bool windowShown = false;
 };

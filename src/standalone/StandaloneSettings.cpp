@@ -68,8 +68,7 @@ bool StandaloneSettings::saveNow()
     return false;
 }
 
-/** The window's title names a failing write for as long as it fails; the first failure of a run
-    of them also shows a message. */
+/** The first failure of a run of them shows a message. */
 void StandaloneSettings::showSaveResult (bool saved)
 {
     if (saved != saveFailing)
@@ -77,8 +76,8 @@ void StandaloneSettings::showSaveResult (bool saved)
 
     saveFailing = ! saved;
 
-    if (window != nullptr)
-        window->setName (saveFailing ? applicationName + " - settings not saved, trying again" : applicationName);
+    if (onSaveFailingChanged != nullptr)
+        onSaveFailingChanged();
 
     if (saveFailing)
         showMessage ("COULD NOT SAVE THE SETTINGS TO " + shortPath (file.getFile()) + " - TRYING AGAIN");

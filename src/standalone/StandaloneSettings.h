@@ -11,7 +11,7 @@ namespace Tulmara::Standalone
 /** The standalone program's settings file (~/.config/<name>.settings) as its window uses it: read
     before the window is made, with a file that cannot be used moved aside and the window telling
     where; written a few seconds after a change (SettingsFile::isSaveDue), a failed write tried
-    again every second and named in the window's title while it fails; written at the way out when anything changed,
+    again every second and said while it fails; written at the way out when anything changed,
     and a failure then said on the standard error stream. Message thread only. */
 class StandaloneSettings
 {
@@ -40,9 +40,17 @@ public:
         store is no change of the user's, and nothing is written. */
     void forgetUnsavedChanges() { file.forgetUnsavedChanges(); }
 
+    /** Whether the last write failed (and is tried again). */
+    bool isSaveFailing() const noexcept { return saveFailing; }
+
+    /** Called when isSaveFailing() changes; the window's title says it. */
+    std::function<void()> onSaveFailingChanged;
+
+    /** Shows a message in the window's editor. */
+    void showMessage (const juce::String& message);
+
 private:
     void showSaveResult (bool saved);
-    void showMessage (const juce::String& message);
     juce::String describeLoad() const;
 
     const juce::String applicationName;

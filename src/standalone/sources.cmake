@@ -1,7 +1,9 @@
-# The standalone program's settings file, in the shared library so that the tests reach it.
-set(TULMARA_SETTINGS_FILE_SOURCES
-    src/standalone/SettingsFile.cpp)
-list(TRANSFORM TULMARA_SETTINGS_FILE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+# The standalone program's settings file and its audio device's keeper, in the shared library so
+# that the tests reach them.
+set(TULMARA_STANDALONE_LIBRARY_SOURCES
+    src/standalone/SettingsFile.cpp
+    src/standalone/StandaloneAudio.cpp)
+list(TRANSFORM TULMARA_STANDALONE_LIBRARY_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 
 # Compiled into the standalone program only: its application object, its display connection and
 # its settings.

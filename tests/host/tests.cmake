@@ -26,10 +26,26 @@ add_test(NAME StandaloneStartsAndClosesCleanly
             "$<TARGET_FILE:tulmara_x11_close_window>")
 set_tests_properties(StandaloneStartsAndClosesCleanly PROPERTIES LABELS "host" TIMEOUT 120)
 
+# The program on a JACK server of the test's own (jackd's dummy driver, no sound card): its ports
+# connect and pass sound, a server that ends is said in the window's title, and the program comes
+# back to the server when it starts again. Skipped where jackd is not installed.
+add_test(NAME StandaloneOnJack
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_jack.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>"
+            "$<TARGET_FILE:tulmara_x11_close_window>")
+set_tests_properties(StandaloneOnJack PROPERTIES LABELS "host" TIMEOUT 240 SKIP_RETURN_CODE 77)
+
+# JUCE loads the JACK library only when it looks for JACK devices: the program does not need it to
+# start.
+add_test(NAME StandaloneNeedsNoJackLibrary
+    COMMAND sh -c "readelf -d \"$1\" >/dev/null && ! readelf -d \"$1\" | grep -i 'NEEDED.*libjack'" sh
+            "$<TARGET_FILE:Tulmara_Standalone>")
+set_tests_properties(StandaloneNeedsNoJackLibrary PROPERTIES LABELS "host" TIMEOUT 60)
+
 # The standalone's leak report needs full call chains: libX11, built without frame pointers, hides
 # its callers from the fast unwinder, and the suppressions in tests/sanitizers name those callers.
 if(TULMARA_SANITIZER MATCHES "address")
-    set_property(TEST StandaloneStartsAndClosesCleanly APPEND PROPERTY
+    set_property(TEST StandaloneStartsAndClosesCleanly StandaloneOnJack APPEND PROPERTY
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
 endif()
 

@@ -1,4 +1,6 @@
-# The standalone program's settings file. Every test points HOME at its own temporary folder.
+# The standalone program's settings file and its audio device's keeper (on a stand-in device type:
+# no sound card is needed). Every test points HOME at its own temporary folder.
 tulmara_add_test_program(tulmara_standalone_tests
     SOURCES
-        standalone/SettingsFileTests.cpp)
+        standalone/SettingsFileTests.cpp
+        standalone/StandaloneAudioTests.cpp)

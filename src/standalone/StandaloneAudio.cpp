@@ -1,0 +1,277 @@
+#include "StandaloneAudio.h"
+
+namespace Tulmara::Standalone
+{
+namespace
+{
+    // The names JUCE's standalone window keeps the device setup and the input mute under.
+    constexpr const char* audioSetupKey = "audioSetup";
+    constexpr const char* muteInputKey = "shouldMuteInput";
+
+    juce::String describeDevice (const juce::String& deviceName, const juce::String& typeName)
+    {
+        return deviceName + " (" + typeName + ")";
+    }
+
+    juce::AudioIODeviceType* findType (juce::AudioDeviceManager& manager, const juce::String& typeName)
+    {
+        for (auto* type : manager.getAvailableDeviceTypes())
+            if (type->getTypeName() == typeName)
+                return type;
+
+        return nullptr;
+    }
+
+    /** The output and input devices a saved setup names, read as the device manager reads them. */
+    std::pair<juce::String, juce::String> savedDeviceNames (const juce::XmlElement& saved)
+    {
+        if (const auto both = saved.getStringAttribute ("audioDeviceName"); both.isNotEmpty())
+            return { both, both };
+
+        return { saved.getStringAttribute ("audioOutputDeviceName"), saved.getStringAttribute ("audioInputDeviceName") };
+    }
+
+    bool listsAnyDevice (juce::AudioIODeviceType& type)
+    {
+        return ! type.getDeviceNames (false).isEmpty() || ! type.getDeviceNames (true).isEmpty();
+    }
+
+    bool isSameChoice (const juce::XmlElement* a, const juce::XmlElement* b)
+    {
+        return a == nullptr ? b == nullptr : b != nullptr && a->isEquivalentTo (b, false);
+    }
+
+    bool allChannelsOff (const juce::AudioDeviceManager& manager)
+    {
+        const auto setup = manager.getAudioDeviceSetup();
+        return setup.inputChannels.isZero() && setup.outputChannels.isZero();
+    }
+} // namespace
+
+StandaloneAudio::StandaloneAudio (juce::AudioDeviceManager& m, int ins, int outs)
+    : manager (m),
+      numInputChannels (ins),
+      numOutputChannels (outs)
+{
+    manager.addAudioCallback (this);
+    manager.addChangeListener (this);
+}
+
+StandaloneAudio::~StandaloneAudio()
+{
+    manager.removeChangeListener (this);
+    manager.removeAudioCallback (this);
+}
+
+juce::AudioDeviceManager::AudioDeviceSetup StandaloneAudio::getFirstStartSetup()
+{
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.sampleRate = 48000.0;
+    return setup;
+}
+
+void StandaloneAudio::storeSetup (juce::PropertySet& store, bool inputMuted) const
+{
+    const auto chosen = manager.createStateXml();
+    store.setValue (audioSetupKey, chosen.get());
+    store.setValue (muteInputKey, inputMuted);
+}
+
+void StandaloneAudio::audioDeviceIOCallbackWithContext (const float* const*, int,
+                                                        float* const* outputChannelData, int numOutputs,
+                                                        int numSamples, const juce::AudioIODeviceCallbackContext&)
+{
+    // The device manager adds what every callback but its first writes to the outputs.
+    for (int i = 0; i < numOutputs; ++i)
+        if (outputChannelData[i] != nullptr)
+            juce::FloatVectorOperations::clear (outputChannelData[i], numSamples);
+
+    callbackCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+void StandaloneAudio::audioDeviceError (const juce::String&)
+{
+    errorReported.store (true, std::memory_order_relaxed);
+}
+
+void StandaloneAudio::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // A device that closed itself (a JACK server that ended) is said at once, not at the next check.
+    if (auto* device = manager.getCurrentAudioDevice(); device != nullptr && wanted == nullptr)
+        if (! isRunning (*device) && ! allChannelsOff (manager))
+            deviceStopped (*device);
+}
+
+bool StandaloneAudio::isRunning (juce::AudioIODevice& device) const
+{
+    return device.isOpen() && device.isPlaying();
+}
+
+void StandaloneAudio::check()
+{
+    const auto count = callbackCount.load (std::memory_order_relaxed);
+    const auto called = count != countAtLastCheck;
+    countAtLastCheck = count;
+
+    // A choice made since (another device, another type, no device) replaces the wanted device.
+    if (wanted != nullptr
+        && (! isSameChoice (wanted->chosen.get(), manager.createStateXml().get())
+            || (! wanted->fromChoice && wanted->typeName != manager.getCurrentAudioDeviceType())))
+        wanted.reset();
+
+    if (wanted == nullptr)
+    {
+        if (auto* device = manager.getCurrentAudioDevice())
+        {
+            // A device with every channel turned off is not opened; one whose channels are all
+            // idle (a JACK client none of whose ports is connected) is not called.
+            const auto channelsOff = allChannelsOff (manager);
+            const auto idle = channelsOff || (device->getActiveInputChannels().isZero() && device->getActiveOutputChannels().isZero());
+
+            if (errorReported.exchange (false, std::memory_order_relaxed) || ! (channelsOff || isRunning (*device)))
+                silentChecks = silentChecksBeforeStopped;
+            else if (called || idle)
+                silentChecks = 0;
+            else
+                ++silentChecks;
+
+            if (silentChecks >= silentChecksBeforeStopped)
+                deviceStopped (*device);
+            else if (silentChecks == 0)
+                setProblem ({});
+
+            return;
+        }
+
+        silentChecks = 0;
+
+        if (! wantSavedSetup())
+        {
+            setProblem ({});
+            return;
+        }
+    }
+
+    if (--checksUntilNextTry <= 0)
+        tryToOpen();
+}
+
+void StandaloneAudio::deviceStopped (juce::AudioIODevice& device)
+{
+    auto w = std::make_unique<Wanted>();
+    w->typeName = device.getTypeName();
+    w->setup = manager.getAudioDeviceSetup();
+    w->chosen = manager.createStateXml();
+    setProblem (describeDevice (device.getName(), w->typeName) + " stopped");
+
+    wanted = std::move (w);
+    silentChecks = 0;
+    retryIntervalChecks = 1;
+
+    // The stopped device is closed only at the first try, a whole check later: a JACK client
+    // whose server went away is never closed by JUCE, and the JACK library can still call it
+    // while the server shuts down.
+    checksUntilNextTry = 2;
+}
+
+bool StandaloneAudio::wantSavedSetup()
+{
+    auto saved = manager.createStateXml();
+
+    // Nothing chosen (a first start on a machine with no device): there is nothing to say.
+    if (saved == nullptr)
+        return false;
+
+    const auto [output, input] = savedDeviceNames (*saved);
+    const auto typeName = saved->getStringAttribute ("deviceType");
+
+    // A device type chosen with no device is wanted only while the type has no device to offer
+    // (JACK while no JACK server runs), not when the user chose no device.
+    if (output.isEmpty() && input.isEmpty())
+    {
+        auto* type = findType (manager, typeName);
+
+        if (type == nullptr || typeName != manager.getCurrentAudioDeviceType() || listsAnyDevice (*type))
+            return false;
+    }
+
+    wanted = std::make_unique<Wanted>();
+    wanted->typeName = typeName;
+    wanted->chosen = std::move (saved);
+    wanted->fromChoice = true;
+    retryIntervalChecks = 1;
+    checksUntilNextTry = 0;
+    return true;
+}
+
+void StandaloneAudio::tryToOpen()
+{
+    // Opened anew, not reopened: a device whose server went away cannot be brought back.
+    if (manager.getCurrentAudioDevice() != nullptr)
+        manager.closeAudioDevice();
+
+    if (open (*wanted))
+    {
+        // Whether it runs, the next checks tell.
+        wanted.reset();
+        countAtLastCheck = callbackCount.load (std::memory_order_relaxed);
+        silentChecks = 0;
+        return;
+    }
+
+    retryIntervalChecks = juce::jmin (retryIntervalChecks * 2, longestRetryIntervalChecks);
+    checksUntilNextTry = retryIntervalChecks;
+
+    if (problem.isNotEmpty() || ! wanted->fromChoice)
+        return;
+
+    const auto [output, input] = savedDeviceNames (*wanted->chosen);
+
+    if (output.isEmpty() && input.isEmpty())
+        setProblem ("no " + wanted->typeName + " device found" + (wanted->typeName == "JACK" ? " (is a JACK server running?)" : ""));
+    else
+        setProblem (describeDevice (output.isNotEmpty() ? output : input, wanted->typeName) + " could not be opened");
+}
+
+bool StandaloneAudio::open (const Wanted& w)
+{
+    auto* type = findType (manager, w.typeName);
+
+    if (type == nullptr)
+        return false;
+
+    // A device that came back, or a sound server that started, shows only in a new scan.
+    type->scanForDevices();
+
+    juce::String error;
+
+    if (! w.fromChoice)
+    {
+        error = manager.setAudioDeviceSetup (w.setup, false);
+    }
+    else
+    {
+        const auto [output, input] = savedDeviceNames (*w.chosen);
+
+        if (output.isEmpty() && input.isEmpty())
+            error = listsAnyDevice (*type) ? manager.initialise (numInputChannels, numOutputChannels, nullptr, false)
+                                           : juce::String ("no device");
+        else
+            error = manager.initialise (numInputChannels, numOutputChannels, w.chosen.get(), false);
+    }
+
+    auto* device = manager.getCurrentAudioDevice();
+    return error.isEmpty() && device != nullptr && device->isOpen();
+}
+
+void StandaloneAudio::setProblem (const juce::String& newProblem)
+{
+    if (newProblem == problem)
+        return;
+
+    problem = newProblem;
+
+    if (onProblemChanged != nullptr)
+        onProblemChanged();
+}
+} // namespace Tulmara::Standalone
