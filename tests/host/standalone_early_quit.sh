@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Quits the standalone program with SIGTERM, SIGINT and SIGHUP from its first moments on: as soon
-# as it catches the signal, 50, 200 and 500 ms after it started (before its window exists, on any
-# machine but the fastest), and once its window has shown. Every quit must end the program with
-# status 0 and leave the settings file it started with as it was, the same file byte for byte: the
-# user changed nothing, so nothing is written. The program runs where it may write no file at all
-# (a file-size limit of 0), so a write it made anyway would fail and end it with status 1.
+# Quits the standalone program with SIGTERM, SIGINT and SIGHUP from its first moments on. The
+# program must catch the signal before its window is on screen (it does so before any of its own
+# code runs; the window shows after the settings, the plug-in and the audio device, a long while
+# later on any machine); the signal is sent at once, 50, 200 and 500 ms after that, and once the
+# window has shown. Every quit must end the program with status 0 and leave the settings file it started
+# with as it was, the same file byte for byte: the user changed nothing, so nothing is written.
+# The program runs where it may write no file at all (a file-size limit of 0), so a write it made
+# anyway would fail and end it with status 1.
 #   standalone_early_quit.sh <Tulmara program> <tulmara_x11_close_window>
 set -u
 program=$1
@@ -44,11 +46,12 @@ waitForWindow() {
 }
 
 # The settings file a run closed by the window's close button leaves, a while after the window
-# showed.
+# showed (a window closed within the second or so the program takes to see it on screen writes
+# nothing).
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 waitForWindow
-sleep 1.5
+sleep 4
 for _ in $(seq 30); do
     "$closer" close Tulmara >/dev/null 2>&1
     waitForExit 1
@@ -75,15 +78,17 @@ waitUntil() { # command...; up to 30 s
 }
 
 for signal in TERM INT HUP; do
-    for moment in caught 0.05 0.2 0.5 shown; do
+    for moment in 0 0.05 0.2 0.5 shown; do
         echo "SIG$signal at $moment"
         # The output goes through a pipe, which the limit does not stop.
         (ulimit -S -f 0 && exec "$program") > >(cat >"$work/program.log") 2>&1 &
         program_pid=$!
         waitUntil isRunning
+        waitUntil catches "$(kill -l "$signal")"
+        [ -z "$(xdotool search --onlyvisible --name '^Tulmara$' 2>/dev/null)" ] \
+            || fail "the program caught SIG$signal only once its window was on screen"
 
         case $moment in
-            caught) waitUntil catches "$(kill -l "$signal")" ;;
             shown) waitForWindow; sleep 1.5 ;;
             *) sleep "$moment" ;;
         esac
