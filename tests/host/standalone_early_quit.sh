@@ -36,9 +36,11 @@ waitForExit() { # seconds; sets status (124 when the program is still running)
     done
 }
 
-waitForWindow() {
-    for _ in $(seq 600); do
-        "$closer" find Tulmara && return 0
+isOnScreen() { [ -n "$(xdotool search --onlyvisible --name '^Tulmara$' 2>/dev/null)" ]; }
+waitForWindow() { # until the window is on screen; up to 60 s
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        isOnScreen && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
         sleep 0.05
     done
@@ -69,12 +71,16 @@ catches() { # signal number: whether the program has a handler for it
     mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$program_pid/status" 2>/dev/null)
     [ -n "$mask" ] && (((16#$mask >> ($1 - 1)) & 1))
 }
-waitUntil() { # command...; up to 30 s
-    for _ in $(seq 6000); do
+waitUntil() { # command...; up to 30 s, while the program runs
+    local deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
+        kill -0 "$program_pid" 2>/dev/null || break
         sleep 0.005
     done
-    fail "waited in vain for: $*"
+    "$@" && return 0
+    waitForExit 1
+    fail "waited in vain for: $* (exit status $status)"
 }
 
 for signal in TERM INT HUP; do
@@ -85,8 +91,7 @@ for signal in TERM INT HUP; do
         program_pid=$!
         waitUntil isRunning
         waitUntil catches "$(kill -l "$signal")"
-        [ -z "$(xdotool search --onlyvisible --name '^Tulmara$' 2>/dev/null)" ] \
-            || fail "the program caught SIG$signal only once its window was on screen"
+        ! isOnScreen || fail "the program caught SIG$signal only once its window was on screen"
 
         case $moment in
             shown) waitForWindow; sleep 1.5 ;;

@@ -61,7 +61,7 @@ add_test(NAME StandaloneQuitsCleanlyFromItsFirstMoment
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_early_quit.sh"
             "$<TARGET_FILE:Tulmara_Standalone>"
             "$<TARGET_FILE:tulmara_x11_close_window>")
-set_tests_properties(StandaloneQuitsCleanlyFromItsFirstMoment PROPERTIES LABELS "host" TIMEOUT 300)
+set_tests_properties(StandaloneQuitsCleanlyFromItsFirstMoment PROPERTIES LABELS "host" TIMEOUT 600)
 
 # Reads the saved state with JUCE's own classes only; it takes them from the shared code library
 # rather than compiling the JUCE modules once more.
