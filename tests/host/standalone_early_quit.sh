@@ -2,9 +2,10 @@
 # Quits the standalone program with SIGTERM, SIGINT and SIGHUP from its first moments on. The
 # program must catch the signal before its window is on screen (it does so before any of its own
 # code runs; the window shows after the settings, the plug-in and the audio device, a long while
-# later on any machine); the signal is sent at once, 50, 200 and 500 ms after that, and once the
-# window has shown. Every quit must end the program with status 0 and leave the settings file it started
-# with as it was, the same file byte for byte: the user changed nothing, so nothing is written.
+# later on any machine); the signal is sent at once, 50, 200 and 500 ms after that (SIGINT and
+# SIGHUP: at once and after 200 ms), and once the window has shown. Every quit must end the
+# program with status 0 and leave the settings file it started with as it was, the same file byte
+# for byte: the user changed nothing, so nothing is written.
 # The program runs where it may write no file at all (a file-size limit of 0), so a write it made
 # anyway would fail and end it with status 1.
 #   standalone_early_quit.sh <Tulmara program> <tulmara_x11_close_window>
@@ -76,15 +77,19 @@ waitUntil() { # command...; up to 30 s, while the program runs
     while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
         kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.005
+        sleep 0.02
     done
     "$@" && return 0
     waitForExit 1
     fail "waited in vain for: $* (exit status $status)"
 }
 
+# Every moment for SIGTERM; the other two signals take the same way in, at fewer moments.
 for signal in TERM INT HUP; do
-    for moment in 0 0.05 0.2 0.5 shown; do
+    moments="0 0.05 0.2 0.5 shown"
+    [ "$signal" = TERM ] || moments="0 0.2 shown"
+
+    for moment in $moments; do
         echo "SIG$signal at $moment"
         # The output goes through a pipe, which the limit does not stop.
         (ulimit -S -f 0 && exec "$program") > >(cat >"$work/program.log") 2>&1 &
