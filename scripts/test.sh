@@ -100,5 +100,16 @@ build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds
 mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus
 build-fuzz/tulmara_state_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
     build-fuzz/state-corpus build-fuzz/state-seeds tests/fuzz/corpus
-build-fuzz/tulmara_preset_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
+# Every fuzzer process, the children of a fork-mode run too, takes its temporary folder away
+# with it.
+fuzzTemp=$(mktemp -d)
+TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
     build-fuzz/preset-corpus build-fuzz/preset-seeds
+TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -fork=2 -max_total_time=10 -timeout=10 \
+    build-fuzz/preset-corpus
+if [ -n "$(ls -A "$fuzzTemp")" ]; then
+    echo "the preset fuzzer left files in its temporary folder:"
+    ls -lA "$fuzzTemp"
+    exit 1
+fi
+rm -rf "$fuzzTemp"

@@ -76,9 +76,6 @@ TelemetrySnapshot captureTelemetry (const juce::String& pluginStateText, juce::T
 
     snapshot.breadcrumbs = record.getBreadcrumbsOldestFirst();
 
-    // The crash handler writes a few kilobytes; anything far larger is not its log.
-    constexpr size_t maxCrashLogBytes = 1024 * 1024;
-
     if (const auto log = getCrashLogFile(); isNonEmptyFile (log))
         if (const auto contents = Platform::readUserFile (log, maxCrashLogBytes); contents.outcome == Platform::ReadOutcome::read)
             snapshot.crashLogText = juce::String::createStringFromData (contents.data.getData(), (int) contents.data.getSize());

@@ -44,6 +44,10 @@ struct TelemetrySnapshot
     std::optional<juce::String> crashLogText;
 };
 
+/** The crash handler writes a few kilobytes; a crash log larger than this is not its log and is
+    not read. */
+inline constexpr size_t maxCrashLogBytes = 1024 * 1024;
+
 /** Reads the diagnostics record and the crash log. The counters are read one by one, so they may
     move while this runs; the breadcrumbs and the runtime errors are read under the record's lock.
     Message thread. */

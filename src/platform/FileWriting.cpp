@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,41 @@ namespace
     {
         return "." + target.getFileName() + ".saving-";
     }
+
+    bool isSameFile (int fd, const char* path)
+    {
+        struct stat opened {};
+        struct stat named {};
+        return ::fstat (fd, &opened) == 0 && ::lstat (path, &named) == 0 && opened.st_dev == named.st_dev
+               && opened.st_ino == named.st_ino;
+    }
+
+    /** Makes a new temporary file from `pattern` (which gets its name) and takes the lock that
+        tells removeLeftoverTemporaryFiles a writer still owns it. The lock belongs to the open
+        file, not to the descriptor, so it lasts until every duplicate of `fd` is closed. A file
+        another program's cleanup locked and removed in the moment between its making and the
+        lock is given up for a new one (that cleanup removes it). */
+    int makeLockedTemporaryFile (std::string& pattern)
+    {
+        const auto original = pattern;
+
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            pattern = original;
+            const auto fd = ::mkstemp (pattern.data());
+
+            if (fd < 0)
+                return -1;
+
+            // A file system that keeps no such locks still gets the write, unguarded.
+            if (::flock (fd, LOCK_EX | LOCK_NB) == 0 ? isSameFile (fd, pattern.c_str()) : errno != EWOULDBLOCK)
+                return fd;
+
+            ::close (fd);
+        }
+
+        return -1;
+    }
 } // namespace
 
 FileWritingCalls FileWritingCalls::system()
@@ -60,29 +96,43 @@ bool replaceFileWithText (const juce::File& link, const juce::String& text, cons
     const auto target = followLinks (link);
     const auto path = target.getFullPathName();
 
-    if (path.isEmpty() || target.isDirectory())
+    if (path.isEmpty())
         return false;
 
-    // mkstemp makes the file readable by its owner only; the file it replaces keeps its own mode.
+    // Only a regular file is replaced: a folder, FIFO, device or socket at the end of the links
+    // stays what it is. mkstemp makes the file readable by its owner only; the file it replaces
+    // keeps its own mode.
     mode_t mode = 0644;
     struct stat info {};
 
     if (::stat (path.toRawUTF8(), &info) == 0)
+    {
+        if (! S_ISREG (info.st_mode))
+            return false;
+
         mode = info.st_mode & 07777;
+    }
 
     auto pattern = target.getParentDirectory().getChildFile (temporaryPrefix (target) + temporarySuffix).getFullPathName().toStdString();
-    const auto fd = mkstemp (pattern.data());
+    const auto fd = makeLockedTemporaryFile (pattern);
 
     if (fd < 0)
         return false;
 
+    // The duplicate keeps the lock after `fd` is closed (whose close is checked, as it may report
+    // a failed write), until the file has its final name.
+    const auto lockHolder = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
     const auto utf8 = text.toUTF8();
-    const auto written = calls.fchmod (fd, mode) == 0 && writeAll (fd, utf8.getAddress(), utf8.sizeInBytes() - 1) && calls.fsync (fd) == 0;
+    const auto written = lockHolder >= 0 && calls.fchmod (fd, mode) == 0
+                         && writeAll (fd, utf8.getAddress(), utf8.sizeInBytes() - 1) && calls.fsync (fd) == 0;
     const auto closed = ::close (fd) == 0;
     const auto ok = written && closed && calls.rename (pattern.c_str(), path.toRawUTF8()) == 0;
 
     if (! ok)
         ::unlink (pattern.c_str());
+
+    if (lockHolder >= 0)
+        ::close (lockHolder);
 
     return ok;
 }
@@ -96,12 +146,24 @@ int removeLeftoverTemporaryFiles (const juce::File& link)
 
     for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, prefix + "*", juce::File::FollowSymlinks::no))
     {
+        const auto path = file.getFullPathName().toRawUTF8();
         struct stat info {};
 
-        if (file.getFileName().length() == nameLength
-            && ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
-            && file.deleteFile())
+        if (file.getFileName().length() != nameLength || ::lstat (path, &info) != 0 || ! S_ISREG (info.st_mode))
+            continue;
+
+        // A writer holds the lock on its temporary file until it has renamed it: such a file is
+        // another copy's save in progress. The lock is held here while the file is removed, so
+        // that a writer that made the file a moment ago finds it gone and makes another.
+        const auto fd = ::open (path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            continue;
+
+        if (::flock (fd, LOCK_EX | LOCK_NB) == 0 && isSameFile (fd, path) && ::unlink (path) == 0)
             ++removed;
+
+        ::close (fd);
     }
 
     return removed;

@@ -27,12 +27,16 @@ struct FileWritingCalls
 
     A target that is a symbolic link is written through to the file it names (the link stays);
     the replaced file keeps its permissions, and a new one is readable by everyone and writable
-    by its owner. */
+    by its owner. When what the links end at exists and is not a regular file (a folder, FIFO,
+    device or socket), nothing is written and it stays as it is.
+
+    The temporary file is held under an advisory lock (flock) from its making until it has its
+    final name, which tells removeLeftoverTemporaryFiles in another program that it is in use. */
 bool replaceFileWithText (const juce::File& target, const juce::String& text,
                           const FileWritingCalls& calls = FileWritingCalls::system());
 
 /** Deletes the temporary files that replaceFileWithText leaves beside `target` when the program
-    is killed while writing (only regular files of its own naming); returns how many. Another
-    program writing the same target at that moment then fails and has to write again. */
+    is killed while writing (only regular files of its own naming that no writer holds locked);
+    returns how many. A save another program has in progress is left alone. */
 int removeLeftoverTemporaryFiles (const juce::File& target);
 } // namespace Tulmara::Platform

@@ -157,8 +157,8 @@ namespace
     }
 } // namespace
 
-SettingsFile::SettingsFile (const juce::File& f)
-    : file (f)
+SettingsFile::SettingsFile (const juce::File& f, Clock c)
+    : file (f), clock (std::move (c))
 {
 }
 
@@ -183,11 +183,13 @@ SettingsFile::LoadResult SettingsFile::load (const std::function<bool (const juc
     {
         getAllProperties() = candidate.getAllProperties();
         saved = getAllProperties();
+        clearPendingChanges();
         return { LoadOutcome::loaded, {} };
     }
 
     getAllProperties().clear();
     saved.clear();
+    clearPendingChanges();
 
     if (const auto aside = moveAside (file, now); aside != juce::File())
         return { LoadOutcome::keptAside, aside };
@@ -206,6 +208,35 @@ void SettingsFile::markAsSaved()
 {
     const juce::ScopedLock sl (getLock());
     saved = getAllProperties();
+    clearPendingChanges();
+}
+
+void SettingsFile::forgetUnsavedChanges()
+{
+    const juce::ScopedLock sl (getLock());
+    getAllProperties() = saved;
+    clearPendingChanges();
+}
+
+bool SettingsFile::isSaveDue()
+{
+    const juce::ScopedLock sl (getLock());
+
+    // Changes taken back leave nothing to write, and start no wait.
+    if (! hasUnsavedChanges())
+    {
+        clearPendingChanges();
+        return false;
+    }
+
+    // Unsigned differences stay right when the counter wraps round.
+    const auto now = clock();
+    return ! changesPending || now - lastChangeMs >= quietTimeMs || now - firstUnsavedChangeMs >= longestWaitMs;
+}
+
+void SettingsFile::clearPendingChanges()
+{
+    changesPending = false;
 }
 
 juce::String SettingsFile::createText()
@@ -241,7 +272,7 @@ juce::String SettingsFile::createText (const juce::StringPairArray& held)
     return document.toString();
 }
 
-bool SettingsFile::save()
+bool SettingsFile::save (const FileWritingCalls& calls)
 {
     const juce::ScopedLock sl (getLock());
 
@@ -252,10 +283,11 @@ bool SettingsFile::save()
 
     if ((size_t) text.getNumBytesAsUTF8() > maxBytes
         || ! file.getParentDirectory().createDirectory()
-        || ! replaceFileWithText (file, text))
+        || ! replaceFileWithText (file, text, calls))
         return false;
 
     saved = getAllProperties();
+    clearPendingChanges();
     return true;
 }
 
@@ -310,7 +342,12 @@ juce::StringPairArray SettingsFile::withChangesOnFile()
 
 void SettingsFile::propertyChanged()
 {
-    lastChangeMs = juce::Time::getMillisecondCounter();
+    lastChangeMs = clock();
+
+    if (! changesPending)
+        firstUnsavedChangeMs = lastChangeMs;
+
+    changesPending = true;
 }
 
 namespace

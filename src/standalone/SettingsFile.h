@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileWriting.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -23,7 +25,10 @@ public:
         make one are not written. */
     static constexpr size_t maxBytes = 1024 * 1024;
 
-    explicit SettingsFile (const juce::File& file);
+    /** The millisecond counter changes are timed by; a test puts its own clock in place. */
+    using Clock = std::function<juce::uint32()>;
+
+    explicit SettingsFile (const juce::File& file, Clock clock = juce::Time::getMillisecondCounter);
 
     const juce::File& getFile() const noexcept { return file; }
 
@@ -50,18 +55,30 @@ public:
     /** Whether the settings differ from what the file was last read or written with. */
     bool hasUnsavedChanges();
 
-    /** The millisecond counter at the last change of a setting. */
-    juce::uint32 getLastChangeTime() const noexcept { return lastChangeMs; }
+    /** How long the settings wait after a change for the next one before they are written, and
+        the longest an unsaved change waits while more keep coming. */
+    static constexpr juce::uint32 quietTimeMs = 3000;
+    static constexpr juce::uint32 longestWaitMs = 5000;
+
+    /** Whether the settings should be written now: they have unsaved changes, and either none came
+        for quietTimeMs or the first of them was made longestWaitMs ago. So a burst of changes
+        costs one write, and a change is written at most longestWaitMs after it was made however
+        long the changes go on. */
+    bool isSaveDue();
 
     /** Takes the settings held now as what the file holds: only a later change makes them
         unsaved. */
     void markAsSaved();
 
+    /** Puts back the settings as the file was last read or written with: nothing is unsaved. */
+    void forgetUnsavedChanges();
+
     /** Writes the settings this copy changed since the file was last read or written over the
         file as it is now (all the settings held, when the file cannot be read). False, with the
         file as it was, when the write failed, the text would be above maxBytes, or the file
-        could not be used and was left in place. */
-    bool save();
+        could not be used and was left in place. `calls` are the writer's system calls (a test
+        puts its own in place). */
+    bool save (const Platform::FileWritingCalls& calls = Platform::FileWritingCalls::system());
 
     /** The file's text for the settings held now. */
     juce::String createText();
@@ -71,9 +88,13 @@ private:
     juce::StringPairArray withChangesOnFile();
     void propertyChanged() override;
 
+    void clearPendingChanges();
+
     const juce::File file;
+    const Clock clock;
     juce::StringPairArray saved;
-    juce::uint32 lastChangeMs = 0;
+    juce::uint32 firstUnsavedChangeMs = 0, lastChangeMs = 0;
+    bool changesPending = false;
     bool mayWrite = true;
 };
 

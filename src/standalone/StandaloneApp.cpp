@@ -1,15 +1,16 @@
 // The standalone program's application object. It shows the plug-in in JUCE's standalone window,
 // as JUCE's own wrapper does, and keeps the user's work in the settings file on every way out
 // that runs code: the window's close button, the desktop's quit request, SIGINT, SIGTERM and
-// SIGHUP, the display server going away, and an ordinary shutdown. While the program runs, a
-// change of state reaches the file a few seconds after it was made, so a program that is killed
-// outright loses at most those seconds.
+// SIGHUP (from the program's first moment, before the window exists), the display server going
+// away, and an ordinary shutdown. While the program runs, a change of state reaches the file a
+// few seconds after it was made, so a program that is killed outright loses at most those
+// seconds. A way out taken before the window reached the screen writes nothing.
 //
 // The state is taken on the message thread once a second; the settings compare it with what the
-// file holds and, when it changed, write it a few seconds after the last change. The file is
-// written to a temporary file renamed over the old one, so the file on disk is always either the
-// old state or the new one, whole. A settings file that cannot be used is moved aside at the
-// start (StandaloneSettings).
+// file holds and, when it changed, write it a few seconds after a change, however long the
+// changes go on. The file is written to a temporary file renamed over the old one, so the file on
+// disk is always either the old state or the new one, whole. A settings file that cannot be used
+// is moved aside at the start (StandaloneSettings).
 //
 // The audio device setup the user chose is kept in the settings like the rest of the state, and
 // the device is watched: one that stops or cannot be opened is named in the window's title, with
@@ -17,6 +18,7 @@
 
 #include "platform/DisplayConnection.h"
 #include "platform/QuitSignals.h"
+#include "platform/WindowViewability.h"
 #include "StandaloneAudio.h"
 #include "StandaloneSettings.h"
 
@@ -31,6 +33,11 @@ namespace
 {
 constexpr int stateCheckIntervalMs = Tulmara::Standalone::StandaloneAudio::checkIntervalMs;
 
+// The quit signals are caught from the program's first moment, before JUCE, the settings or the
+// window exist: a signal that comes before the event loop runs waits in the pipe, and is read
+// when the program is ready for it.
+const int quitSignalPipe = Tulmara::Platform::installQuitSignalPipe();
+
 class TulmaraStandaloneApp final : public juce::JUCEApplication,
                                    private juce::Timer
 {
@@ -42,6 +49,13 @@ public:
 
     void initialise (const juce::String&) override
     {
+        if (quitSignalPipe >= 0)
+            juce::LinuxEventLoop::registerFdCallback (quitSignalPipe, [this] (int)
+            {
+                if (Tulmara::Platform::drainQuitSignalPipe() > 0)
+                    systemRequestedQuit();
+            });
+
         if (const auto problem = Tulmara::Platform::findDisplayProblem(); problem.isNotEmpty())
         {
             std::cerr << getApplicationName() << ": " << problem << std::endl;
@@ -51,6 +65,13 @@ public:
         }
 
         settings.load();
+
+        // Asked to quit already: no window is made, and nothing is written.
+        if (Tulmara::Platform::drainQuitSignalPipe() > 0)
+        {
+            quit();
+            return;
+        }
 
         const auto firstStartSetup = Tulmara::Standalone::StandaloneAudio::getFirstStartSetup();
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
@@ -71,15 +92,6 @@ public:
 
         mainWindow->setVisible (true);
 
-        quitSignalFd = Tulmara::Platform::installQuitSignalPipe();
-
-        if (quitSignalFd >= 0)
-            juce::LinuxEventLoop::registerFdCallback (quitSignalFd, [this] (int)
-            {
-                if (Tulmara::Platform::drainQuitSignalPipe() > 0)
-                    systemRequestedQuit();
-            });
-
         // Nothing can be drawn or closed any more: only the work is written down.
         Tulmara::Platform::watchForDisplayLoss ([this]
         {
@@ -97,16 +109,20 @@ public:
         audio = nullptr;
         mainWindow = nullptr;
 
+        // A window that never reached the screen was changed by no one: what it put in the
+        // settings as it closed (its place before it was ever placed) is not written.
+        if (! windowShown)
+            settings.forgetUnsavedChanges();
+
         // Work that could not be written down is a failed run, whatever way out was taken.
         if (! settings.saveNow())
             setApplicationReturnValue (1);
 
         // Only now: a signal that arrives while the work is being written waits in the pipe.
-        if (quitSignalFd >= 0)
+        if (quitSignalPipe >= 0)
         {
-            juce::LinuxEventLoop::unregisterFdCallback (quitSignalFd);
+            juce::LinuxEventLoop::unregisterFdCallback (quitSignalPipe);
             Tulmara::Platform::uninstallQuitSignalPipe();
-            quitSignalFd = -1;
         }
 
         Tulmara::Platform::stopWatchingForDisplayLoss();
@@ -134,6 +150,10 @@ public:
 private:
     void timerCallback() override
     {
+        if (! windowShown && mainWindow != nullptr)
+            if (auto* peer = mainWindow->getPeer())
+                windowShown = windowViewability.isViewable (peer->getNativeHandle());
+
         if (audio != nullptr)
             audio->check();
 
@@ -186,7 +206,8 @@ private:
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<Tulmara::Standalone::StandaloneAudio> audio;
     juce::String shownAudioProblem;
-    int quitSignalFd = -1;
+    Tulmara::Platform::WindowViewability windowViewability;
+    bool windowShown = false;
 };
 } // namespace
 

@@ -10,8 +10,6 @@ namespace Tulmara::Standalone
 {
 namespace
 {
-    constexpr juce::uint32 writeDelayAfterLastChangeMs = 3000;
-
     /** A settings file is used only when the plug-in's state in it, if any, is one it can read. */
     bool holdsUsableState (const juce::PropertySet& properties)
     {
@@ -50,9 +48,7 @@ void StandaloneSettings::windowOpened (juce::StandaloneFilterWindow& w)
 
 void StandaloneSettings::saveIfDue()
 {
-    const auto sinceLastChange = juce::Time::getMillisecondCounter() - file.getLastChangeTime();
-
-    if (file.hasUnsavedChanges() && (saveFailing || sinceLastChange >= writeDelayAfterLastChangeMs))
+    if (file.hasUnsavedChanges() && (saveFailing || file.isSaveDue()))
         showSaveResult (file.save());
 }
 

@@ -10,8 +10,8 @@ namespace Tulmara::Standalone
 {
 /** The standalone program's settings file (~/.config/<name>.settings) as its window uses it: read
     before the window is made, with a file that cannot be used moved aside and the window telling
-    where; written a few seconds after the last change, a failed write tried again every second
-    and said while it fails; written at the way out when anything changed,
+    where; written a few seconds after a change (SettingsFile::isSaveDue), a failed write tried
+    again every second and said while it fails; written at the way out when anything changed,
     and a failure then said on the standard error stream. Message thread only. */
 class StandaloneSettings
 {
@@ -35,6 +35,10 @@ public:
     /** Writes any change now; says so on the standard error stream when it cannot. For the way
         out, once the window has put its state in the store (or is gone). */
     bool saveNow();
+
+    /** For a way out taken before the window reached the screen: what the window put in the
+        store is no change of the user's, and nothing is written. */
+    void forgetUnsavedChanges() { file.forgetUnsavedChanges(); }
 
     /** Whether the last write failed (and is tried again). */
     bool isSaveFailing() const noexcept { return saveFailing; }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -349,6 +350,82 @@ TEST (ReplaceFileWithText, LeftoversOfACutOffWriteAreRemovedAndNothingElse)
 
     for (const auto& name : others)
         EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+}
+
+TEST (ReplaceFileWithText, AnotherProgramsCleanupLeavesASaveInProgressAlone)
+{
+    TemporaryHome home;
+    const auto folder = home.getFolder();
+    const auto target = folder.getChildFile ("Tulmara.settings");
+    ASSERT_TRUE (replaceFileWithText (target, "old"));
+
+    // A second copy of the program starts (and cleans up) while the first is at each step after
+    // its temporary file was made: written and being flushed, then closed and about to be renamed.
+    struct Case
+    {
+        const char* name;
+        std::function<void (FileWritingCalls&, std::function<void()>)> atStep;
+    };
+
+    const Case cases[] = {
+        { "while the data is flushed", [] (FileWritingCalls& c, std::function<void()> cleanup)
+          { c.fsync = [cleanup] (int fd) { cleanup(); return ::fsync (fd); }; } },
+        { "after the close, before the rename", [] (FileWritingCalls& c, std::function<void()> cleanup)
+          { c.rename = [cleanup] (const char* from, const char* to) { cleanup(); return ::rename (from, to); }; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        int removedByOther = -1;
+        auto calls = FileWritingCalls::system();
+        c.atStep (calls, [&] { removedByOther = removeLeftoverTemporaryFiles (target); });
+
+        EXPECT_TRUE (replaceFileWithText (target, c.name, calls));
+        EXPECT_EQ (removedByOther, 0);
+        EXPECT_EQ (target.loadFileAsString(), juce::String (c.name));
+    }
+
+    // The same cleanup still removes what a killed writer left, whose lock went with it.
+    auto pattern = folder.getChildFile (".Tulmara.settings.saving-XXXXXX").getFullPathName().toStdString();
+    const auto fd = mkstemp (pattern.data());
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (::flock (fd, LOCK_EX), 0);
+    ::close (fd);
+    EXPECT_EQ (removeLeftoverTemporaryFiles (target), 1);
+    EXPECT_FALSE (juce::File (juce::String (pattern)).exists());
+}
+
+TEST (ReplaceFileWithText, WritesOnlyOverARegularFile)
+{
+    TemporaryHome home;
+    const auto folder = home.getFolder();
+
+    for (const auto& c : specialFiles())
+    {
+        SCOPED_TRACE (c.name);
+
+        if (skipHostileFile (c))
+            continue;
+
+        const auto special = folder.getChildFile ("special");
+        const auto link = folder.getChildFile ("link.settings");
+        ASSERT_TRUE (c.make (special));
+        ASSERT_EQ (::symlink ("special", link.getFullPathName().toRawUTF8()), 0);
+        const auto before = fileStatus (special);
+
+        for (const auto& target : { special, link })
+        {
+            EXPECT_FALSE (replaceFileWithText (target, "text"));
+            EXPECT_EQ (fileStatus (special), before) << "what was there stays, untouched";
+        }
+
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 2)
+            << "no temporary file left behind";
+        ::unlink (link.getFullPathName().toRawUTF8());
+        special.isDirectory() ? (void) special.deleteRecursively() : (void) ::unlink (special.getFullPathName().toRawUTF8());
+    }
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "diagnostics/TelemetryReport.h"
 #include "processor/ParameterLayout.h"
 #include "processor/TulmaraAudioProcessor.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,40 @@ TEST (TelemetryReport, CaptureReadsTheRecordAndTheCrashLog)
 
     home.getDiagnosticsFolder().getChildFile ("last_crash.log").replaceWithText ({});
     EXPECT_FALSE (captureTelemetry ("state", fixedTime, system).crashLogText.has_value()) << "an empty log is no log";
+}
+
+TEST (TelemetryReport, CaptureReadsTheCrashLogOnlyWithinItsSizeLimit)
+{
+    TemporaryHome home;
+    ASSERT_TRUE (home.getDiagnosticsFolder().createDirectory());
+    const auto log = home.getDiagnosticsFolder().getChildFile ("last_crash.log");
+    const SystemDescription system { "Some OS", "Some CPU", 3 };
+    const juce::String crashText ("=== Tulmara Crash Diagnostic Report ===\nSignal: SIGSEGV\n");
+
+    // A log of exactly the limit is read whole.
+    const auto full = crashText + juce::String::repeatedString (".", (int) (maxCrashLogBytes - (size_t) crashText.length()));
+    ASSERT_TRUE (log.replaceWithText (full, false, false, nullptr));
+    const auto atLimit = captureTelemetry ("state", fixedTime, system);
+    ASSERT_TRUE (atLimit.crashLogText.has_value());
+    EXPECT_EQ (atLimit.crashLogText->length(), (int) maxCrashLogBytes);
+
+    // One byte more, or a log that is no file, is not read: the report says no crash was recorded.
+    const juce::StringArray refused { "one byte too large", "link to /dev/zero", "FIFO", "folder", "unreadable" };
+
+    for (const auto& c : hostileFiles (maxCrashLogBytes, crashText))
+    {
+        if (! refused.contains (c.name) || skipHostileFile (c))
+            continue;
+
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (log.deleteRecursively());
+        ASSERT_TRUE (c.make (log));
+
+        const auto s = withinTimeLimit (juce::String ("a report with a crash log that is a ") + c.name,
+                                        [&] { return captureTelemetry ("state", fixedTime, system); });
+        EXPECT_FALSE (s.crashLogText.has_value());
+        EXPECT_TRUE (formatTelemetryReport (s).contains ("No crash traces recorded."));
+    }
 }
 
 TEST (TelemetryReport, ReportOfThisMachineNamesItsSystem)

@@ -9,11 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace
 {
 TulmaraAudioProcessor* processor = nullptr;
 juce::File* presetFile = nullptr;
+std::string folderToRemove;
 int hostBypassChanges = 0;
 
 void require (bool condition, const char* what)
@@ -56,9 +59,13 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     processor->setParameterValue (Tulmara::ParamIds::hostBypass, 1.0f);
     processor->getBypassParameter()->addListener (new HostBypassWatcher());
 
+    // A folder of this process's own in the temporary folder, removed when the process ends (in
+    // fork mode every child makes one).
     const auto folder = juce::File::createTempFile ("tulmara-preset-fuzz");
     folder.createDirectory();
     presetFile = new juce::File (folder.getChildFile ("Fuzz.tulmpreset"));
+    folderToRemove = folder.getFullPathName().toStdString();
+    std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (folderToRemove, ignored); });
     return 0;
 }
 

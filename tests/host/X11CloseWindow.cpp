@@ -3,6 +3,11 @@
 //
 //   tulmara_x11_close_window find  <title>   exit 0 when a window with that title exists
 //   tulmara_x11_close_window close <title>   exit 0 when the close request was sent
+//   tulmara_x11_close_window count <title> <rrggbb>
+//                                            prints how many of the window's pixels are within a
+//                                            few steps of that colour in each of red, green and
+//                                            blue (a 24-bit display only); exit 0 when it could
+//                                            look
 //
 // Every call first creates the WM_PROTOCOLS and WM_DELETE_WINDOW atoms, as a window manager would:
 // on a bare X server a program only offers the close protocol when these atoms already exist, so
@@ -13,6 +18,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,13 +56,50 @@ Window findWindow (Display* display, Window parent, const std::string& title)
 
     return found;
 }
+/** How many pixels of the window are near `rgb` (0xrrggbb); -1 when it cannot be read. */
+long countPixelsNear (Display* display, Window window, unsigned long rgb)
+{
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return -1;
+
+    XImage* image = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return -1;
+
+    long count = -1;
+
+    if (image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff)
+    {
+        constexpr int tolerance = 12;
+        const auto near = [] (unsigned long a, unsigned long b) { return std::abs ((int) a - (int) b) <= tolerance; };
+        count = 0;
+
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+
+                if (near ((pixel >> 16) & 0xff, (rgb >> 16) & 0xff) && near ((pixel >> 8) & 0xff, (rgb >> 8) & 0xff)
+                    && near (pixel & 0xff, rgb & 0xff))
+                    ++count;
+            }
+    }
+
+    XDestroyImage (image);
+    return count;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp (argv[1], "find") != 0 && std::strcmp (argv[1], "close") != 0))
+    const bool counting = argc == 4 && std::strcmp (argv[1], "count") == 0;
+
+    if (! counting && (argc != 3 || (std::strcmp (argv[1], "find") != 0 && std::strcmp (argv[1], "close") != 0)))
     {
-        std::fprintf (stderr, "usage: %s find|close <title>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s find|close <title>, or count <title> <rrggbb>\n", argv[0]);
         return 2;
     }
 
@@ -91,6 +134,13 @@ int main (int argc, char** argv)
         if (XSendEvent (display, window, False, NoEventMask, &event) == 0)
             result = 1;
         XFlush (display);
+    }
+
+    if (window != 0 && counting)
+    {
+        const auto count = countPixelsNear (display, window, std::strtoul (argv[3], nullptr, 16));
+        std::printf ("%ld\n", count);
+        result = count >= 0 ? 0 : 1;
     }
 
     XCloseDisplay (display);

@@ -13,8 +13,8 @@
 # work down by itself; nothing runs on the way out). Before every way out but "close" and "KILL",
 # Ctrl+Shift+Z redoes the second drag: a change only the way out itself can save.
 # "aside" starts with a settings file cut short by another program: it is kept beside itself with
-# its bytes, the window's message about it is closed with a click, and the work is saved as by
-# "close".
+# its bytes, the window's message about it shows and is closed with a click, and the work is
+# saved as by "close".
 # "full" runs the program under a file-size limit smaller than its settings (as a quota or a full
 # disk refuses a write): the window's title says the settings are not saved, the limit is lifted
 # and the next try writes them, the limit comes back, and SIGTERM after the redo must say on the
@@ -82,12 +82,23 @@ left=$((X + 4))
 top=$((Y + HEIGHT - 4 - 660))
 startWidth=$WIDTH
 
-# The message about the kept file waits for a click; one on the title bar closes it.
+# The message about the kept file, written in the rose of the program's warnings (which nothing
+# else in a window without sound shows), waits for a click; one on the title bar closes it.
+rosePixels() { local n; n=$("$closer" count Tulmara e84f73 2>/dev/null) || n=0; echo "$n"; }
 if [ "$way" = aside ]; then
+    for _ in $(seq 100); do
+        [ "$(rosePixels)" -ge 100 ] && break
+        sleep 0.1
+    done
+    [ "$(rosePixels)" -ge 100 ] || fail "the message about the kept settings file never showed"
     xdotool mousemove "$((X + WIDTH / 2))" "$((Y + 8))"
     sleep 0.2
     xdotool click 1
-    sleep 0.4
+    for _ in $(seq 50); do
+        [ "$(rosePixels)" -lt 100 ] && break
+        sleep 0.1
+    done
+    [ "$(rosePixels)" -lt 100 ] || fail "a click did not close the message about the kept settings file"
 fi
 
 drag() { # x y dx dy, in editor coordinates, in small steps

@@ -59,6 +59,14 @@ add_test(NAME StandaloneWithoutDisplay
             "$<TARGET_FILE:Tulmara_Standalone>")
 set_tests_properties(StandaloneWithoutDisplay PROPERTIES LABELS "host" TIMEOUT 120)
 
+# SIGTERM, SIGINT and SIGHUP from the program's first moments on, before its window exists and
+# after: a clean exit that writes nothing, as nothing was changed.
+add_test(NAME StandaloneQuitsCleanlyFromItsFirstMoment
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_early_quit.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>"
+            "$<TARGET_FILE:tulmara_x11_close_window>")
+set_tests_properties(StandaloneQuitsCleanlyFromItsFirstMoment PROPERTIES LABELS "host" TIMEOUT 600)
+
 # Reads the saved state with JUCE's own classes only; it takes them from the shared code library
 # rather than compiling the JUCE modules once more.
 add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")

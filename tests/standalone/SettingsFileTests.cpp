@@ -334,6 +334,135 @@ TEST_F (SettingsFileTest, OnlyAChangeIsUnsavedAndAFailedWriteKeepsTheOldFile)
     EXPECT_EQ (readWithJuce (path)["filterState"], juce::String::repeatedString ("0123456789", 600));
 }
 
+TEST_F (SettingsFileTest, ChangesAreWrittenSoonHoweverLongTheyGoOnAndABurstCostsOneWrite)
+{
+    // The program asks whether a write is due on a timer; here four times a second of a clock the
+    // test moves, which starts just before the millisecond counter wraps round.
+    constexpr juce::uint32 tickMs = 250;
+    constexpr juce::uint32 bound = SettingsFile::longestWaitMs + tickMs;
+    constexpr juce::uint32 start = 0xffffffffu - 7000;
+
+    struct Case
+    {
+        const char* name;
+        int changes;
+        juce::uint32 spacingMs;
+        int mostWrites;
+    };
+
+    const Case cases[] = {
+        { "a change every second for 20 s", 20, 1000, 5 },
+        { "a change every 2.9 s for 30 s", 11, 2900, 6 },
+        { "a burst of 50 changes in one second", 50, 20, 1 },
+        { "one change", 1, 0, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        path.deleteFile();
+        juce::uint32 now = start;
+        SettingsFile settings (path, [&now] { return now; });
+        ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::absent);
+
+        const auto end = (juce::uint32) (c.changes - 1) * c.spacingMs + 10000;
+        int made = 0, onFile = -1, writes = 0;
+
+        for (juce::uint32 t = 0; t <= end; t += 10)
+        {
+            now = start + t;
+
+            if (made < c.changes && t == (juce::uint32) made * c.spacingMs)
+                settings.setValue ("filterState", "change " + juce::String (made++));
+
+            if (t % tickMs == 0 && settings.isSaveDue())
+            {
+                ASSERT_TRUE (settings.save());
+                ++writes;
+                onFile = readWithJuce (path)["filterState"].fromFirstOccurrenceOf ("change ", false, false).getIntValue();
+            }
+
+            // The oldest change not on file yet waits no longer than the bound.
+            if (onFile < made - 1)
+                ASSERT_LE (t - (juce::uint32) (onFile + 1) * c.spacingMs, bound) << "at " << (int) t << " ms";
+        }
+
+        EXPECT_EQ (onFile, c.changes - 1) << "the last change is written";
+        EXPECT_LE (writes, c.mostWrites) << "not one write per change";
+        EXPECT_FALSE (settings.isSaveDue());
+    }
+
+    // A change taken back before it is due leaves nothing to write.
+    juce::uint32 now = start;
+    SettingsFile settings (path, [&now] { return now; });
+    ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    const auto value = settings.getValue ("filterState");
+    settings.setValue ("filterState", "other");
+    settings.setValue ("filterState", value);
+    now += 2 * SettingsFile::longestWaitMs;
+    EXPECT_FALSE (settings.isSaveDue());
+}
+
+TEST_F (SettingsFileTest, TwoCopiesStartedAndQuitInAnyOrderKeepTheNewestWorkOfEach)
+{
+    for (const bool firstQuitsFirst : { true, false })
+    {
+        SCOPED_TRACE (firstQuitsFirst ? "the first copy quits first" : "the second copy quits first");
+        writeWithJuce (path, typicalSettings());
+
+        SettingsFile first (path);
+        ASSERT_EQ (first.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+        first.setValue ("filterState", "first's work");
+
+        // The second copy starts, and cleans up beside the file, while the first one's save is
+        // still writing its temporary file.
+        std::unique_ptr<SettingsFile> second;
+        auto calls = Tulmara::Platform::FileWritingCalls::system();
+        calls.fsync = [&] (int fd)
+        {
+            second = std::make_unique<SettingsFile> (path);
+            second->load (refusesDamagedState, loadTime);
+            return ::fsync (fd);
+        };
+
+        ASSERT_TRUE (first.save (calls)) << "the save in progress was not taken away";
+        ASSERT_NE (second, nullptr);
+        EXPECT_EQ (second->getValue ("filterState"), typicalSettings()["filterState"]);
+
+        first.setValue ("filterState", "first's newest work");
+        second->setValue ("windowX", 640);
+
+        for (auto* copy : firstQuitsFirst ? std::vector<SettingsFile*> { &first, second.get() } : std::vector<SettingsFile*> { second.get(), &first })
+            ASSERT_TRUE (! copy->hasUnsavedChanges() || copy->save());
+
+        EXPECT_EQ (readWithJuce (path)["filterState"], "first's newest work");
+        EXPECT_EQ (readWithJuce (path)["windowX"], "640");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+    }
+}
+
+TEST_F (SettingsFileTest, ASettingThatWasRemovedIsNotWrittenBack)
+{
+    auto settings = typicalSettings();
+    settings.set ("lastStateFile", "/home/someone/old.state");
+    writeWithJuce (path, settings);
+
+    SettingsFile file (path);
+    ASSERT_EQ (file.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    file.removeValue ("lastStateFile");
+    EXPECT_TRUE (file.hasUnsavedChanges());
+    ASSERT_TRUE (file.save());
+
+    const auto written = readWithJuce (path);
+    EXPECT_FALSE (written.containsKey ("lastStateFile"));
+    EXPECT_EQ (written["windowX"], "120") << "the rest stays";
+
+    // Nor by a later save for another change.
+    file.setValue ("windowX", 300);
+    ASSERT_TRUE (file.save());
+    EXPECT_FALSE (readWithJuce (path).containsKey ("lastStateFile"));
+}
+
 TEST_F (SettingsFileTest, LeftoversOfCutOffSavesAreRemovedAtTheStart)
 {
     writeWithJuce (path, typicalSettings());

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 /** Runs `work` on a thread of its own and returns its result. When it has not returned within
@@ -42,6 +46,7 @@ struct HostileFile
     std::function<bool (const juce::File&)> make; // false when it could not be made
     bool needsNonRoot = false;                    // root reads a file whatever its mode
     bool contentOnly = false;                     // a readable regular file within the limit: only what it holds is wrong
+    bool needsRoot = false;                       // only root may make it
 };
 
 /** XML an outside reader must refuse without hanging or running out of stack, each the valid
@@ -110,6 +115,52 @@ inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& 
     return files;
 }
 
+/** What stands at a path that is not a regular file and that no writer may replace: a FIFO, a
+    device node (made here, the one for the null device: root only), a listening socket's name and
+    a folder. */
+inline std::vector<HostileFile> specialFiles()
+{
+    const auto path = [] (const juce::File& f) { return f.getFullPathName().toStdString(); };
+
+    return {
+        { "FIFO", [=] (const juce::File& f) { return ::mkfifo (path (f).c_str(), 0644) == 0; } },
+        { "device node", [=] (const juce::File& f) { return ::mknod (path (f).c_str(), S_IFCHR | 0666, makedev (1, 3)) == 0; }, false, false, true },
+        { "socket", [=] (const juce::File& f)
+          {
+              sockaddr_un address {};
+              address.sun_family = AF_UNIX;
+              const auto name = path (f);
+
+              if (name.size() >= sizeof (address.sun_path))
+                  return false;
+
+              std::copy (name.begin(), name.end(), address.sun_path);
+              const auto fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+              const auto bound = fd >= 0 && ::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+
+              if (fd >= 0)
+                  ::close (fd); // the name stays in the folder
+
+              return bound;
+          } },
+        { "folder", [] (const juce::File& f) { return f.createDirectory().wasOk(); } },
+    };
+}
+
+/** The kind, identity and times of what is at the path (links not followed), to tell whether it
+    was replaced or written; empty when there is nothing. */
+inline juce::String fileStatus (const juce::File& f)
+{
+    struct stat info {};
+
+    if (::lstat (f.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return juce::String::formatted ("mode %o inode %llu device %llu size %lld modified %lld.%09ld", (unsigned) info.st_mode,
+                                    (unsigned long long) info.st_ino, (unsigned long long) info.st_rdev, (long long) info.st_size,
+                                    (long long) info.st_mtim.tv_sec, (long) info.st_mtim.tv_nsec);
+}
+
 /** Whether a case must be left out here (it says so on stdout; the rest of the table still runs,
     so the test is not reported as skipped). */
 inline bool skipHostileFile (const HostileFile& c)
@@ -117,6 +168,12 @@ inline bool skipHostileFile (const HostileFile& c)
     if (c.needsNonRoot && ::geteuid() == 0)
     {
         std::printf ("Row '%s' left out: running as root, who may read a file whatever its mode\n", c.name);
+        return true;
+    }
+
+    if (c.needsRoot && ::geteuid() != 0)
+    {
+        std::printf ("Row '%s' left out: only root may make it\n", c.name);
         return true;
     }
 

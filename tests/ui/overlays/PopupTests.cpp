@@ -7,6 +7,7 @@
 #include "processor/UserPresets.h"
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
 #include "ui/overlays/OverlayPopups.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,43 @@ TEST_F (SavePopupOnPresetFolder, AFailedWriteChangesNothingAndIsShown)
     }
 }
 
+TEST_F (SavePopupOnPresetFolder, APresetLinkedToWhatIsNotAFileIsNotWrittenThrough)
+{
+    // The preset in the folder is a link to a FIFO, a device node, a socket or a folder elsewhere.
+    const auto link = folder.getChildFile ("Pads.tulmpreset");
+    const auto special = home.getFolder().getChildFile ("special");
+
+    for (const auto& c : specialFiles())
+    {
+        SCOPED_TRACE (c.name);
+
+        if (skipHostileFile (c))
+            continue;
+
+        ASSERT_TRUE (c.make (special));
+        ASSERT_EQ (::symlink (special.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        const auto before = fileStatus (special);
+
+        auto* popup = open (link);
+        ASSERT_NE (popup, nullptr);
+        popup->nameEditor.setText ("Pads");
+        popup->commit();
+        pumpMessages();
+
+        ASSERT_NE (window->openBox(), nullptr) << "the popup stays open to show the failure";
+        EXPECT_EQ (popup->getFailureMessage(), juce::String ("COULD NOT WRITE THE PRESET FILE - NOTHING SAVED"));
+        EXPECT_EQ (fileStatus (special), before) << "what the link names stays, untouched";
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
+            << "nothing but the link, no temporary file";
+        window->openBox()->dismiss();
+        pumpMessages();
+
+        ::unlink (link.getFullPathName().toRawUTF8());
+        special.isDirectory() ? (void) special.deleteRecursively() : (void) ::unlink (special.getFullPathName().toRawUTF8());
+    }
+}
+
 TEST_F (SavePopupOnPresetFolder, DeleteRemovesExactlyTheFileBehindTheItem)
 {
     // Two files that differ only in case: the box shows both as "PADS", each item keeps its file.
@@ -342,6 +380,43 @@ TEST_F (SavePopupOnPresetFolder, TheFieldHoldsOnlyWhatANameMayHoldAndSavesItAsSh
         pumpMessages();
         EXPECT_EQ (window->openBox(), nullptr);
         EXPECT_TRUE (folder.getChildFile (juce::String (c.shown) + ".tulmpreset").existsAsFile()) << "saved under the name shown";
+    }
+}
+
+TEST_F (SavePopupOnPresetFolder, OpenedOnAPresetPutThereByHandTheFieldOffersItsCleanedName)
+{
+    struct Case
+    {
+        const char* fileName;
+        const char* offered;
+    };
+
+    // clang-format off
+    const Case cases[] = {
+        { "Lead: Bright!.tulmpreset",                                           "Lead Bright" },
+        { "  Pads  .tulmpreset",                                                "Pads" },
+        { "Long Ambient Pad With Slow Attack And Shimmer Tail 0123.tulmpreset", "Long Ambient Pad With Slow Attack And Shimmer Ta" },
+        { "Bass_2 (old)-B.tulmpreset",                                          "Bass_2 (old)-B" },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        folder.deleteRecursively();
+        folder = Tulmara::getUserPresetFolder();
+        const auto placed = writePreset (c.fileName, "by hand");
+
+        auto* popup = open (placed);
+        ASSERT_NE (popup, nullptr);
+        EXPECT_EQ (popup->nameEditor.getText(), juce::String (c.offered));
+
+        // What is offered is what saving keeps.
+        popup->commit();
+        pumpMessages();
+        EXPECT_EQ (window->openBox(), nullptr);
+        EXPECT_EQ (Tulmara::readUserPresetFile (folder.getChildFile (juce::String (c.offered) + ".tulmpreset")).getProperty ("presetName").toString(),
+                   juce::String (c.offered));
     }
 }
 

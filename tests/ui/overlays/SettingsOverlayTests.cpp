@@ -329,6 +329,39 @@ TEST (SettingsHealthLine, ShowsStatusWarningOrSummary)
     }
 }
 
+TEST (SettingsHealthLine, WrapsBetweenItsPartsAndKeepsTheirSeparators)
+{
+    // Every character one unit wide.
+    const auto widthOf = [] (const juce::String& s) { return (float) s.length(); };
+    const juce::String summary ("HEALTH: OK  |  120 HZ  |  PEAK DSP: 842 US");
+    const juce::String warning ("DIAGNOSTICS: CRASH LOG FOUND | 0 EVENTS");
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        float width;
+        juce::StringArray lines;
+    };
+
+    const Case cases[] = {
+        { "the summary on one line", summary, 60.0f, { summary } },
+        { "the summary, exactly as wide", summary, (float) summary.length(), { summary } },
+        { "two parts, then the third", summary, 30.0f, { "HEALTH: OK  |  120 HZ", "PEAK DSP: 842 US" } },
+        { "a part to a line", summary, 17.0f, { "HEALTH: OK", "120 HZ", "PEAK DSP: 842 US" } },
+        { "a part broken between words, its number kept with its unit", summary, 12.0f, { "HEALTH: OK", "120 HZ", "PEAK DSP:", "842 US" } },
+        { "the warning on one line", warning, 60.0f, { warning } },
+        { "the warning at its separator", warning, 30.0f, { "DIAGNOSTICS: CRASH LOG FOUND", "0 EVENTS" } },
+        { "a message without parts", "REPORT COPIED", 60.0f, { "REPORT COPIED" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (SettingsLayout::wrapHealthLine (c.text, widthOf, c.width).joinIntoString ("\n"), c.lines.joinIntoString ("\n"));
+    }
+}
+
 TEST (SettingsHealthLine, OverlayReadsTheCrashLogAndCounters)
 {
     UniqueHome home;
@@ -342,6 +375,8 @@ TEST (SettingsHealthLine, OverlayReadsTheCrashLogAndCounters)
     overlay.setSize (1140, 660);
     overlay.frameRateHz = 60;
     EXPECT_EQ (overlay.currentHealthLine().text, juce::String ("HEALTH: OK  |  60 HZ  |  PEAK DSP: 321 US"));
+    // As the footer draws it: broken between its parts only, the rest of its separators kept.
+    EXPECT_EQ (overlay.healthLineText().text.replace ("\n", "  |  "), juce::String ("HEALTH: OK  |  60 HZ  |  PEAK DSP: 321 US"));
 
     ASSERT_TRUE (Tulmara::getCrashLogFile().replaceWithText ("SIGSEGV"));
     EXPECT_EQ (overlay.currentHealthLine().text, juce::String ("DIAGNOSTICS: CRASH LOG FOUND | 0 EVENTS"));

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Quits the standalone program with SIGTERM, SIGINT and SIGHUP from its first moments on. The
+# program must catch the signal before its window is on screen (it does so before any of its own
+# code runs; the window shows after the settings, the plug-in and the audio device, a long while
+# later on any machine); the signal is sent at once, 50, 200 and 500 ms after that (SIGINT and
+# SIGHUP: at once and after 200 ms), and once the window has shown. Every quit must end the
+# program with status 0 and leave the settings file it started with as it was, the same file byte
+# for byte: the user changed nothing, so nothing is written (a write, which goes to a new file
+# renamed into place, would leave another file there). No file-size limit stands in for that: the
+# libraries the program starts, such as the JACK library with its shared database, would be cut
+# short too and leave the machine's JACK clients waiting.
+#   standalone_early_quit.sh <Tulmara program> <tulmara_x11_close_window>
+set -u
+program=$1
+closer=$2
+
+program_pid=
+. "$(dirname "$0")/../support/xvfb_session.sh"
+trap 'endProgram; xvfb_stop' EXIT
+xvfb_start "$closer" 1280x800x24 || exit 1
+work=$xvfb_work
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+settingsFile="$HOME/.config/Tulmara.settings"
+fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null; exit 1; }
+
+waitForExit() { # seconds; sets status (124 when the program is still running)
+    status=124
+    for _ in $(seq $(($1 * 20))); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid" 2>/dev/null
+            status=$?
+            program_pid=
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+isOnScreen() { [ -n "$(xdotool search --onlyvisible --name '^Tulmara$' 2>/dev/null)" ]; }
+waitForWindow() { # until the window is on screen; up to 60 s
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        isOnScreen && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
+        sleep 0.05
+    done
+    fail "the window never appeared"
+}
+
+# The settings file a run closed by the window's close button leaves, a while after the window
+# showed (a window closed within the second or so the program takes to see it on screen writes
+# nothing).
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+waitForWindow
+sleep 4
+for _ in $(seq 30); do
+    "$closer" close Tulmara >/dev/null 2>&1
+    waitForExit 1
+    [ "$status" -ne 124 ] && break
+done
+[ "$status" -eq 0 ] || fail "exit status $status after the close button"
+[ -s "$settingsFile" ] || fail "the first run wrote no settings file"
+cp "$settingsFile" "$work/reference"
+fileId=$(stat -c '%d:%i' "$settingsFile")
+
+programPath=$(readlink -f "$program")
+isRunning() { [ "$(readlink "/proc/$program_pid/exe" 2>/dev/null)" = "$programPath" ]; }
+catches() { # signal number: whether the program has a handler for it
+    local mask
+    mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$program_pid/status" 2>/dev/null)
+    [ -n "$mask" ] && (((16#$mask >> ($1 - 1)) & 1))
+}
+waitUntil() { # command...; up to 30 s, while the program runs
+    local deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        "$@" && return 0
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    "$@" && return 0
+    waitForExit 1
+    fail "waited in vain for: $* (exit status $status)"
+}
+
+# Every moment for SIGTERM; the other two signals take the same way in, at fewer moments.
+for signal in TERM INT HUP; do
+    moments="0 0.05 0.2 0.5 shown"
+    [ "$signal" = TERM ] || moments="0 0.2 shown"
+
+    for moment in $moments; do
+        echo "SIG$signal at $moment"
+        "$program" >"$work/program.log" 2>&1 &
+        program_pid=$!
+        waitUntil isRunning
+        waitUntil catches "$(kill -l "$signal")"
+        ! isOnScreen || fail "the program caught SIG$signal only once its window was on screen"
+
+        case $moment in
+            shown) waitForWindow; sleep 1.5 ;;
+            *) sleep "$moment" ;;
+        esac
+
+        kill -"$signal" "$program_pid"
+        waitForExit 60
+        [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal at $moment"
+        cmp -s "$work/reference" "$settingsFile" || fail "SIG$signal at $moment changed the settings file"
+        [ "$(stat -c '%d:%i' "$settingsFile")" = "$fileId" ] || fail "SIG$signal at $moment wrote the settings file again"
+    done
+done
+echo "PASS"
