@@ -56,11 +56,7 @@ waitForWindow() { # until the window is on screen; up to 60 s
 program_pid=$!
 waitForWindow
 sleep 4
-for _ in $(seq 30); do
-    "$closer" close Tulmara >/dev/null 2>&1
-    waitForExit 1
-    [ "$status" -ne 124 ] && break
-done
+closeProgram "$closer"
 [ "$status" -eq 0 ] || fail "exit status $status after the close button"
 [ -s "$settingsFile" ] || fail "the first run wrote no settings file"
 cp "$settingsFile" "$work/reference"

@@ -119,19 +119,7 @@ startJack
 waitForPorts "after the server started again"
 waitForTitle Tulmara 30
 
-status=124
-for _ in $(seq 30); do
-    "$closer" close Tulmara >/dev/null 2>&1
-    for _ in $(seq 10); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid"
-            status=$?
-            program_pid=
-            break 2
-        fi
-        sleep 0.1
-    done
-done
+closeProgram "$closer"
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 grep -q 'deviceType="JACK"' "$settingsFile" && grep -q 'audioOutputDeviceName="system"' "$settingsFile" \

@@ -37,21 +37,8 @@ if [ "$found" -ne 1 ]; then
     exit 1
 fi
 
-# Ask the window to close, as a user clicking its close button would; ask again while it is still
-# there, in case the first request arrived before the program was ready for it.
-status=124
-for _ in $(seq 30); do
-    "$closer" close Tulmara >/dev/null 2>&1
-    for _ in $(seq 10); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid"
-            status=$?
-            program_pid=
-            break 2
-        fi
-        sleep 0.1
-    done
-done
+# Close the window as a user would.
+closeProgram "$closer"
 
 if [ "$status" -eq 124 ]; then
     echo "the program did not exit after its window was closed"

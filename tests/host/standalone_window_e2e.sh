@@ -168,11 +168,7 @@ waitForExit() { # seconds; sets status (124 when the program is still running)
 
 case $way in
     close|aside)
-        for _ in $(seq 30); do
-            "$closer" close Tulmara >/dev/null 2>&1
-            waitForExit 1
-            [ "$status" -ne 124 ] && break
-        done
+        closeProgram "$closer"
         ;;
     TERM|INT|HUP)
         # A change just before the signal, too recent to have been written: the quit saves it. (The

@@ -3,6 +3,8 @@
 #       sets DISPLAY, and xvfb_work: a scratch folder that xvfb_stop removes
 #   xvfb_stop
 #   endProgram: ends the program whose PID is in program_pid (SIGTERM, then SIGKILL after 5 s)
+#   closeProgram <tulmara_x11_close_window>: closes the program's window as its close button does
+#       and waits for the program to end; sets status (124 when it is still running after 30 s)
 # Displays are tried from :99 up. Xvfb claims each with an exclusive lock file and gives up when
 # another server holds it, so runs started at the same moment (ctest --parallel) never share a
 # display, and none lands on :0, where JUCE programs without DISPLAY would reach it.
@@ -64,4 +66,22 @@ endProgram() {
     kill -KILL "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
     program_pid=
+}
+
+# Asks the window to close, as a user clicking its close button would, and asks again while it is
+# still there, in case a request arrived before the program was ready for it.
+closeProgram() {
+    status=124
+    for _ in $(seq 30); do
+        "$1" close Tulmara >/dev/null 2>&1
+        for _ in $(seq 10); do
+            if ! kill -0 "$program_pid" 2>/dev/null; then
+                wait "$program_pid"
+                status=$?
+                program_pid=
+                return
+            fi
+            sleep 0.1
+        done
+    done
 }

@@ -246,6 +246,9 @@ struct WindowSize
     int width, height;
 };
 
+/** How test listings name a size. */
+void PrintTo (const WindowSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
+
 /** Records and checks the texts of one state: those a component of the window draws (a layer),
     leaving out those over an area another recording covers; or those of a page that scrolls in
     the window, drawn whole in its own bounds. */
