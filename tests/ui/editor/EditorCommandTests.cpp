@@ -7,6 +7,18 @@ namespace
 namespace Ids = Tulmara::ParamIds;
 using EditorCommands = EditorFixture;
 
+/** The label a combo box draws its text with. */
+juce::Label* labelOf (juce::ComboBox& box)
+{
+    juce::Label* label = nullptr;
+
+    for (auto* child : box.getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child))
+            label = l;
+
+    return label;
+}
+
 // What a click on a switch does inside juce::Button once the mouse is released: the state flips
 // with a notification, which reaches the button's parameter attachment.
 void clickSwitch (juce::Button& b)
@@ -292,12 +304,7 @@ TEST_F (EditorCommands, ALongPresetNameKeepsTheBoxsTextSizeAndEndsInAnEllipsis)
     editor->refreshPresetMenu (longName);
 
     auto& box = A::presetBox (*editor);
-    juce::Label* label = nullptr;
-
-    for (auto* child : box.getChildren())
-        if (auto* l = dynamic_cast<juce::Label*> (child))
-            label = l;
-
+    auto* label = labelOf (box);
     ASSERT_NE (label, nullptr);
     auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*editor);
 
@@ -396,12 +403,7 @@ TEST_F (EditorCommands, KeyboardUndoRedoAndEscape)
 TEST_F (EditorCommands, EveryThemeNameIsReadableInTheThemeBox)
 {
     auto& box = A::themeBox (*editor);
-    juce::Label* label = nullptr;
-
-    for (auto* child : box.getChildren())
-        if (auto* l = dynamic_cast<juce::Label*> (child))
-            label = l;
-
+    auto* label = labelOf (box);
     ASSERT_NE (label, nullptr);
     auto& lf = TulmaraTheme::hardwareLookAndFeelOf (*editor);
 
