@@ -17,7 +17,8 @@ namespace Tulmara::Standalone
     whole through the checked writer, and only when the settings differ from what was last read
     from it or written to it, so a program that changed nothing never puts its older state over
     what another copy of the program wrote meanwhile; a write takes from the file as it is then
-    every setting this copy did not change. Message thread only. */
+    every setting this copy did not change, under a lock that makes the saves of two copies follow
+    one another. Message thread only. */
 class SettingsFile final : public juce::PropertySet
 {
 public:
