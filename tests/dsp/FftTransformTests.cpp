@@ -105,6 +105,8 @@ TEST (FftwSpectralTransformPlans, AreTheMeasuredPlansKeptWithTheEngine)
     forgetting FFTW's wisdom, and put back afterwards. */
 TEST (FftwSpectralTransformPlans, WithoutTheKeptPlansFftwsEstimateTransforms)
 {
+    // The first transform prepared in the process hands the kept plans to FFTW, once.
+    std::make_unique<FftwSpectralTransform>()->prepare();
     char* wisdom = fftwf_export_wisdom_to_string();
     ASSERT_NE (wisdom, nullptr);
     fftwf_forget_wisdom();
