@@ -81,14 +81,16 @@ waitUntil() { # command...; up to 30 s, while the program runs
     fail "waited in vain for: $* (exit status $status)"
 }
 
-# Every moment for SIGTERM; the other two signals take the same way in, at fewer moments.
+# Every moment for SIGTERM; the other two signals take the same way in, at fewer moments. The
+# program runs at the lowest priority, so that on a busy machine this script still looks at it
+# before it has gone further than it would have on an idle one.
 for signal in TERM INT HUP; do
     moments="0 0.05 0.2 0.5 shown"
     [ "$signal" = TERM ] || moments="0 0.2 shown"
 
     for moment in $moments; do
         echo "SIG$signal at $moment"
-        "$program" >"$work/program.log" 2>&1 &
+        nice -n 19 "$program" >"$work/program.log" 2>&1 &
         program_pid=$!
         waitUntil isRunning
         waitUntil catches "$(kill -l "$signal")"
@@ -118,7 +120,7 @@ grep -v 'name="window[XY]"' "$work/reference" >"$settingsFile"
 cp "$settingsFile" "$work/unplaced"
 fileId=$(stat -c '%d:%i' "$settingsFile")
 
-xev -root -event substructure -event property >"$work/x-events" 2>&1 &
+xev -root -event substructure -event property >>"$work/x-events" 2>&1 &
 watcher_pid=$!
 trap 'endProgram; kill "$watcher_pid" 2>/dev/null; xvfb_stop' EXIT
 for _ in $(seq 200); do
@@ -129,20 +131,27 @@ done
 grep -q PropertyNotify "$work/x-events" || fail "the X event watcher did not start"
 
 # (JUCE makes the window's X window twice: once before the plug-in and the audio device, and anew
-# once they are made; either is the window not yet shown.)
-"$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-deadline=$((SECONDS + 60))
-until xdotool search --name '^Tulmara$' >/dev/null 2>&1; do
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window was made"
-    [ "$SECONDS" -lt "$deadline" ] || fail "the window was never made"
-    sleep 0.01
-done
-kill -STOP "$program_pid"
-if isOnScreen || grep -q '^MapNotify' "$work/x-events"; then
+# once they are made; either is the window not yet shown.) A start whose window showed before it
+# could be stopped, on a machine too busy for this script to look in time, is tried again.
+for attempt in 1 2 3 4 5; do
+    nice -n 19 "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    deadline=$((SECONDS + 60))
+    until xdotool search --name '^Tulmara$' >/dev/null 2>&1; do
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window was made"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window was never made"
+        sleep 0.01
+    done
+    kill -STOP "$program_pid"
+    ! isOnScreen && ! grep -q '^MapNotify' "$work/x-events" && break
+    echo "the window showed before the program could be stopped; again"
     kill -CONT "$program_pid"
-    fail "the window showed before the program could be stopped"
-fi
+    endProgram
+    [ "$attempt" -lt 5 ] || fail "the program could not be stopped before its window showed in 5 starts"
+    cp "$work/unplaced" "$settingsFile"
+    fileId=$(stat -c '%d:%i' "$settingsFile")
+    : >"$work/x-events"
+done
 kill -TERM "$program_pid"
 kill -CONT "$program_pid"
 waitForExit 60
