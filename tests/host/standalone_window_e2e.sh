@@ -119,8 +119,11 @@ fi
 # The message about the kept file, written in the rose of the program's warnings (which nothing
 # else in a window without sound shows), waits for a click; one on the title bar closes it. So does
 # the message about settings that cannot be written, which a window under a file-size limit shows a
-# few seconds after its first start, when it writes down its place: it is awaited and closed here,
-# or it would take one of the presses below for itself.
+# few seconds after its first start, when it writes down its place. It is awaited and closed here:
+# shown at a moment of the program's choosing, it takes the keys, and on a busy machine it came up
+# between the clicks below and the Escape meant for the settings panel, which then closed the
+# message instead; the panel stayed open, the first drag's press only closed it, and Ctrl+Z took
+# back the one drag left.
 rosePixels() { local n; n=$("$closer" count "$(xdotool getwindowname "$window" 2>/dev/null)" e84f73 2>/dev/null) || n=0; echo "${n:-0}"; }
 if [ "$way" = aside ] || [ "$way" = full ]; then
     for _ in $(seq 200); do
