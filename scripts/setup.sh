@@ -13,8 +13,8 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtk-3-dev libcurl4-openssl-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+    # tests and benchmarks (x11-utils: xev and xprop, which watch the windows a test's program maps)
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
     # a JACK server whose dummy driver needs no sound card, for the standalone's JACK test
     jackd2
     # interface typefaces

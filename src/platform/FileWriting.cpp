@@ -1,9 +1,11 @@
 #include "FileWriting.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,7 +65,7 @@ namespace
         file, not to the descriptor, so it lasts until every duplicate of `fd` is closed. A file
         another program's cleanup locked and removed in the moment between its making and the
         lock is given up for a new one (that cleanup removes it). */
-    int makeLockedTemporaryFile (std::string& pattern)
+    int makeLockedTemporaryFile (std::string& pattern, const FileWritingCalls& calls)
     {
         const auto original = pattern;
 
@@ -76,7 +78,7 @@ namespace
                 return -1;
 
             // A file system that keeps no such locks still gets the write, unguarded.
-            if (::flock (fd, LOCK_EX | LOCK_NB) == 0 ? isSameFile (fd, pattern.c_str()) : errno != EWOULDBLOCK)
+            if (calls.flock (fd, LOCK_EX | LOCK_NB) == 0 ? isSameFile (fd, pattern.c_str()) : errno != EWOULDBLOCK)
                 return fd;
 
             ::close (fd);
@@ -88,7 +90,56 @@ namespace
 
 FileWritingCalls FileWritingCalls::system()
 {
-    return { ::fchmod, ::fsync, ::rename };
+    return { ::fchmod, ::fsync, ::rename, ::flock };
+}
+
+//==============================================================================
+SaveLock::SaveLock (const juce::File& file, int waitMs, const FileWritingCalls& calls)
+{
+    const auto path = lockFileFor (file).getFullPathName();
+    fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat info {};
+
+    // A link, folder or anything but a regular file of that name is no lock file of ours.
+    if (fd >= 0 && (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode)))
+    {
+        ::close (fd);
+        fd = -1;
+    }
+
+    if (fd < 0)
+        return;
+
+    // Another program's save takes milliseconds; a program stopped in its save (or one held in a
+    // flush to a slow disk) is waited for only as long as the caller can afford.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMs);
+
+    while (calls.flock (fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        const auto busy = errno == EWOULDBLOCK || errno == EINTR;
+
+        if (! busy || std::chrono::steady_clock::now() >= deadline)
+        {
+            heldByAnother = busy;
+            ::close (fd);
+            fd = -1;
+            return;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+SaveLock::~SaveLock()
+{
+    // Closing the only descriptor of the open file releases its lock.
+    if (fd >= 0)
+        ::close (fd);
+}
+
+juce::File SaveLock::lockFileFor (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + ".lock");
 }
 
 bool replaceFileWithText (const juce::File& link, const juce::String& text, const FileWritingCalls& calls)
@@ -114,7 +165,7 @@ bool replaceFileWithText (const juce::File& link, const juce::String& text, cons
     }
 
     auto pattern = target.getParentDirectory().getChildFile (temporaryPrefix (target) + temporarySuffix).getFullPathName().toStdString();
-    const auto fd = makeLockedTemporaryFile (pattern);
+    const auto fd = makeLockedTemporaryFile (pattern, calls);
 
     if (fd < 0)
         return false;

@@ -8,13 +8,15 @@
 
 namespace Tulmara::Platform
 {
-/** The system calls replaceFileWithText makes after its temporary file is written. A test puts
-    its own in place to make one of them fail; everything else uses the real ones. */
+/** The system calls replaceFileWithText and SaveLock make that a test needs to see or hold up:
+    the locks taken, and the steps after the temporary file is written. A test puts its own in
+    place to make one of them fail or wait; everything else uses the real ones. */
 struct FileWritingCalls
 {
     std::function<int (int fd, mode_t mode)> fchmod;
     std::function<int (int fd)> fsync;
     std::function<int (const char* from, const char* to)> rename;
+    std::function<int (int fd, int operation)> flock;
 
     static FileWritingCalls system();
 };
@@ -34,6 +36,40 @@ struct FileWritingCalls
     final name, which tells removeLeftoverTemporaryFiles in another program that it is in use. */
 bool replaceFileWithText (const juce::File& target, const juce::String& text,
                           const FileWritingCalls& calls = FileWritingCalls::system());
+
+/** An advisory lock (flock) on "<name>.lock" beside `file`, held from construction until
+    destruction. Programs that save the file take it before they read what is on disk and keep it
+    until their new version has been renamed into place, so that two saves follow one another and
+    the second reads what the first wrote, instead of both reading the same old file and the last
+    rename putting its version over the other's. The lock file is left in place: removing it would
+    let two programs lock two different files of that name.
+
+    While another program holds the lock, the constructor waits for it, at most `waitMs`. Message
+    thread or any other; costs an open and a lock, plus the wait. */
+class SaveLock
+{
+public:
+    SaveLock (const juce::File& file, int waitMs, const FileWritingCalls& calls = FileWritingCalls::system());
+    ~SaveLock();
+
+    /** False only when another program held the lock for all of the wait: the save must wait for a
+        later try. Where the lock cannot be had at all (a lock file that cannot be made, a file
+        system that keeps no such locks), saving goes on unguarded, as the file is still written
+        whole through its temporary file. */
+    bool maySave() const noexcept { return ! heldByAnother; }
+
+    /** Whether this object holds the lock. */
+    bool isHeld() const noexcept { return fd >= 0; }
+
+    /** The lock file that goes with `file`. */
+    static juce::File lockFileFor (const juce::File& file);
+
+private:
+    int fd = -1;
+    bool heldByAnother = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SaveLock)
+};
 
 /** Deletes the temporary files that replaceFileWithText leaves beside `target` when the program
     is killed while writing (only regular files of its own naming that no writer holds locked);

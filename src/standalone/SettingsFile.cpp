@@ -272,18 +272,23 @@ juce::String SettingsFile::createText (const juce::StringPairArray& held)
     return document.toString();
 }
 
-bool SettingsFile::save (const FileWritingCalls& calls)
+bool SettingsFile::save (int lockWaitMs, const FileWritingCalls& calls)
 {
     const juce::ScopedLock sl (getLock());
 
-    if (! mayWrite)
+    if (! mayWrite || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    // From the read of the file as it is now to the rename of the new one, no other copy's save
+    // comes in between.
+    const SaveLock saveLock (file, lockWaitMs, calls);
+
+    if (! saveLock.maySave())
         return false;
 
     const auto text = createText (withChangesOnFile());
 
-    if ((size_t) text.getNumBytesAsUTF8() > maxBytes
-        || ! file.getParentDirectory().createDirectory()
-        || ! replaceFileWithText (file, text, calls))
+    if ((size_t) text.getNumBytesAsUTF8() > maxBytes || ! replaceFileWithText (file, text, calls))
         return false;
 
     saved = getAllProperties();

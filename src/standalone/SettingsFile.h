@@ -17,7 +17,8 @@ namespace Tulmara::Standalone
     whole through the checked writer, and only when the settings differ from what was last read
     from it or written to it, so a program that changed nothing never puts its older state over
     what another copy of the program wrote meanwhile; a write takes from the file as it is then
-    every setting this copy did not change. Message thread only. */
+    every setting this copy did not change, under a lock that makes the saves of two copies follow
+    one another. Message thread only. */
 class SettingsFile final : public juce::PropertySet
 {
 public:
@@ -73,12 +74,22 @@ public:
     /** Puts back the settings as the file was last read or written with: nothing is unsaved. */
     void forgetUnsavedChanges();
 
+    /** How long a save waits for another copy of the program to finish its own save of the file:
+        briefly while the program runs, as the message thread waits (a save that finds the file
+        still locked fails and is tried again later, like any failed write), and longer on the
+        way out, where the save is the last chance to keep the session's work. */
+    static constexpr int lockWaitWhileRunningMs = 200;
+    static constexpr int lockWaitOnTheWayOutMs = 10000;
+
     /** Writes the settings this copy changed since the file was last read or written over the
-        file as it is now (all the settings held, when the file cannot be read). False, with the
-        file as it was, when the write failed, the text would be above maxBytes, or the file
-        could not be used and was left in place. `calls` are the writer's system calls (a test
-        puts its own in place). */
-    bool save (const Platform::FileWritingCalls& calls = Platform::FileWritingCalls::system());
+        file as it is now (all the settings held, when the file cannot be read). The read, the
+        merge and the rename happen under the file's SaveLock, so that two copies saving at the
+        same moment each keep the other's changes; the lock is waited for at most `lockWaitMs`.
+        False, with the file as it was, when the lock stayed with another copy, the write failed,
+        the text would be above maxBytes, or the file could not be used and was left in place.
+        `calls` are the writer's system calls (a test puts its own in place). */
+    bool save (int lockWaitMs = lockWaitWhileRunningMs,
+               const Platform::FileWritingCalls& calls = Platform::FileWritingCalls::system());
 
     /** The file's text for the settings held now. */
     juce::String createText();

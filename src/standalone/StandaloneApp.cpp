@@ -2,9 +2,10 @@
 // as JUCE's own wrapper does, and keeps the user's work in the settings file on every way out
 // that runs code: the window's close button, the desktop's quit request, SIGINT, SIGTERM and
 // SIGHUP (from the program's first moment, before the window exists), the display server going
-// away, and an ordinary shutdown. While the program runs, a change of state reaches the file a
-// few seconds after it was made, so a program that is killed outright loses at most those
-// seconds. A way out taken before the window reached the screen writes nothing.
+// away, and an ordinary shutdown. While the program runs, a change of state (the window's place
+// too) reaches the file a few seconds after it was made, so a program that is killed outright
+// loses at most those seconds. A way out taken before the window reached the screen shows no
+// window and writes nothing.
 //
 // The state is taken on the message thread once a second; the settings compare it with what the
 // file holds and, when it changed, write it a few seconds after a change, however long the
@@ -34,8 +35,9 @@ namespace
 constexpr int stateCheckIntervalMs = Tulmara::Standalone::StandaloneAudio::checkIntervalMs;
 
 // The quit signals are caught from the program's first moment, before JUCE, the settings or the
-// window exist: a signal that comes before the event loop runs waits in the pipe, and is read
-// when the program is ready for it.
+// window exist: as the program's own static objects are made, once the dynamic loader has loaded
+// and set up its libraries (until then a signal has its default action). A signal that comes
+// before the event loop runs waits in the pipe, and is read when the program is ready for it.
 const int quitSignalPipe = Tulmara::Platform::installQuitSignalPipe();
 
 class TulmaraStandaloneApp final : public juce::JUCEApplication,
@@ -89,6 +91,14 @@ public:
 
         storePluginState();
         settings.windowOpened (*mainWindow);
+
+        // Asked to quit while the window and the audio device were being made: the window never
+        // shows, and what it put in the settings is not written (see shutdown).
+        if (Tulmara::Platform::drainQuitSignalPipe() > 0)
+        {
+            quit();
+            return;
+        }
 
         mainWindow->setVisible (true);
 
@@ -161,7 +171,8 @@ private:
         settings.saveIfDue();
     }
 
-    /** Puts the plug-in's current state and the audio device setup into the settings. */
+    /** Puts the plug-in's current state, the audio device setup and the window's place into the
+        settings. */
     void storePluginState()
     {
         if (mainWindow != nullptr && mainWindow->pluginHolder != nullptr)
@@ -170,6 +181,15 @@ private:
 
             if (audio != nullptr)
                 audio->storeSetup (settings.getStore(), mainWindow->pluginHolder->getMuteInputValue().getValue());
+
+            // JUCE's window puts its place in the settings only as it closes, which a program
+            // that is killed never does; kept here, it is written with the rest. Only once the
+            // window is on screen: before that, its place is none the user chose.
+            if (windowShown)
+            {
+                settings.getStore().setValue ("windowX", mainWindow->getX());
+                settings.getStore().setValue ("windowY", mainWindow->getY());
+            }
         }
     }
 

@@ -49,12 +49,12 @@ void StandaloneSettings::windowOpened (juce::StandaloneFilterWindow& w)
 void StandaloneSettings::saveIfDue()
 {
     if (file.hasUnsavedChanges() && (saveFailing || file.isSaveDue()))
-        showSaveResult (file.save());
+        showSaveResult (file.save (SettingsFile::lockWaitWhileRunningMs));
 }
 
 bool StandaloneSettings::saveNow()
 {
-    if (! file.hasUnsavedChanges() || file.save())
+    if (! file.hasUnsavedChanges() || file.save (SettingsFile::lockWaitOnTheWayOutMs))
         return true;
 
     std::cerr << applicationName << ": could not save the settings to " << file.getFile().getFullPathName()

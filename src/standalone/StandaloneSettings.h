@@ -12,7 +12,9 @@ namespace Tulmara::Standalone
     before the window is made, with a file that cannot be used moved aside and the window telling
     where; written a few seconds after a change (SettingsFile::isSaveDue), a failed write tried
     again every second and said while it fails; written at the way out when anything changed,
-    and a failure then said on the standard error stream. Message thread only. */
+    and a failure then said on the standard error stream. A write waits for another copy's save
+    of the file in progress: briefly while the program runs (longer, it counts as a failed write),
+    longer at the way out (SettingsFile::save). Message thread only. */
 class StandaloneSettings
 {
 public:

@@ -386,6 +386,25 @@ TEST (ReplaceFileWithText, AnotherProgramsCleanupLeavesASaveInProgressAlone)
         EXPECT_EQ (target.loadFileAsString(), juce::String (c.name));
     }
 
+    // A cleanup that comes between the making of the temporary file and its lock removes it: the
+    // writer finds that the file it locked has lost its name, and writes another.
+    {
+        int removedByOther = -1;
+        auto calls = FileWritingCalls::system();
+        calls.flock = [&] (int fd, int operation)
+        {
+            if (removedByOther < 0)
+                removedByOther = removeLeftoverTemporaryFiles (target);
+
+            return ::flock (fd, operation);
+        };
+
+        EXPECT_TRUE (replaceFileWithText (target, "after a cleanup", calls));
+        EXPECT_EQ (removedByOther, 1);
+        EXPECT_EQ (target.loadFileAsString(), "after a cleanup");
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file left";
+    }
+
     // The same cleanup still removes what a killed writer left, whose lock went with it.
     auto pattern = folder.getChildFile (".Tulmara.settings.saving-XXXXXX").getFullPathName().toStdString();
     const auto fd = mkstemp (pattern.data());

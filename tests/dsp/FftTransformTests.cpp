@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if TULMARA_USE_FFTW
+#include <fftw3.h>
+#endif
+
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -93,6 +98,49 @@ TEST (FftwSpectralTransformPlans, AreTheMeasuredPlansKeptWithTheEngine)
     auto transform = std::make_unique<FftwSpectralTransform>();
     transform->prepare();
     EXPECT_TRUE (transform->usesMeasuredPlans());
+}
+
+/** Where FFTW refuses the kept plans (a processor without AVX, another FFTW), the transforms run on
+    the plans FFTW estimates, and say so. The kept plans are set aside here, on any processor, by
+    forgetting FFTW's wisdom, and put back afterwards. */
+TEST (FftwSpectralTransformPlans, WithoutTheKeptPlansFftwsEstimateTransforms)
+{
+    // The first transform prepared in the process hands the kept plans to FFTW, once.
+    std::make_unique<FftwSpectralTransform>()->prepare();
+    char* wisdom = fftwf_export_wisdom_to_string();
+    ASSERT_NE (wisdom, nullptr);
+    fftwf_forget_wisdom();
+
+    constexpr int n = FftwSpectralTransform::size;
+    auto transform = std::make_unique<FftwSpectralTransform>();
+    transform->prepare();
+    const auto measured = transform->usesMeasuredPlans();
+
+    std::vector<float> frame (n);
+    std::mt19937 rng (5);
+    std::normal_distribution<float> noise (0.0f, 0.3f);
+
+    for (auto& x : frame)
+        x = noise (rng);
+
+    std::copy (frame.begin(), frame.end(), transform->timeData());
+    transform->forward();
+    const auto dc = std::accumulate (frame.begin(), frame.end(), 0.0);
+    const auto forwardDc = transform->spectrumData()[0];
+    transform->inverse();
+    auto worst = 0.0f;
+
+    for (int j = 0; j < n; ++j)
+        worst = std::max (worst, std::abs (transform->timeData()[j] / (float) n - frame[(size_t) j]));
+
+    fftwf_forget_wisdom();
+    const auto restored = fftwf_import_wisdom_from_string (wisdom) != 0;
+    fftwf_free (wisdom);
+
+    EXPECT_FALSE (measured);
+    EXPECT_NEAR (forwardDc, dc, 1.0e-3);
+    EXPECT_LT (worst, 1.0e-5f);
+    EXPECT_TRUE (restored);
 }
 #endif
 } // namespace

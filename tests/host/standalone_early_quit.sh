@@ -81,14 +81,16 @@ waitUntil() { # command...; up to 30 s, while the program runs
     fail "waited in vain for: $* (exit status $status)"
 }
 
-# Every moment for SIGTERM; the other two signals take the same way in, at fewer moments.
+# Every moment for SIGTERM; the other two signals take the same way in, at fewer moments. The
+# program runs at the lowest priority, so that on a busy machine this script still looks at it
+# before it has gone further than it would have on an idle one.
 for signal in TERM INT HUP; do
     moments="0 0.05 0.2 0.5 shown"
     [ "$signal" = TERM ] || moments="0 0.2 shown"
 
     for moment in $moments; do
         echo "SIG$signal at $moment"
-        "$program" >"$work/program.log" 2>&1 &
+        nice -n 19 "$program" >"$work/program.log" 2>&1 &
         program_pid=$!
         waitUntil isRunning
         waitUntil catches "$(kill -l "$signal")"
@@ -106,4 +108,55 @@ for signal in TERM INT HUP; do
         [ "$(stat -c '%d:%i' "$settingsFile")" = "$fileId" ] || fail "SIG$signal at $moment wrote the settings file again"
     done
 done
+
+# SIGTERM as soon as the window exists, unmapped, while the plug-in and the audio device are still
+# being made: the window never shows, and the settings file stays as it was. Here the file holds no
+# window place, which the window puts in the settings as it closes: a quit that wrote what the
+# window put there would add one. The program is stopped the moment its window is found, and the
+# signal is sent while it is stopped; every window the X server maps is watched from before the
+# start, so that a window shown for a moment is seen too.
+echo "SIGTERM once the window exists, before it shows"
+grep -v 'name="window[XY]"' "$work/reference" >"$settingsFile"
+cp "$settingsFile" "$work/unplaced"
+fileId=$(stat -c '%d:%i' "$settingsFile")
+
+xev -root -event substructure -event property >>"$work/x-events" 2>&1 &
+watcher_pid=$!
+trap 'endProgram; kill "$watcher_pid" 2>/dev/null; xvfb_stop' EXIT
+for _ in $(seq 200); do
+    xprop -root -f _TULMARA_TEST_WATCH 8s -set _TULMARA_TEST_WATCH ready
+    grep -q PropertyNotify "$work/x-events" && break
+    sleep 0.05
+done
+grep -q PropertyNotify "$work/x-events" || fail "the X event watcher did not start"
+
+# (JUCE makes the window's X window twice: once before the plug-in and the audio device, and anew
+# once they are made; either is the window not yet shown.) A start whose window showed before it
+# could be stopped, on a machine too busy for this script to look in time, is tried again.
+for attempt in 1 2 3 4 5; do
+    nice -n 19 "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    deadline=$((SECONDS + 60))
+    until xdotool search --name '^Tulmara$' >/dev/null 2>&1; do
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window was made"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window was never made"
+        sleep 0.01
+    done
+    kill -STOP "$program_pid"
+    ! isOnScreen && ! grep -q '^MapNotify' "$work/x-events" && break
+    echo "the window showed before the program could be stopped; again"
+    kill -CONT "$program_pid"
+    endProgram
+    [ "$attempt" -lt 5 ] || fail "the program could not be stopped before its window showed in 5 starts"
+    cp "$work/unplaced" "$settingsFile"
+    fileId=$(stat -c '%d:%i' "$settingsFile")
+    : >"$work/x-events"
+done
+kill -TERM "$program_pid"
+kill -CONT "$program_pid"
+waitForExit 60
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM before the window showed"
+! grep -q '^MapNotify' "$work/x-events" || fail "the window showed after SIGTERM had come"
+cmp -s "$work/unplaced" "$settingsFile" || fail "SIGTERM before the window showed changed the settings file"
+[ "$(stat -c '%d:%i' "$settingsFile")" = "$fileId" ] || fail "SIGTERM before the window showed wrote the settings file again"
 echo "PASS"

@@ -20,6 +20,8 @@
 # and the next try writes them, the limit comes back, and SIGTERM after the redo must say on the
 # standard error stream that the change is lost and end with status 1, the file holding the work
 # as it was last written.
+# "place" only moves the window, waits until the settings file holds its new place, kills the
+# program outright and starts it again: the window must come back where it was moved.
 set -u
 program=$1
 closer=$2
@@ -82,15 +84,53 @@ left=$((X + 4))
 top=$((Y + HEIGHT - 4 - 660))
 startWidth=$WIDTH
 
+# "place": the window, moved, is written down where it is with the rest of the settings while the
+# program runs, and a start after a kill puts it there.
+savedPlace() { sed -n 's/.*name="window\([XY]\)" val="\([-0-9]*\)".*/\1=\2/p' "$settingsFile" 2>/dev/null | sort | tr '\n' ' '; }
+if [ "$way" = place ]; then
+    placeX=$((X > 150 ? 40 : 220))
+    placeY=$((Y > 100 ? 30 : 130))
+    xdotool windowmove "$window" "$placeX" "$placeY"
+    deadline=$((SECONDS + 30))
+    until [ "$(savedPlace)" = "X=$placeX Y=$placeY " ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window's new place was not saved while the program ran ($(savedPlace))"
+        sleep 0.1
+    done
+    kill -KILL "$program_pid"
+    wait "$program_pid" 2>/dev/null
+
+    "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    window=
+    deadline=$((SECONDS + 60))
+    until window=$(xdotool search --onlyvisible --name '^Tulmara$' 2>/dev/null | head -1) && [ -n "$window" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window did not show again"
+        sleep 0.1
+    done
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X,$Y" = "$placeX,$placeY" ] || fail "the window came back at $X,$Y, not where it was moved ($placeX,$placeY)"
+    closeProgram "$closer"
+    [ "$status" -eq 0 ] || fail "exit status $status after the close button"
+    program_pid=
+    echo "PASS"
+    exit 0
+fi
+
 # The message about the kept file, written in the rose of the program's warnings (which nothing
-# else in a window without sound shows), waits for a click; one on the title bar closes it.
-rosePixels() { local n; n=$("$closer" count Tulmara e84f73 2>/dev/null) || n=0; echo "$n"; }
-if [ "$way" = aside ]; then
-    for _ in $(seq 100); do
+# else in a window without sound shows), waits for a click; one on the title bar closes it. So does
+# the message about settings that cannot be written, which a window under a file-size limit shows a
+# few seconds after its first start, when it writes down its place. It is awaited and closed here:
+# shown at a moment of the program's choosing, it takes the keys, and on a busy machine it came up
+# between the clicks below and the Escape meant for the settings panel, which then closed the
+# message instead; the panel stayed open, the first drag's press only closed it, and Ctrl+Z took
+# back the one drag left.
+rosePixels() { local n; n=$("$closer" count "$(xdotool getwindowname "$window" 2>/dev/null)" e84f73 2>/dev/null) || n=0; echo "${n:-0}"; }
+if [ "$way" = aside ] || [ "$way" = full ]; then
+    for _ in $(seq 200); do
         [ "$(rosePixels)" -ge 100 ] && break
         sleep 0.1
     done
-    [ "$(rosePixels)" -ge 100 ] || fail "the message about the kept settings file never showed"
+    [ "$(rosePixels)" -ge 100 ] || fail "the program's message ($way) never showed"
     xdotool mousemove "$((X + WIDTH / 2))" "$((Y + 8))"
     sleep 0.2
     xdotool click 1
@@ -98,7 +138,7 @@ if [ "$way" = aside ]; then
         [ "$(rosePixels)" -lt 100 ] && break
         sleep 0.1
     done
-    [ "$(rosePixels)" -lt 100 ] || fail "a click did not close the message about the kept settings file"
+    [ "$(rosePixels)" -lt 100 ] || fail "a click did not close the program's message ($way)"
 fi
 
 drag() { # x y dx dy, in editor coordinates, in small steps

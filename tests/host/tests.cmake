@@ -76,10 +76,11 @@ target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
 # SIGHUP, SIGTERM while JUCE's Options menu or its audio settings dialog is open, the display server
 # ending, and a kill once the program has written it down by itself; through the close button
 # after a start from a settings file cut short, which is kept aside; and under a file-size limit
-# that refuses the settings until it is lifted for a while. One at a time: the drags are
+# that refuses the settings until it is lifted for a while; and the window's place, moved, kept
+# through a kill and found again at the next start. One at a time: the drags are
 # timed by a user's pace, and several windowed programs at once (under the sanitizers) can fall
 # behind it.
-foreach(way close TERM INT HUP menu dialog display KILL aside full)
+foreach(way close TERM INT HUP menu dialog display KILL aside full place)
     add_test(NAME StandaloneWindowEndToEnd.${way}
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_window_e2e.sh"
                 "$<TARGET_FILE:Tulmara_Standalone>"

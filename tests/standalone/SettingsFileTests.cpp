@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <thread>
+
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace
@@ -65,6 +68,18 @@ protected:
     const juce::File path = folder.getChildFile ("Tulmara.settings");
 
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+
+    /** What the folder holds besides the file and the lock file its saves take. */
+    juce::String othersBesideTheFile() const
+    {
+        juce::StringArray names;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+            if (f != path && f != Tulmara::Platform::SaveLock::lockFileFor (path))
+                names.add (f.getFileName());
+
+        return names.joinIntoString (", ");
+    }
 };
 
 TEST_F (SettingsFileTest, ReadsAndWritesTheFormatOfJucesPropertiesFile)
@@ -321,7 +336,7 @@ TEST_F (SettingsFileTest, OnlyAChangeIsUnsavedAndAFailedWriteKeepsTheOldFile)
         ASSERT_TRUE (path.loadFileAsData (now));
         EXPECT_EQ (now, before);
         EXPECT_TRUE (settings.hasUnsavedChanges());
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+        EXPECT_EQ (othersBesideTheFile(), "") << "no temporary file left";
     }
 
     ASSERT_TRUE (settings.save());
@@ -425,7 +440,7 @@ TEST_F (SettingsFileTest, TwoCopiesStartedAndQuitInAnyOrderKeepTheNewestWorkOfEa
             return ::fsync (fd);
         };
 
-        ASSERT_TRUE (first.save (calls)) << "the save in progress was not taken away";
+        ASSERT_TRUE (first.save (SettingsFile::lockWaitWhileRunningMs, calls)) << "the save in progress was not taken away";
         ASSERT_NE (second, nullptr);
         EXPECT_EQ (second->getValue ("filterState"), typicalSettings()["filterState"]);
 
@@ -437,8 +452,185 @@ TEST_F (SettingsFileTest, TwoCopiesStartedAndQuitInAnyOrderKeepTheNewestWorkOfEa
 
         EXPECT_EQ (readWithJuce (path)["filterState"], "first's newest work");
         EXPECT_EQ (readWithJuce (path)["windowX"], "640");
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+        EXPECT_EQ (othersBesideTheFile(), "") << "no temporary file left";
     }
+}
+
+TEST_F (SettingsFileTest, AWriteIsDueThreeSecondsAfterTheLastChangeOrFiveAfterTheFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::uint32> changesAtMs;
+        juce::uint32 dueAtMs;
+    };
+
+    const Case cases[] = {
+        { "one change", { 0 }, 3000 },
+        { "a second change a second later", { 0, 1000 }, 4000 },
+        { "a change every second", { 0, 1000, 2000, 3000, 4000, 4999 }, 5000 },
+        { "changes every 2.9 s", { 0, 2900 }, 5000 },
+    };
+
+    // From just before the millisecond counter wraps round.
+    constexpr juce::uint32 start = 0xffffffffu - 2500;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        path.deleteFile();
+        juce::uint32 now = start;
+        SettingsFile settings (path, [&now] { return now; });
+        ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::absent);
+        size_t made = 0;
+
+        for (juce::uint32 t = 0; t < c.dueAtMs; ++t)
+        {
+            now = start + t;
+
+            if (made < c.changesAtMs.size() && c.changesAtMs[made] == t)
+                settings.setValue ("filterState", "change " + juce::String ((int) made++));
+
+            ASSERT_FALSE (settings.isSaveDue()) << "at " << (int) t << " ms";
+        }
+
+        now = start + c.dueAtMs;
+        EXPECT_TRUE (settings.isSaveDue()) << "at " << (int) c.dueAtMs << " ms";
+    }
+}
+
+/** Two copies of the program on one settings file, each with a change of its own, whose saves
+    overlap: one copy's save is held in the flush of its temporary file (as a slow disk holds it)
+    until the other has tried to take the file's lock or has saved. */
+TEST_F (SettingsFileTest, SavesOfTwoCopiesAtTheSameMomentKeepTheWorkOfEach)
+{
+    using Tulmara::Platform::FileWritingCalls;
+    constexpr int heldFlushMs = 3000;
+
+    struct Change
+    {
+        const char* key;
+        const char* value;
+    };
+
+    struct Case
+    {
+        const char* name;
+        Change first, second;
+        bool secondStartsDuringFirstsFlush;
+    };
+
+    const Case cases[] = {
+        { "the second quits with its window moved while the first's save is held",
+          { "filterState", "first's edit" }, { "windowX", "640" }, true },
+        { "the second quits with a depth edit while the first's save is held",
+          { "windowX", "300" }, { "filterState", "second's depth edit" }, true },
+        { "both quit at once", { "windowX", "300" }, { "filterState", "second's depth edit" }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeWithJuce (path, typicalSettings());
+
+        struct Copy
+        {
+            SettingsFile settings;
+            juce::WaitableEvent triedOrSaved { true };
+            FileWritingCalls calls = FileWritingCalls::system();
+            juce::WaitableEvent inFlush { true };
+            bool saved = false;
+        };
+
+        Copy copies[2] { { SettingsFile (path) }, { SettingsFile (path) } };
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto& copy = copies[i];
+            auto& other = copies[1 - i];
+            ASSERT_EQ (copy.settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+            const auto& change = i == 0 ? c.first : c.second;
+            copy.settings.setValue (change.key, change.value);
+
+            copy.calls.flock = [&copy] (int fd, int operation)
+            {
+                const auto result = ::flock (fd, operation);
+
+                if (result != 0 && errno == EWOULDBLOCK)
+                    copy.triedOrSaved.signal();
+
+                return result;
+            };
+
+            copy.calls.fsync = [&copy, &other] (int fd)
+            {
+                copy.inFlush.signal();
+                other.triedOrSaved.wait (heldFlushMs);
+                return ::fsync (fd);
+            };
+        }
+
+        const auto quit = [] (Copy& copy)
+        {
+            copy.saved = copy.settings.save (SettingsFile::lockWaitOnTheWayOutMs, copy.calls);
+            copy.triedOrSaved.signal();
+        };
+
+        std::thread firstQuits ([&] { quit (copies[0]); });
+
+        if (c.secondStartsDuringFirstsFlush)
+        {
+            ASSERT_TRUE (copies[0].inFlush.wait (10000));
+        }
+
+        quit (copies[1]);
+        firstQuits.join();
+
+        EXPECT_TRUE (copies[0].saved);
+        EXPECT_TRUE (copies[1].saved);
+        const auto onFile = readWithJuce (path);
+        EXPECT_EQ (onFile[c.first.key], juce::String (c.first.value));
+        EXPECT_EQ (onFile[c.second.key], juce::String (c.second.value));
+        EXPECT_EQ (onFile["audioSetup"], typicalSettings()["audioSetup"]);
+        EXPECT_EQ (othersBesideTheFile(), "") << "no temporary file left";
+    }
+}
+
+TEST_F (SettingsFileTest, ASaveWaitsBrieflyForAnotherCopysSaveAndFailsWithTheFileAsItWas)
+{
+    writeWithJuce (path, typicalSettings());
+    juce::MemoryBlock before;
+    ASSERT_TRUE (path.loadFileAsData (before));
+
+    SettingsFile settings (path);
+    ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    settings.setValue ("windowX", 300);
+
+    // Another copy stopped in the middle of its save keeps the lock.
+    {
+        const Tulmara::Platform::SaveLock other (path, 0);
+        ASSERT_TRUE (other.isHeld());
+
+        EXPECT_FALSE (settings.save (SettingsFile::lockWaitWhileRunningMs));
+        juce::MemoryBlock now;
+        ASSERT_TRUE (path.loadFileAsData (now));
+        EXPECT_EQ (now, before);
+        EXPECT_TRUE (settings.hasUnsavedChanges()) << "to be tried again";
+    }
+
+    // Once it is gone, the next try writes.
+    ASSERT_TRUE (settings.save (SettingsFile::lockWaitWhileRunningMs));
+    EXPECT_EQ (readWithJuce (path)["windowX"], "300");
+
+    // A lock file that is not a file of its own (here a link to the settings themselves) does
+    // not stop the save, and is left as it is.
+    const auto lockFile = Tulmara::Platform::SaveLock::lockFileFor (path);
+    ASSERT_TRUE (lockFile.deleteFile());
+    ASSERT_EQ (::symlink (path.getFullPathName().toRawUTF8(), lockFile.getFullPathName().toRawUTF8()), 0);
+    settings.setValue ("windowX", 400);
+    ASSERT_TRUE (settings.save (SettingsFile::lockWaitWhileRunningMs));
+    EXPECT_EQ (readWithJuce (path)["windowX"], "400");
+    EXPECT_TRUE (lockFile.isSymbolicLink());
 }
 
 TEST_F (SettingsFileTest, ASettingThatWasRemovedIsNotWrittenBack)

@@ -247,3 +247,63 @@ TEST (LookAndFeel, WindowContextsTellWhereTheirPixelsGo)
         EXPECT_TRUE (PaintTarget::find (g).has_value());
     }
 }
+
+TEST (LookAndFeel, ALabelRaisedToTheSmallestReadableSizeGrowsAwayFromTheEdgeItIsHeldBy)
+{
+    // Too small a box for the text at 8 px in either direction: the box grows to hold it, and the
+    // edge the justification holds the label by stays where it was.
+    HardwareLookAndFeel lf;
+    const juce::Rectangle<float> area { 200.0f, 100.0f, 20.0f, 5.0f };
+    const juce::String text ("OUTPUT PEAK");
+
+    enum class Held
+    {
+        start,
+        centre,
+        end
+    };
+
+    struct Case
+    {
+        juce::Justification justification;
+        Held horizontally, vertically;
+    };
+
+    const Case cases[] = {
+        { juce::Justification::centredLeft, Held::start, Held::centre },
+        { juce::Justification::centredRight, Held::end, Held::centre },
+        { juce::Justification::centred, Held::centre, Held::centre },
+        { juce::Justification::topLeft, Held::start, Held::start },
+        { juce::Justification::bottomRight, Held::end, Held::end },
+        { juce::Justification::centredTop, Held::centre, Held::start },
+    };
+
+    const auto expectHeld = [] (Held held, float start, float end, float boxStart, float boxEnd)
+    {
+        if (held == Held::start)
+            EXPECT_FLOAT_EQ (boxStart, start);
+        else if (held == Held::end)
+            EXPECT_FLOAT_EQ (boxEnd, end);
+        else
+            EXPECT_FLOAT_EQ (boxStart + boxEnd, start + end);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "justification flags " << c.justification.getFlags());
+        const auto label = lf.fitLabel (text, area, 9.2f, c.justification);
+
+        EXPECT_FLOAT_EQ (label.font.getHeight(), HardwareLookAndFeel::smallestReadable);
+        EXPECT_GE (label.box.getWidth(), label.font.getStringWidthFloat (text));
+        EXPECT_GE (label.box.getHeight(), label.font.getHeight());
+
+        {
+            SCOPED_TRACE ("horizontally");
+            expectHeld (c.horizontally, area.getX(), area.getRight(), label.box.getX(), label.box.getRight());
+        }
+        {
+            SCOPED_TRACE ("vertically");
+            expectHeld (c.vertically, area.getY(), area.getBottom(), label.box.getY(), label.box.getBottom());
+        }
+    }
+}
