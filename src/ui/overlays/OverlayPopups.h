@@ -28,7 +28,8 @@ namespace OverlayPopups
     void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,
                              juce::Colour initial, std::function<void (juce::Colour)> onPicked);
 
-    /** Deletes every popup open on the window at once, box and content. */
+    /** Deletes every popup open on the window at once, box and content, and puts the program's
+        messages away (ProgramMessages). */
     void closePopupsOf (juce::Component& window);
 
     /** Every line the save popup can show under its title in place of the caption. */
@@ -38,6 +39,10 @@ namespace OverlayPopups
         click anywhere else closes it. */
     void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& message);
 
+    /** The message for a preset file that could not be loaded, naming the file as the file
+        system spells it. */
+    juce::String presetNotLoadedMessage (const juce::File& presetFile);
+
     /** The content of the box launchMessage opens, sized to its text: one line where it fits,
         else wrapped at spaces to the widest content that keeps its call-out box inside the window
         the box is put in. */
@@ -46,6 +51,9 @@ namespace OverlayPopups
         explicit MessageBubble (const juce::String& text);
         void lookAndFeelChanged() override;
         void parentHierarchyChanged() override;
+
+        /** Fits the message again to the window its box is in, as after a change of its size. */
+        void refit();
         void paint (juce::Graphics&) override;
         juce::Font font();
 

@@ -1,0 +1,127 @@
+#include "ui/overlays/ProgramMessages.h"
+
+ProgramMessages::ProgramMessages (juce::Component& w) : window (w)
+{
+}
+
+ProgramMessages::~ProgramMessages()
+{
+    bubble.reset();
+}
+
+void ProgramMessages::show (const juce::String& topic, const juce::String& text, juce::Component& target)
+{
+    messages.erase (std::remove_if (messages.begin(), messages.end(), [&topic] (const Message& m) { return m.topic == topic; }),
+                    messages.end());
+    messages.push_back ({ topic, text, &target });
+    showNewest();
+}
+
+void ProgramMessages::withdraw (const juce::String& topic)
+{
+    const auto before = messages.size();
+    messages.erase (std::remove_if (messages.begin(), messages.end(), [&topic] (const Message& m) { return m.topic == topic; }),
+                    messages.end());
+
+    if (messages.size() != before)
+        showNewest();
+}
+
+void ProgramMessages::clear()
+{
+    messages.clear();
+    showNewest();
+}
+
+void ProgramMessages::putAwayShown()
+{
+    if (! messages.empty())
+        messages.pop_back();
+
+    showNewest();
+}
+
+juce::String ProgramMessages::getShownText() const
+{
+    return bubble != nullptr ? bubble->getContent().message : juce::String();
+}
+
+juce::CallOutBox* ProgramMessages::getBubble() const noexcept
+{
+    return bubble.get();
+}
+
+juce::Rectangle<int> ProgramMessages::pointedArea (juce::Rectangle<int> target, juce::Rectangle<int> w)
+{
+    // Clamped to a pixel beyond the window's edge at most: the call-out box then sits inside the
+    // window with its arrow's tip on the edge nearest to the target.
+    const auto left = juce::jlimit (w.getX() - 1, w.getRight(), target.getX());
+    const auto right = juce::jlimit (left + 1, w.getRight() + 1, target.getRight());
+    const auto top = juce::jlimit (w.getY() - 1, w.getBottom(), target.getY());
+    const auto bottom = juce::jlimit (top + 1, w.getBottom() + 1, target.getBottom());
+    return { left, top, right - left, bottom - top };
+}
+
+juce::Rectangle<int> ProgramMessages::targetArea() const
+{
+    if (messages.empty() || messages.back().target == nullptr)
+        return lastTargetArea;
+
+    auto* target = messages.back().target.getComponent();
+    return pointedArea (window.getLocalArea (target, target->getLocalBounds()), window.getLocalBounds());
+}
+
+void ProgramMessages::showNewest()
+{
+    if (messages.empty())
+    {
+        bubble.reset();
+        return;
+    }
+
+    if (bubble != nullptr && bubble->getContent().message == messages.back().text)
+        return;
+
+    // A bubble made anew for each text: the call-out box sizes itself to its content as it opens.
+    bubble.reset();
+    auto content = std::make_unique<OverlayPopups::MessageBubble> (messages.back().text);
+    content->setLookAndFeel (&window.getLookAndFeel());
+    lastTargetArea = targetArea();
+    bubble = std::make_unique<Bubble> (*this, std::move (content), lastTargetArea);
+}
+
+//==============================================================================
+ProgramMessages::Bubble::Bubble (ProgramMessages& o, std::unique_ptr<OverlayPopups::MessageBubble> c, juce::Rectangle<int> area)
+    : juce::CallOutBox (*c, area, &o.window), owner (o), content (std::move (c))
+{
+    // Clicks on the text are the box's: a click anywhere on the bubble puts it away.
+    content->setInterceptsMouseClicks (false, false);
+
+    // Over the panels the window opens later, so that a message is not hidden behind them.
+    setAlwaysOnTop (true);
+}
+
+void ProgramMessages::Bubble::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mouseWasClicked())
+        return;
+
+    // Later: the box is deleted with the message, and this call is still in it.
+    juce::MessageManager::callAsync ([bubble = SafePointer<Bubble> (this)]
+    {
+        if (bubble != nullptr)
+            bubble->owner.putAwayShown();
+    });
+}
+
+void ProgramMessages::Bubble::parentSizeChanged()
+{
+    content->refit();
+    owner.lastTargetArea = owner.targetArea();
+    updatePosition (owner.lastTargetArea, owner.window.getLocalBounds());
+}
+
+void ProgramMessages::Bubble::putAllAway()
+{
+    owner.clear();
+}

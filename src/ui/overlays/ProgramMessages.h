@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/overlays/OverlayPopups.h"
+
+#include <memory>
+#include <vector>
+
+/** The program's messages in its window (a settings file that could not be read or written, an
+    audio device that stopped), each about a topic and pointing at a component in or around the
+    window.
+
+    One message shows at a time, in a call-out bubble that leaves the window's input alone: a
+    click beside it reaches the control under it, and a click on it puts it away. A new message
+    on a topic replaces the one before it, and a message that no longer holds is withdrawn by its
+    topic; the newest message shows, and one that goes gives way to the one before it. The bubble
+    is laid out again whenever the window's size changes: wrapped to the new width, kept inside,
+    its arrow on its target. A target outside the window (a button of the window around it) is
+    pointed at from the window's nearest edge. Message thread only. */
+class ProgramMessages
+{
+public:
+    explicit ProgramMessages (juce::Component& window);
+    ~ProgramMessages();
+
+    void show (const juce::String& topic, const juce::String& text, juce::Component& target);
+    void withdraw (const juce::String& topic);
+
+    /** Puts every message away. */
+    void clear();
+
+    /** The text that shows, or an empty string. */
+    juce::String getShownText() const;
+
+    /** The bubble that shows, or nullptr. */
+    juce::CallOutBox* getBubble() const noexcept;
+
+    /** The area the bubble's arrow points at, in the window's coordinates, for a target there. */
+    static juce::Rectangle<int> pointedArea (juce::Rectangle<int> target, juce::Rectangle<int> window);
+
+    /** The bubble, a child of the window over its other children. OverlayPopups::closePopupsOf
+        puts it away with the popups. */
+    class Bubble final : public juce::CallOutBox
+    {
+    public:
+        Bubble (ProgramMessages& owner, std::unique_ptr<OverlayPopups::MessageBubble> content, juce::Rectangle<int> area);
+
+        void mouseUp (const juce::MouseEvent&) override;
+        void parentSizeChanged() override;
+        void putAllAway();
+
+        OverlayPopups::MessageBubble& getContent() noexcept { return *content; }
+
+    private:
+        ProgramMessages& owner;
+        std::unique_ptr<OverlayPopups::MessageBubble> content;
+    };
+
+private:
+    struct Message
+    {
+        juce::String topic, text;
+        juce::Component::SafePointer<juce::Component> target;
+    };
+
+    void showNewest();
+    void putAwayShown();
+    juce::Rectangle<int> targetArea() const;
+
+    juce::Component& window;
+    std::vector<Message> messages; // the newest last
+    std::unique_ptr<Bubble> bubble;
+    juce::Rectangle<int> lastTargetArea;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramMessages)
+};
