@@ -32,11 +32,12 @@ namespace
         // Laid out again for the window's new size: a message wrapped to fit, the box inside.
         void parentSizeChanged() override
         {
-            if (auto* bubble = dynamic_cast<MessageBubble*> (content.get()))
-                bubble->refit();
-
+            // The new area first: the box places itself again in it as its content changes size.
             if (auto* window = getParentComponent())
                 updatePosition (anchor, window->getLocalBounds());
+
+            if (auto* bubble = dynamic_cast<MessageBubble*> (content.get()))
+                bubble->refit();
         }
 
         void parentHierarchyChanged() override

@@ -53,13 +53,19 @@ juce::CallOutBox* ProgramMessages::getBubble() const noexcept
 
 juce::Rectangle<int> ProgramMessages::pointedArea (juce::Rectangle<int> target, juce::Rectangle<int> w)
 {
-    // Clamped to a pixel beyond the window's edge at most: the call-out box then sits inside the
-    // window with its arrow's tip on the edge nearest to the target.
-    const auto left = juce::jlimit (w.getX() - 1, w.getRight(), target.getX());
-    const auto right = juce::jlimit (left + 1, w.getRight() + 1, target.getRight());
-    const auto top = juce::jlimit (w.getY() - 1, w.getBottom(), target.getY());
-    const auto bottom = juce::jlimit (top + 1, w.getBottom() + 1, target.getBottom());
-    return { left, top, right - left, bottom - top };
+    const auto clamp = [] (int start, int end, int lowest, int highest)
+    {
+        const auto s = juce::jlimit (lowest, highest - 1, start);
+        return juce::Range<int> (s, juce::jlimit (s + 1, highest, end));
+    };
+
+    // Across, the tip stays where the bubble's arrow can reach: it leaves the body past its
+    // rounded corner, and the body keeps inside the window. Down, a pixel beyond the window's
+    // edge at most: the box then sits inside the window with the tip on the edge nearest to the
+    // target.
+    const auto across = clamp (target.getX(), target.getRight(), w.getX() + arrowReach, w.getRight() - arrowReach);
+    const auto down = clamp (target.getY(), target.getBottom(), w.getY() - 1, w.getBottom() + 1);
+    return { across.getStart(), down.getStart(), across.getLength(), down.getLength() };
 }
 
 juce::Rectangle<int> ProgramMessages::targetArea() const
@@ -94,6 +100,8 @@ void ProgramMessages::showNewest()
 ProgramMessages::Bubble::Bubble (ProgramMessages& o, std::unique_ptr<OverlayPopups::MessageBubble> c, juce::Rectangle<int> area)
     : juce::CallOutBox (*c, area, &o.window), owner (o), content (std::move (c))
 {
+    setArrowSize (ProgramMessages::arrowSize);
+
     // Clicks on the text are the box's: a click anywhere on the bubble puts it away.
     content->setInterceptsMouseClicks (false, false);
 
@@ -116,9 +124,10 @@ void ProgramMessages::Bubble::mouseUp (const juce::MouseEvent& e)
 
 void ProgramMessages::Bubble::parentSizeChanged()
 {
-    content->refit();
+    // The new areas first: the box places itself again in them as its content changes size.
     owner.lastTargetArea = owner.targetArea();
     updatePosition (owner.lastTargetArea, owner.window.getLocalBounds());
+    content->refit();
 }
 
 void ProgramMessages::Bubble::putAllAway()

@@ -37,6 +37,13 @@ public:
     /** The area the bubble's arrow points at, in the window's coordinates, for a target there. */
     static juce::Rectangle<int> pointedArea (juce::Rectangle<int> target, juce::Rectangle<int> window);
 
+    /** The arrow's size, and how close to the window's side its tip can come: past the call-out
+        box's border (20 px in JUCE's look and feel, which the window's keeps), less the gap
+        around its content, the body's corner (9 px) and half the arrow's base, with a pixel to
+        spare. */
+    static constexpr float arrowSize = 16.0f;
+    static constexpr int arrowReach = 20 - 4 + 9 + 12 + 1;
+
     /** The bubble, a child of the window over its other children. OverlayPopups::closePopupsOf
         puts it away with the popups. */
     class Bubble final : public juce::CallOutBox

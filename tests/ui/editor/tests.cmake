@@ -8,7 +8,8 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/EditorFrameLoopTests.cpp
         ui/editor/EditorPaintingTests.cpp
         ui/editor/EditorOverlayTests.cpp
-        ui/editor/EditorTextTests.cpp)
+        ui/editor/EditorTextTests.cpp
+        ui/editor/ProgramMessageTests.cpp)
 
 # The hover dispatch and the presets box's menu with a window on screen, each test in its own
 # virtual X display.
