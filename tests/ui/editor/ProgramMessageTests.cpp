@@ -171,8 +171,8 @@ TEST_F (EditorFixture, APresetFileThatCannotBeLoadedIsNamedInTheMessage)
     ASSERT_TRUE (processor.saveUserPreset ("Mixed Case"));
     const auto file = Tulmara::findUserPresetFile (Tulmara::getUserPresetFolder(), "Mixed Case");
     ASSERT_TRUE (file.existsAsFile());
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto shownPath = "~/" + file.getRelativePathFrom (home);
+    const auto homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto shownPath = "~/" + file.getRelativePathFrom (homeFolder);
     ASSERT_TRUE (shownPath.contains ("Mixed Case")) << shownPath;
 
     struct Case
