@@ -61,6 +61,17 @@ struct ProgramMessageClicks : EditorFixture
         return found;
     }
 
+    /** A move of the pointer with no button down to a point of the editor. */
+    void pointerTo (juce::Point<int> inEditor)
+    {
+        eventMs += 20;
+        frameWindow.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                                 frameWindow.getLocalPoint (editor.get(), inEditor).toFloat(), {},
+                                                 juce::MouseInputSource::defaultPressure,
+                                                 juce::MouseInputSource::defaultOrientation, eventMs);
+        pumpQueue();
+    }
+
     /** A press and release of the left button at a point of the editor. */
     void clickAt (juce::Point<int> inEditor)
     {
@@ -147,6 +158,29 @@ TEST_F (ProgramMessageClicks, ClicksBesideTheMessageReachTheControlsAndOneClickO
 
         clickAt (box.getBounds().getCentre());
         EXPECT_TRUE (shownBubbles().empty());
+    }
+}
+TEST_F (ProgramMessageClicks, OverTheMessageNoHelpShows)
+{
+    editor->showProgramMessage ("THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED");
+    const auto shown = shownBubbles();
+    ASSERT_EQ (shown.size(), 1u);
+    auto& help = A::popover (*editor);
+
+    const std::pair<const char*, juce::Point<int>> rests[] = {
+        { "on the message", shown[0]->getBounds().getCentre() },
+        { "beside it", A::bypass (*editor).getBounds().getCentre() },
+        { "on the message again", shown[0]->getBounds().getCentre() + juce::Point<int> (20, 0) },
+    };
+
+    for (const auto& [name, at] : rests)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_FALSE (editor->getHelpAt (at).title.isEmpty()) << "the window has help for this point";
+        pointerTo (at);
+        frame (400.0);
+        frame();
+        EXPECT_EQ (help.isVisible(), juce::String (name) == "beside it");
     }
 }
 } // namespace
