@@ -1,9 +1,8 @@
 #include "ui/overlays/OverlayPopups.h"
 
-#include "ui/overlays/ProgramMessages.h"
-
 #include "processor/TulmaraAudioProcessor.h"
 #include "processor/UserPresets.h"
+#include "ui/overlays/ProgramMessages.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/TextTrace.h"
 

@@ -51,11 +51,11 @@ namespace OverlayPopups
         explicit MessageBubble (const juce::String& text);
         void lookAndFeelChanged() override;
         void parentHierarchyChanged() override;
+        void paint (juce::Graphics&) override;
+        juce::Font font();
 
         /** Fits the message again to the window its box is in, as after a change of its size. */
         void refit();
-        void paint (juce::Graphics&) override;
-        juce::Font font();
 
         /** The message laid out in the font, at most `width` wide, 12 px in from either side. */
         juce::TextLayout layout (int width);

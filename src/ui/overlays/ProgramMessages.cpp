@@ -11,20 +11,23 @@ ProgramMessages::~ProgramMessages()
 
 void ProgramMessages::show (const juce::String& topic, const juce::String& text, juce::Component& target)
 {
-    messages.erase (std::remove_if (messages.begin(), messages.end(), [&topic] (const Message& m) { return m.topic == topic; }),
-                    messages.end());
+    forget (topic);
     messages.push_back ({ topic, text, &target });
     showNewest();
 }
 
 void ProgramMessages::withdraw (const juce::String& topic)
 {
+    if (forget (topic))
+        showNewest();
+}
+
+bool ProgramMessages::forget (const juce::String& topic)
+{
     const auto before = messages.size();
     messages.erase (std::remove_if (messages.begin(), messages.end(), [&topic] (const Message& m) { return m.topic == topic; }),
                     messages.end());
-
-    if (messages.size() != before)
-        showNewest();
+    return messages.size() != before;
 }
 
 void ProgramMessages::clear()

@@ -69,6 +69,8 @@ private:
         juce::Component::SafePointer<juce::Component> target;
     };
 
+    /** Removes the topic's message from the list; whether there was one. */
+    bool forget (const juce::String& topic);
     void showNewest();
     void putAwayShown();
     juce::Rectangle<int> targetArea() const;
