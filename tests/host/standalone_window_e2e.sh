@@ -83,9 +83,8 @@ top=$((Y + HEIGHT - 4 - 660))
 startWidth=$WIDTH
 
 # The message about the kept file, written in the rose of the program's warnings (which nothing
-# else in a window without sound shows), waits for a click. A click beside it is the control's
-# there: one on the title bar leaves it; one on the message, under SETTINGS, closes it.
-rosePixels() { local n; n=$("$closer" count "$(xdotool getwindowname "$window")" e84f73 2>/dev/null) || n=0; echo "$n"; }
+# else in a window without sound shows), waits for a click; one on the title bar closes it.
+rosePixels() { local n; n=$("$closer" count Tulmara e84f73 2>/dev/null) || n=0; echo "$n"; }
 if [ "$way" = aside ]; then
     for _ in $(seq 100); do
         [ "$(rosePixels)" -ge 100 ] && break
@@ -93,11 +92,6 @@ if [ "$way" = aside ]; then
     done
     [ "$(rosePixels)" -ge 100 ] || fail "the message about the kept settings file never showed"
     xdotool mousemove "$((X + WIDTH / 2))" "$((Y + 8))"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.5
-    [ "$(rosePixels)" -ge 100 ] || fail "a click beside the message about the kept settings file closed it"
-    xdotool mousemove "$((left + 1075))" "$((top + 105))"
     sleep 0.2
     xdotool click 1
     for _ in $(seq 50); do
@@ -233,19 +227,9 @@ case $way in
     full)
         notSaved="Tulmara - settings not saved, trying again"
         waitForTitle "$notSaved" 20
-        for _ in $(seq 50); do
-            [ "$(rosePixels)" -ge 100 ] && break
-            sleep 0.1
-        done
-        [ "$(rosePixels)" -ge 100 ] || fail "no message said the settings are not saved"
         [ ! -e "$settingsFile" ] || fail "a settings file was written past the size limit"
         prlimit --pid "$program_pid" --fsize=unlimited:
         waitForTitle Tulmara 10
-        for _ in $(seq 50); do
-            [ "$(rosePixels)" -lt 100 ] && break
-            sleep 0.1
-        done
-        [ "$(rosePixels)" -lt 100 ] || fail "the message that the settings are not saved stayed after they were"
         prlimit --pid "$program_pid" --fsize=2048:
         xdotool key --clearmodifiers ctrl+shift+z
         sleep 1

@@ -538,9 +538,7 @@ void TulmaraAudioProcessorEditor::updateHoverPopover()
     }
 
     // Over a program message the pointer is on the message, not on the control under it.
-    if (auto* bubble = programMessages.getBubble();
-        bubble != nullptr && bubble->getBounds().contains (hoverMousePos)
-        && bubble->hitTest (hoverMousePos.x - bubble->getX(), hoverMousePos.y - bubble->getY()))
+    if (auto* bubble = programMessages.getBubble(); bubble != nullptr && bubble->covers (hoverMousePos))
     {
         infoPopover.hideAndClear();
         return;

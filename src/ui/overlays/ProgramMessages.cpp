@@ -6,6 +6,7 @@ ProgramMessages::ProgramMessages (juce::Component& w) : window (w)
 
 ProgramMessages::~ProgramMessages()
 {
+    listenForClicks (false);
     bubble.reset();
 }
 
@@ -49,7 +50,7 @@ juce::String ProgramMessages::getShownText() const
     return bubble != nullptr ? bubble->getContent().message : juce::String();
 }
 
-juce::CallOutBox* ProgramMessages::getBubble() const noexcept
+ProgramMessages::Bubble* ProgramMessages::getBubble() const noexcept
 {
     return bubble.get();
 }
@@ -80,8 +81,32 @@ juce::Rectangle<int> ProgramMessages::targetArea() const
     return pointedArea (window.getLocalArea (target, target->getLocalBounds()), window.getLocalBounds());
 }
 
+void ProgramMessages::listenForClicks (bool shouldListen)
+{
+    auto* topLevel = shouldListen ? window.getTopLevelComponent() : nullptr;
+
+    if (topLevel == listenedTo.getComponent())
+        return;
+
+    if (listenedTo != nullptr)
+        listenedTo->removeMouseListener (this);
+
+    listenedTo = topLevel;
+
+    if (topLevel != nullptr)
+        topLevel->addMouseListener (this, true);
+}
+
+// The click goes on to its control as well: the bubble takes none.
+void ProgramMessages::mouseDown (const juce::MouseEvent&)
+{
+    putAwayShown();
+}
+
 void ProgramMessages::showNewest()
 {
+    listenForClicks (! messages.empty());
+
     if (messages.empty())
     {
         bubble.reset();
@@ -105,24 +130,11 @@ ProgramMessages::Bubble::Bubble (ProgramMessages& o, std::unique_ptr<OverlayPopu
 {
     setArrowSize (ProgramMessages::arrowSize);
 
-    // Clicks on the text are the box's: a click anywhere on the bubble puts it away.
-    content->setInterceptsMouseClicks (false, false);
+    // Clicks on the bubble are the controls' under it (see hitTest).
+    setInterceptsMouseClicks (false, false);
 
     // Over the panels the window opens later, so that a message is not hidden behind them.
     setAlwaysOnTop (true);
-}
-
-void ProgramMessages::Bubble::mouseUp (const juce::MouseEvent& e)
-{
-    if (! e.mouseWasClicked())
-        return;
-
-    // Later: the box is deleted with the message, and this call is still in it.
-    juce::MessageManager::callAsync ([bubble = SafePointer<Bubble> (this)]
-    {
-        if (bubble != nullptr)
-            bubble->owner.putAwayShown();
-    });
 }
 
 void ProgramMessages::Bubble::parentSizeChanged()
@@ -131,6 +143,12 @@ void ProgramMessages::Bubble::parentSizeChanged()
     owner.lastTargetArea = owner.targetArea();
     updatePosition (owner.lastTargetArea, owner.window.getLocalBounds());
     content->refit();
+}
+
+bool ProgramMessages::Bubble::covers (juce::Point<int> inWindow)
+{
+    const auto local = inWindow - getPosition();
+    return getLocalBounds().contains (local) && juce::CallOutBox::hitTest (local.x, local.y);
 }
 
 void ProgramMessages::Bubble::putAllAway()

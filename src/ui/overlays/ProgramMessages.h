@@ -9,18 +9,19 @@
     audio device that stopped), each about a topic and pointing at a component in or around the
     window.
 
-    One message shows at a time, in a call-out bubble that leaves the window's input alone: a
-    click beside it reaches the control under it, and a click on it puts it away. A new message
+    One message shows at a time, in a call-out bubble that takes no input: every click reaches
+    the control under the pointer, also one under the bubble, and a click anywhere in the window
+    (or the window around it) puts the message away. A new message
     on a topic replaces the one before it, and a message that no longer holds is withdrawn by its
     topic; the newest message shows, and one that goes gives way to the one before it. The bubble
     is laid out again whenever the window's size changes: wrapped to the new width, kept inside,
     its arrow on its target. A target outside the window (a button of the window around it) is
     pointed at from the window's nearest edge. Message thread only. */
-class ProgramMessages
+class ProgramMessages : private juce::MouseListener
 {
 public:
     explicit ProgramMessages (juce::Component& window);
-    ~ProgramMessages();
+    ~ProgramMessages() override;
 
     void show (const juce::String& topic, const juce::String& text, juce::Component& target);
     void withdraw (const juce::String& topic);
@@ -31,8 +32,10 @@ public:
     /** The text that shows, or an empty string. */
     juce::String getShownText() const;
 
+    class Bubble;
+
     /** The bubble that shows, or nullptr. */
-    juce::CallOutBox* getBubble() const noexcept;
+    Bubble* getBubble() const noexcept;
 
     /** The area the bubble's arrow points at, in the window's coordinates, for a target there. */
     static juce::Rectangle<int> pointedArea (juce::Rectangle<int> target, juce::Rectangle<int> window);
@@ -51,8 +54,13 @@ public:
     public:
         Bubble (ProgramMessages& owner, std::unique_ptr<OverlayPopups::MessageBubble> content, juce::Rectangle<int> area);
 
-        void mouseUp (const juce::MouseEvent&) override;
         void parentSizeChanged() override;
+
+        /** None: the clicks go to what is under the bubble. */
+        bool hitTest (int, int) override { return false; }
+
+        /** Whether the bubble (its body or arrow) covers a point of the window. */
+        bool covers (juce::Point<int> inWindow);
         void putAllAway();
 
         OverlayPopups::MessageBubble& getContent() noexcept { return *content; }
@@ -74,11 +82,14 @@ private:
     void showNewest();
     void putAwayShown();
     juce::Rectangle<int> targetArea() const;
+    void listenForClicks (bool shouldListen);
+    void mouseDown (const juce::MouseEvent&) override;
 
     juce::Component& window;
     std::vector<Message> messages; // the newest last
     std::unique_ptr<Bubble> bubble;
     juce::Rectangle<int> lastTargetArea;
+    juce::Component::SafePointer<juce::Component> listenedTo; // the window's top-level component
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramMessages)
 };

@@ -1,10 +1,13 @@
 // Clicks around a program message, delivered through a real window's peer as the windowing system
-// delivers them: a click beside the bubble reaches the control there, a click on it puts it away.
+// delivers them: every click reaches the control under the pointer, also under the message, and
+// puts the message away.
 // Without an X display the tests skip; the host tests run this program in a private virtual display.
 
 #include "EditorTestAccess.h"
 
+#include "standalone/StandaloneAudio.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/overlays/ProgramMessages.h"
 
 namespace juce
 {
@@ -72,7 +75,7 @@ struct ProgramMessageClicks : EditorFixture
         pumpQueue();
     }
 
-    /** A press and release of the left button at a point of the editor. */
+    /** A press and release of the left button at a point of the editor (or above it). */
     void clickAt (juce::Point<int> inEditor)
     {
         const auto p = frameWindow.getLocalPoint (editor.get(), inEditor).toFloat();
@@ -89,77 +92,56 @@ struct ProgramMessageClicks : EditorFixture
         pumpQueue();
     }
 
-    /** A point of the control off the bubble, inside the bubble's box (around the bubble's
-        outline) where the control has one. */
-    static juce::Point<int> pointBeside (juce::Component& control, juce::CallOutBox& box)
-    {
-        std::optional<juce::Point<int>> outsideTheBox;
-
-        for (int y = control.getY() + 2; y < control.getBottom() - 2; ++y)
-            for (int x = control.getX() + 2; x < control.getRight() - 2; ++x)
-            {
-                const auto local = juce::Point<int> (x, y) - box.getPosition();
-
-                if (! box.getLocalBounds().contains (local))
-                {
-                    if (! outsideTheBox)
-                        outsideTheBox = juce::Point<int> (x, y);
-                }
-                else if (! box.hitTest (local.x, local.y))
-                {
-                    return { x, y };
-                }
-            }
-
-        return outsideTheBox.value_or (control.getBounds().getCentre());
-    }
-
     juce::int64 eventMs = juce::Time::currentTimeMillis();
     juce::TextButton options { "Options" };
     juce::Component frameWindow;
 };
 
-TEST_F (ProgramMessageClicks, ClicksBesideTheMessageReachTheControlsAndOneClickOnItPutsItAway)
+TEST_F (ProgramMessageClicks, EveryClickReachesItsControlAlsoUnderTheMessageAndPutsTheMessageAway)
 {
-    struct Case
-    {
-        const char* name;
-        juce::Component* target; // nullptr: the SETTINGS button
-    };
+    const auto message = Tulmara::Standalone::StandaloneAudio::describeInWindow ("PipeWire Sound Server (ALSA) stopped");
+    int underTheBubble = 0;
 
-    const Case cases[] = { { "pointing at the Options button", &options }, { "pointing at SETTINGS", nullptr } };
-
-    for (const auto& c : cases)
+    for (auto* control : std::initializer_list<juce::Button*> { &A::hard (*editor), &A::delta (*editor), &A::autoGain (*editor),
+                                                                &A::bypass (*editor), &A::tips (*editor) })
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (control->getButtonText());
 
         // Three stops of the device.
-        for (const auto* text : { "NO AUDIO IS PASSING: ONE", "NO AUDIO IS PASSING: TWO", "NO AUDIO IS PASSING: THREE" })
-            editor->showProgramMessage (text, "audio device", c.target);
+        for (int i = 0; i < 3; ++i)
+            editor->showProgramMessage (message + juce::String (i), "audio device", &options);
 
-        auto shown = shownBubbles();
+        const auto shown = shownBubbles();
         ASSERT_EQ (shown.size(), 1u);
-        auto& box = *shown[0];
+        const auto at = control->getBounds().getCentre();
+        underTheBubble += dynamic_cast<ProgramMessages::Bubble&> (*shown[0]).covers (at) ? 1 : 0;
 
-        for (auto* control : std::initializer_list<juce::Button*> { &A::bypass (*editor), &A::autoGain (*editor), &A::delta (*editor),
-                                                                    &A::hard (*editor), &A::tips (*editor) })
-        {
-            SCOPED_TRACE (control->getButtonText());
-            const auto wasOn = control->getToggleState();
-            const auto at = pointBeside (*control, box);
-
-            clickAt (at);
-            EXPECT_NE (control->getToggleState(), wasOn) << "a click at " << at.toString() << " did not reach the control";
-
-            clickAt (at);
-            EXPECT_EQ (control->getToggleState(), wasOn);
-            EXPECT_EQ (shownBubbles().size(), 1u) << "a click beside the message put it away";
-        }
-
-        clickAt (box.getBounds().getCentre());
-        EXPECT_TRUE (shownBubbles().empty());
+        const auto wasOn = control->getToggleState();
+        clickAt (at);
+        EXPECT_NE (control->getToggleState(), wasOn) << "the click did not reach the control";
+        EXPECT_TRUE (shownBubbles().empty()) << "one click did not put the message away";
     }
+
+    // Some of those controls were under the message.
+    EXPECT_GT (underTheBubble, 0);
 }
+
+TEST_F (ProgramMessageClicks, AClickOnTheWindowAroundPutsAwayTheShownMessageAndTheOneBeforeShows)
+{
+    editor->showProgramMessage ("THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED", "settings read");
+    editor->showProgramMessage ("NO AUDIO IS PASSING", "audio device", &options);
+
+    const auto titleBar = editor->getLocalPoint (&frameWindow, juce::Point<int> (frameWindow.getWidth() / 2, 10));
+    clickAt (titleBar);
+    const auto shown = shownBubbles();
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (dynamic_cast<OverlayPopups::MessageBubble*> (shown[0]->getChildComponent (0))->message,
+               "THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED");
+
+    clickAt (titleBar);
+    EXPECT_TRUE (shownBubbles().empty());
+}
+
 TEST_F (ProgramMessageClicks, OverTheMessageNoHelpShows)
 {
     editor->showProgramMessage ("THE SETTINGS COULD NOT BE READ - STARTED FROM DEFAULTS. CHANGES ARE NOT SAVED");

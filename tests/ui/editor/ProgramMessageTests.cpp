@@ -8,6 +8,7 @@
 #include "processor/UserPresets.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/overlays/OverlayPopups.h"
+#include "ui/overlays/ProgramMessages.h"
 
 namespace
 {
@@ -51,18 +52,19 @@ struct ProgramMessageWindow : EditorFixture
         return content != nullptr ? content->message : juce::String();
     }
 
-    /** The point of the bubble's outline (its body and arrow, where it takes clicks) nearest to
-        an area, in the window's coordinates. */
-    static juce::Point<int> nearestOutlinePoint (juce::CallOutBox& box, juce::Rectangle<int> area)
+    /** The point of the bubble's outline (its body and arrow) nearest to an area, in the
+        window's coordinates. */
+    static juce::Point<int> nearestOutlinePoint (juce::CallOutBox& shown, juce::Rectangle<int> area)
     {
+        auto& box = dynamic_cast<ProgramMessages::Bubble&> (shown);
+
         juce::Point<int> nearest;
         auto best = std::numeric_limits<int>::max();
 
         for (int y = 0; y < box.getHeight(); ++y)
             for (int x = 0; x < box.getWidth(); ++x)
-                if (box.hitTest (x, y))
+                if (const auto p = box.getPosition() + juce::Point<int> (x, y); box.covers (p))
                 {
-                    const auto p = box.getPosition() + juce::Point<int> (x, y);
                     const auto dx = std::max ({ 0, area.getX() - p.x, p.x - area.getRight() });
                     const auto dy = std::max ({ 0, area.getY() - p.y, p.y - area.getBottom() });
 
