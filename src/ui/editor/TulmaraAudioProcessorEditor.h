@@ -127,8 +127,9 @@ public:
 
     /** A message from the program around the window (the standalone's settings file, its audio
         device), in a bubble pointing at `pointAt` (a component in or around the window; the
-        SETTINGS button when none is given). It replaces the message shown about the same topic,
-        stays until it is clicked away or withdrawn, and takes no click meant for a control. */
+        SETTINGS button when none is given). It replaces the message shown about the same topic
+        and stays until it is withdrawn or the next click in the window, which it does not take:
+        the click reaches the control under the pointer. */
     void showProgramMessage (const juce::String& message, const juce::String& topic = {}, juce::Component* pointAt = nullptr);
 
     /** Takes the message about the topic away, when it no longer holds. */

@@ -43,9 +43,9 @@ namespace OverlayPopups
         system spells it. */
     juce::String presetNotLoadedMessage (const juce::File& presetFile);
 
-    /** The content of the box launchMessage opens, sized to its text: one line where it fits,
-        else wrapped at spaces to the widest content that keeps its call-out box inside the window
-        the box is put in. */
+    /** The content of the box launchMessage opens (and of a program message's, ProgramMessages),
+        sized to its text: one line where it fits, else wrapped at spaces to the widest content
+        that keeps its call-out box inside the window the box is put in. */
     struct MessageBubble : public juce::Component
     {
         explicit MessageBubble (const juce::String& text);

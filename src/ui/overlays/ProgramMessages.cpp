@@ -45,11 +45,6 @@ void ProgramMessages::putAwayShown()
     showNewest();
 }
 
-juce::String ProgramMessages::getShownText() const
-{
-    return bubble != nullptr ? bubble->getContent().message : juce::String();
-}
-
 ProgramMessages::Bubble* ProgramMessages::getBubble() const noexcept
 {
     return bubble.get();

@@ -11,12 +11,12 @@
 
     One message shows at a time, in a call-out bubble that takes no input: every click reaches
     the control under the pointer, also one under the bubble, and a click anywhere in the window
-    (or the window around it) puts the message away. A new message
-    on a topic replaces the one before it, and a message that no longer holds is withdrawn by its
-    topic; the newest message shows, and one that goes gives way to the one before it. The bubble
-    is laid out again whenever the window's size changes: wrapped to the new width, kept inside,
-    its arrow on its target. A target outside the window (a button of the window around it) is
-    pointed at from the window's nearest edge. Message thread only. */
+    (or the window around it) puts the message away. A new message on a topic replaces the one
+    before it, and a message that no longer holds is withdrawn by its topic; the newest message
+    shows, and one that goes gives way to the one before it. The bubble is laid out again
+    whenever the window's size changes: wrapped to the new width, kept inside, its arrow on its
+    target. A target outside the window (a button of the window around it) is pointed at from the
+    window's nearest edge. Message thread only. */
 class ProgramMessages : private juce::MouseListener
 {
 public:
@@ -28,14 +28,6 @@ public:
 
     /** Puts every message away. */
     void clear();
-
-    /** The text that shows, or an empty string. */
-    juce::String getShownText() const;
-
-    class Bubble;
-
-    /** The bubble that shows, or nullptr. */
-    Bubble* getBubble() const noexcept;
 
     /** The area the bubble's arrow points at, in the window's coordinates, for a target there. */
     static juce::Rectangle<int> pointedArea (juce::Rectangle<int> target, juce::Rectangle<int> window);
@@ -61,6 +53,8 @@ public:
 
         /** Whether the bubble (its body or arrow) covers a point of the window. */
         bool covers (juce::Point<int> inWindow);
+
+        /** Puts every message away, this bubble with them. */
         void putAllAway();
 
         OverlayPopups::MessageBubble& getContent() noexcept { return *content; }
@@ -69,6 +63,9 @@ public:
         ProgramMessages& owner;
         std::unique_ptr<OverlayPopups::MessageBubble> content;
     };
+
+    /** The bubble that shows, or nullptr. */
+    Bubble* getBubble() const noexcept;
 
 private:
     struct Message
