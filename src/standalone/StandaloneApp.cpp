@@ -90,10 +90,6 @@ public:
         storePluginState();
         settings.windowOpened (*mainWindow);
 
-        // A device that could not be opened as the window was made is said at once.
-        if (audio->getProblem().isNotEmpty())
-            audioProblemChanged();
-
         mainWindow->setVisible (true);
 
         // Nothing can be drawn or closed any more: only the work is written down.
@@ -104,6 +100,10 @@ public:
         });
 
         startTimer (stateCheckIntervalMs);
+
+        // A device that could not be opened as the window was made is said at once.
+        if (audio->getProblem().isNotEmpty())
+            audioProblemChanged();
     }
 
     void shutdown() override
