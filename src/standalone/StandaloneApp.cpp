@@ -14,8 +14,8 @@
 // is moved aside at the start (StandaloneSettings).
 //
 // The audio device setup the user chose is kept in the settings like the rest of the state, and
-// the device is watched: one that stops or cannot be opened is named in the window's title, with
-// a message the first time, and opened again until it comes back (StandaloneAudio).
+// the device is watched: one that stops or cannot be opened is named in the window's title and in
+// a message, and opened again until it comes back (StandaloneAudio).
 
 #include "platform/DisplayConnection.h"
 #include "platform/QuitSignals.h"
@@ -110,6 +110,10 @@ public:
         });
 
         startTimer (stateCheckIntervalMs);
+
+        // A device that could not be opened as the window was made is said at once.
+        if (audio->getProblem().isNotEmpty())
+            audioProblemChanged();
     }
 
     void shutdown() override
@@ -210,22 +214,16 @@ private:
         mainWindow->setName (title);
     }
 
-    /** A device that stops is also said in a message, once. */
+    /** What is wrong with the device is also said in a message, for as long as it holds. */
     void audioProblemChanged()
     {
-        const auto problem = audio->getProblem();
         updateTitle();
-
-        if (problem.isNotEmpty() && shownAudioProblem.isEmpty())
-            settings.showMessage (Tulmara::Standalone::StandaloneAudio::describeInWindow (problem));
-
-        shownAudioProblem = problem;
+        settings.showAudioProblem (audio->getProblem());
     }
 
     Tulmara::Standalone::StandaloneSettings settings { getApplicationName() };
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<Tulmara::Standalone::StandaloneAudio> audio;
-    juce::String shownAudioProblem;
     Tulmara::Platform::WindowViewability windowViewability;
     bool windowShown = false;
 };

@@ -266,7 +266,8 @@ bool StandaloneAudio::open (const Wanted& w)
 
 juce::String StandaloneAudio::describeInWindow (const juce::String& problem)
 {
-    return "NO AUDIO IS PASSING: " + problem.toUpperCase() + " - TRYING AGAIN";
+    // The window points at its Options button as it says this; the device is chosen there.
+    return "NO AUDIO IS PASSING: " + problem.toUpperCase() + " - TRYING AGAIN. THE DEVICE IS CHOSEN UNDER OPTIONS, AUDIO/MIDI SETTINGS";
 }
 
 void StandaloneAudio::setProblem (const juce::String& newProblem)

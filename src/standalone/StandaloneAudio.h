@@ -57,7 +57,8 @@ public:
     /** Called when getProblem() changes. */
     std::function<void()> onProblemChanged;
 
-    /** The window's message for a problem getProblem() names. */
+    /** The window's message for a problem getProblem() names: what is wrong and where the device
+        is chosen. */
     static juce::String describeInWindow (const juce::String& problem);
 
 private:

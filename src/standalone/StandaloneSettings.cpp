@@ -1,6 +1,7 @@
 #include "StandaloneSettings.h"
 
 #include "processor/StateFormat.h"
+#include "StandaloneAudio.h"
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
 
 #include <csignal>
@@ -19,6 +20,21 @@ namespace
         juce::MemoryBlock block;
         return block.fromBase64Encoding (properties.getValue ("filterState"))
             && parseStateBlock (block.getData(), (int) block.getSize()).isValid();
+    }
+
+    // What the messages are about: a new message replaces the one before it on its topic.
+    const char* const loadTopic = "settings read";
+    const char* const saveTopic = "settings written";
+    const char* const audioTopic = "audio device";
+
+    /** The Options button JUCE's standalone window puts in its title bar. */
+    juce::Component* findOptionsButton (juce::Component& window)
+    {
+        for (auto* child : window.getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr && child->getName() == "Options")
+                return child;
+
+        return nullptr;
     }
 } // namespace
 
@@ -43,7 +59,7 @@ void StandaloneSettings::windowOpened (juce::StandaloneFilterWindow& w)
     file.markAsSaved();
 
     if (const auto message = loadMessage (loaded); message.isNotEmpty())
-        juce::MessageManager::callAsync ([this, message] { showMessage (message); });
+        juce::MessageManager::callAsync ([this, message] { showMessage (loadTopic, message); });
 }
 
 void StandaloneSettings::saveIfDue()
@@ -73,15 +89,27 @@ void StandaloneSettings::showSaveResult (bool saved)
     if (onSaveFailingChanged != nullptr)
         onSaveFailingChanged();
 
-    if (saveFailing)
-        showMessage (saveFailedMessage (file.getFile()));
+    // Said while it holds: a write that works again takes the message away.
+    showMessage (saveTopic, saveFailing ? saveFailedMessage (file.getFile()) : juce::String());
 }
 
-void StandaloneSettings::showMessage (const juce::String& message)
+void StandaloneSettings::showAudioProblem (const juce::String& problem)
+{
+    if (window != nullptr)
+        showMessage (audioTopic, problem.isNotEmpty() ? StandaloneAudio::describeInWindow (problem) : juce::String(),
+                     findOptionsButton (*window));
+}
+
+void StandaloneSettings::showMessage (const juce::String& topic, const juce::String& message, juce::Component* pointAt)
 {
     if (window != nullptr)
         if (auto* processor = window->getAudioProcessor())
             if (auto* editor = dynamic_cast<TulmaraAudioProcessorEditor*> (processor->getActiveEditor()))
-                editor->showProgramMessage (message);
+            {
+                if (message.isEmpty())
+                    editor->withdrawProgramMessage (topic);
+                else
+                    editor->showProgramMessage (message, topic, pointAt);
+            }
 }
 } // namespace Tulmara::Standalone

@@ -48,11 +48,16 @@ public:
     /** Called when isSaveFailing() changes; the window's title says it. */
     std::function<void()> onSaveFailingChanged;
 
-    /** Shows a message in the window's editor. */
-    void showMessage (const juce::String& message);
+    /** Shows what is wrong with the audio device (StandaloneAudio::getProblem) in the window's
+        editor, pointing at the window's Options button, where the device is chosen; in place of
+        the message shown before about it. An empty problem takes the message away. */
+    void showAudioProblem (const juce::String& problem);
 
 private:
     void showSaveResult (bool saved);
+
+    /** Shows a message about the topic in the window's editor, or with no text takes it away. */
+    void showMessage (const juce::String& topic, const juce::String& message, juce::Component* pointAt = nullptr);
 
     const juce::String applicationName;
     SettingsFile file;

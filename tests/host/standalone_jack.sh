@@ -2,8 +2,9 @@
 # Runs the standalone program on a JACK server of its own (jackd's dummy driver: no sound card),
 # with settings that choose JACK's "system" device and let the input through, as a JACK user would:
 # the program's ports appear connected to the server's, a tone played into them comes out of them,
-# the server ends and the window's title says the device stopped, the server starts again and the
-# program comes back to it by itself, and the window closes cleanly with the choice still saved.
+# the server ends and the window's title and a message say the device stopped, the server starts
+# again and the program comes back to it by itself, the message going with the stop, and the window
+# closes cleanly with the choice still saved.
 #   standalone_jack.sh <Tulmara program> <tulmara_x11_close_window>
 # Skipped (status 77) where jackd is not installed.
 set -u
@@ -112,12 +113,24 @@ heard=$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)
 echo "non-zero bytes recorded: $heard"
 [ "$heard" -gt 1000 ] || fail "no sound came out of the program"
 
-# The server goes away: the window says so; it comes back: so does the program, by itself.
+# The server goes away: the window says so, in its title and in a message (written in the rose of
+# the program's warnings, which nothing else in a window without sound shows); it comes back: so
+# does the program, by itself, and the message goes.
+rosePixels() { local n; n=$("$closer" count "$(xdotool getwindowname "$window")" e84f73 2>/dev/null) || n=0; echo "$n"; }
+waitForRose() { # test of the count, what failed
+    for _ in $(seq 50); do
+        [ "$(rosePixels)" "$1" 100 ] && return 0
+        sleep 0.1
+    done
+    fail "$2"
+}
 stopJack
 waitForTitle "Tulmara - no audio: system (JACK) stopped, trying again" 30
+waitForRose -ge "the message about the stopped device never showed"
 startJack
 waitForPorts "after the server started again"
 waitForTitle Tulmara 30
+waitForRose -lt "the message about the stopped device stayed after the device came back"
 
 closeProgram "$closer"
 [ "$status" -eq 0 ] || fail "exit status $status"

@@ -170,9 +170,7 @@ void TulmaraAudioProcessorEditor::loadSelectedPreset()
             presetBox.setSelectedId (presetIndex + 1, juce::dontSendNotification);
 
         infoPopover.hideAndClear();
-        OverlayPopups::launchMessage (*this, presetBox.getBounds(),
-                                      file.existsAsFile() ? "COULD NOT READ THAT PRESET FILE - NOTHING LOADED"
-                                                          : "THAT PRESET FILE IS GONE - NOTHING LOADED");
+        OverlayPopups::launchMessage (*this, presetBox.getBounds(), OverlayPopups::presetNotLoadedMessage (file));
         return;
     }
 
@@ -182,10 +180,15 @@ void TulmaraAudioProcessorEditor::loadSelectedPreset()
     repaint();
 }
 
-void TulmaraAudioProcessorEditor::showProgramMessage (const juce::String& message)
+void TulmaraAudioProcessorEditor::showProgramMessage (const juce::String& message, const juce::String& topic, juce::Component* pointAt)
 {
     infoPopover.hideAndClear();
-    OverlayPopups::launchMessage (*this, settingsButton.getBounds(), message);
+    programMessages.show (topic, message, pointAt != nullptr ? *pointAt : settingsButton);
+}
+
+void TulmaraAudioProcessorEditor::withdrawProgramMessage (const juce::String& topic)
+{
+    programMessages.withdraw (topic);
 }
 
 void TulmaraAudioProcessorEditor::pushUndoAndRefresh()

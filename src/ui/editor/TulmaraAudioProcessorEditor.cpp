@@ -537,6 +537,13 @@ void TulmaraAudioProcessorEditor::updateHoverPopover()
         return;
     }
 
+    // Over a program message the pointer is on the message, not on the control under it.
+    if (auto* bubble = programMessages.getBubble(); bubble != nullptr && bubble->covers (hoverMousePos))
+    {
+        infoPopover.hideAndClear();
+        return;
+    }
+
     // The buttons as the window's own mouse events left them. Asking the windowing system for the
     // buttons now would, on X11, also overwrite the state JUCE follows the events with: a drag read
     // only after its release (a quick flick, or one the host's busy thread reads late) would then

@@ -8,6 +8,7 @@
 #include "ui/overlays/FloatingInfoPopover.h"
 #include "ui/overlays/HelpEntry.h"
 #include "ui/overlays/ManualAboutOverlay.h"
+#include "ui/overlays/ProgramMessages.h"
 #include "ui/overlays/SettingsOverlay.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/LogoButton.h"
@@ -124,9 +125,15 @@ public:
     void pickWordmarkColor();
     void openSaveUserPresetPopup();
 
-    /** A one-line message from the program around the window (the standalone's settings file),
-        shown as the presets box shows its own, next to the SETTINGS button. */
-    void showProgramMessage (const juce::String& message);
+    /** A message from the program around the window (the standalone's settings file, its audio
+        device), in a bubble pointing at `pointAt` (a component in or around the window; the
+        SETTINGS button when none is given). It replaces the message shown about the same topic
+        and stays until it is withdrawn or the next click in the window, which it does not take:
+        the click reaches the control under the pointer. */
+    void showProgramMessage (const juce::String& message, const juce::String& topic = {}, juce::Component* pointAt = nullptr);
+
+    /** Takes the message about the topic away, when it no longer holds. */
+    void withdrawProgramMessage (const juce::String& topic);
 
     /** The hover help of a point in window coordinates; changes nothing. */
     HelpEntry getHelpAt (juce::Point<int> point) const;
@@ -219,6 +226,7 @@ private:
     std::unique_ptr<SwitchGestureWatcher> switchGestures;
 
     FloatingInfoPopover infoPopover;
+    ProgramMessages programMessages { *this };
 
     juce::Point<int> hoverMousePos { -1, -1 };
     juce::int64 hoverStartMs = 0;

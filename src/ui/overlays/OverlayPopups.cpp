@@ -2,6 +2,7 @@
 
 #include "processor/TulmaraAudioProcessor.h"
 #include "processor/UserPresets.h"
+#include "ui/overlays/ProgramMessages.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/TextTrace.h"
 
@@ -21,10 +22,21 @@ namespace
     {
     public:
         PopupBox (std::unique_ptr<juce::Component> c, juce::Rectangle<int> area, juce::Component& window)
-            : juce::CallOutBox (*c, area, &window), content (std::move (c))
+            : juce::CallOutBox (*c, area, &window), content (std::move (c)), anchor (area)
         {
             setVisible (true);
             enterModalState (true, nullptr, true);
+        }
+
+        // Laid out again for the window's new size: a message wrapped to fit, the box inside.
+        void parentSizeChanged() override
+        {
+            // The new area first: the box places itself again in it as its content changes size.
+            if (auto* window = getParentComponent())
+                updatePosition (anchor, window->getLocalBounds());
+
+            if (auto* bubble = dynamic_cast<MessageBubble*> (content.get()))
+                bubble->refit();
         }
 
         void parentHierarchyChanged() override
@@ -36,6 +48,7 @@ namespace
 
     private:
         std::unique_ptr<juce::Component> content;
+        const juce::Rectangle<int> anchor;
     };
 
     void launch (std::unique_ptr<juce::Component> popup, juce::Rectangle<int> anchor, juce::Component& window)
@@ -49,6 +62,13 @@ void closePopupsOf (juce::Component& window)
     for (auto* child : juce::Array<juce::Component*> (window.getChildren()))
         if (auto* box = dynamic_cast<PopupBox*> (child))
             delete box;
+
+    for (auto* child : juce::Array<juce::Component*> (window.getChildren()))
+        if (auto* bubble = dynamic_cast<ProgramMessages::Bubble*> (child))
+        {
+            bubble->putAllAway();
+            break;
+        }
 }
 
 juce::StringArray presetFailureMessages()
@@ -143,8 +163,13 @@ void MessageBubble::lookAndFeelChanged()
     updateSize();
 }
 
-// A call-out box is as wide as its content and its border on both sides.
 void MessageBubble::parentHierarchyChanged()
+{
+    refit();
+}
+
+// A call-out box is as wide as its content and its border on both sides.
+void MessageBubble::refit()
 {
     auto* box = dynamic_cast<juce::CallOutBox*> (getParentComponent());
     auto* window = box != nullptr ? box->getParentComponent() : nullptr;
@@ -171,6 +196,15 @@ void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const 
     auto bubble = std::make_unique<MessageBubble> (message);
     bubble->setLookAndFeel (&window.getLookAndFeel());
     launch (std::move (bubble), anchor, window);
+}
+
+juce::String presetNotLoadedMessage (const juce::File& file)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto path = file.isAChildOf (home) ? "~/" + file.getRelativePathFrom (home) : file.getFullPathName();
+
+    return file.existsAsFile() ? "COULD NOT READ THE PRESET FILE " + path + " - NOTHING LOADED"
+                               : "THE PRESET FILE " + path + " IS GONE - NOTHING LOADED";
 }
 
 SaveOutcome savePreset (TulmaraAudioProcessor& processor, const juce::String& typedName)

@@ -28,7 +28,8 @@ namespace OverlayPopups
     void launchColourPicker (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& title,
                              juce::Colour initial, std::function<void (juce::Colour)> onPicked);
 
-    /** Deletes every popup open on the window at once, box and content. */
+    /** Deletes every popup open on the window at once, box and content, and puts the program's
+        messages away (ProgramMessages). */
     void closePopupsOf (juce::Component& window);
 
     /** Every line the save popup can show under its title in place of the caption. */
@@ -38,9 +39,13 @@ namespace OverlayPopups
         click anywhere else closes it. */
     void launchMessage (juce::Component& window, juce::Rectangle<int> anchor, const juce::String& message);
 
-    /** The content of the box launchMessage opens, sized to its text: one line where it fits,
-        else wrapped at spaces to the widest content that keeps its call-out box inside the window
-        the box is put in. */
+    /** The message for a preset file that could not be loaded, naming the file as the file
+        system spells it. */
+    juce::String presetNotLoadedMessage (const juce::File& presetFile);
+
+    /** The content of the box launchMessage opens (and of a program message's, ProgramMessages),
+        sized to its text: one line where it fits, else wrapped at spaces to the widest content
+        that keeps its call-out box inside the window the box is put in. */
     struct MessageBubble : public juce::Component
     {
         explicit MessageBubble (const juce::String& text);
@@ -48,6 +53,9 @@ namespace OverlayPopups
         void parentHierarchyChanged() override;
         void paint (juce::Graphics&) override;
         juce::Font font();
+
+        /** Fits the message again to the window its box is in, as after a change of its size. */
+        void refit();
 
         /** The message laid out in the font, at most `width` wide, 12 px in from either side. */
         juce::TextLayout layout (int width);

@@ -8,6 +8,7 @@ set(TULMARA_OVERLAYS_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/SavePresetPopup.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/GlowPickerPopup.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/OverlayPopups.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ProgramMessages.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/PageTexts.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ManualToolkit.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ManualPage.cpp"

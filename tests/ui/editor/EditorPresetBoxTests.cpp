@@ -162,7 +162,9 @@ TEST_F (PresetBoxOnScreen, AFailedLoadLeavesTheBoxAsItWasAndSaysTheFileIsGone)
         EXPECT_EQ (box.getNumItems(), 7) << "the list is read again";
         EXPECT_NEAR (parameter (Ids::depth), 0.7f, 1.0e-6f);
         EXPECT_EQ (processor.history.size(), entries);
-        EXPECT_EQ (shownMessage(), "THAT PRESET FILE IS GONE - NOTHING LOADED");
+        const auto gone = Tulmara::getUserPresetFolder().getChildFile ("Gone.tulmpreset");
+        EXPECT_EQ (shownMessage(), "THE PRESET FILE ~/" + gone.getRelativePathFrom (juce::File::getSpecialLocation (juce::File::userHomeDirectory))
+                                       + " IS GONE - NOTHING LOADED");
 
         if (auto* open = callOut())
             open->dismiss();

@@ -461,3 +461,37 @@ INSTANTIATE_TEST_SUITE_P (Sizes, EditorTexts,
                           [] (const testing::TestParamInfo<WindowSize>& size)
                           { return std::to_string (size.param.width); });
 } // namespace
+
+namespace
+{
+// A message shown at the default width stays whole when the window is then made narrower or wider:
+// laid out again for the new size, wrapped to fit and kept inside.
+TEST_P (EditorTexts, MessagesShownAtTheDefaultWidthFollowTheWindow)
+{
+    checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
+                     {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto settingsFile = home.getChildFile (".config/Tulmara.settings");
+        const auto size = e.getBounds();
+        using Outcome = Tulmara::Standalone::SettingsFile::LoadOutcome;
+
+        const std::pair<juce::String, std::function<void (const juce::String&)>> messages[] = {
+            { Tulmara::Standalone::loadMessage ({ Outcome::keptAside, settingsFile.getSiblingFile ("Tulmara.settings.unreadable-20261214-235959-2") }),
+              [&e] (const juce::String& m) { e.showProgramMessage (m); } },
+            { Tulmara::Standalone::StandaloneAudio::describeInWindow ("PipeWire Sound Server (ALSA) stopped"),
+              [&e] (const juce::String& m) { e.showProgramMessage (m); } },
+            { OverlayPopups::presetNotLoadedMessage (home.getChildFile ("Music/ViridireDozor/Tulmara/UserPresets/A Preset Name Of Many Words.tulmpreset")),
+              [&e] (const juce::String& m) { OverlayPopups::launchMessage (e, A::presetBox (e).getBounds(), m); } },
+        };
+
+        for (const auto& [message, show] : messages)
+        {
+            e.setSize (TulmaraEditor::defaultWidth, TulmaraEditor::defaultHeight);
+            show (message);
+            e.setBounds (size);
+            const auto drawn = r.layer ("message shown at " + juce::String (TulmaraEditor::defaultWidth) + " wide", shown (e), {});
+            EXPECT_TRUE (drawn.contains (message)) << message;
+            OverlayPopups::closePopupsOf (e);
+        } });
+}
+} // namespace

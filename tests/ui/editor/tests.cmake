@@ -8,15 +8,17 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/EditorFrameLoopTests.cpp
         ui/editor/EditorPaintingTests.cpp
         ui/editor/EditorOverlayTests.cpp
-        ui/editor/EditorTextTests.cpp)
+        ui/editor/EditorTextTests.cpp
+        ui/editor/ProgramMessageTests.cpp)
 
-# The hover dispatch and the presets box's menu with a window on screen, each test in its own
-# virtual X display.
+# The hover dispatch, the presets box's menu and clicks around a program message with a window on
+# screen, each test in its own virtual X display.
 tulmara_add_test_program(tulmara_editor_window_tests
     WINDOW
     SOURCES
         ui/editor/EditorHoverTests.cpp
-        ui/editor/EditorPresetBoxTests.cpp)
+        ui/editor/EditorPresetBoxTests.cpp
+        ui/editor/ProgramMessageClickTests.cpp)
 
 # The window picture: the window with the engine running on noise with resonances, as a PNG in the
 # build folder (docs/window.png is made by this program).
