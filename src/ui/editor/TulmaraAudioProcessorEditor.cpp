@@ -7,6 +7,7 @@
 #include "ui/overlays/DiagnosticsActions.h"
 #include "ui/overlays/HelpTexts.h"
 #include "ui/overlays/OverlayPopups.h"
+#include "ui/theme/TextWrap.h"
 
 //==============================================================================
 /** Calls back when a user's gesture on one of the switch parameters ends. The switches' button
@@ -560,16 +561,14 @@ void TulmaraAudioProcessorEditor::updateHoverPopover()
         return;
     }
 
-    const auto title = help.title.toUpperCase();
-    const auto body = help.body.toUpperCase();
+    const auto title = TulmaraTheme::TextWrap::upperCaseOutsidePaths (help.title);
+    const auto body = TulmaraTheme::TextWrap::upperCaseOutsidePaths (help.body);
     const auto changed = title != infoPopover.title || body != infoPopover.body;
     infoPopover.title = title;
     infoPopover.body = body;
 
     const auto W = getWidth(), H = getHeight();
-    const auto width = popoverSize (lookAndFeel.fontScale, 0, W, H).x;
-    const auto bodyHeight = measurePopoverBody (body, width, lookAndFeel.fontScale, lookAndFeel.fontIndex);
-    const auto size = popoverSize (lookAndFeel.fontScale, bodyHeight, W, H);
+    const auto size = popoverSizeFor (title, body, lookAndFeel.fontScale, lookAndFeel.fontIndex, W, H);
     const auto placement = placePopover (hoverMousePos, size.x, size.y, W, H);
 
     if (placement.bounds != infoPopover.getBounds() || changed || ! infoPopover.isVisible())

@@ -3,6 +3,7 @@
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/RotaryKnobPainter.h"
 #include "ui/theme/TextTrace.h"
+#include "ui/theme/TextWrap.h"
 
 #include <functional>
 #include <vector>
@@ -366,7 +367,7 @@ namespace TulmaraTheme
 
     juce::Font HardwareLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
     {
-        return makeFittedFont (button.getButtonText().toUpperCase(),
+        return makeFittedFont (TextWrap::upperCaseOutsidePaths (button.getButtonText()),
                                (float) std::max (button.getWidth() - 6, 16),
                                (float) std::max (buttonHeight - 2, 12),
                                9.2f);
@@ -384,7 +385,7 @@ namespace TulmaraTheme
         if (! isLive)
             colour = colour.withAlpha ((juce::uint8) 0x6B);
 
-        const auto upper = button.getButtonText().toUpperCase();
+        const auto upper = TextWrap::upperCaseOutsidePaths (button.getButtonText());
         const auto isDelta = hasFlag (button, PropertyKeys::isDeltaBtn);
         const auto area = getButtonTextArea (button.getWidth(), button.getHeight(), shouldDrawButtonAsDown, isDelta);
 
@@ -424,7 +425,7 @@ namespace TulmaraTheme
         const auto guarded = ensureContrast (requested, background, 0.44f);
 
         LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
-                                           text.toUpperCase(), shortcutKeyText.toUpperCase(), icon, &guarded);
+                                           TextWrap::upperCaseOutsidePaths (text), shortcutKeyText.toUpperCase(), icon, &guarded);
     }
 
     void HardwareLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
@@ -476,7 +477,7 @@ namespace TulmaraTheme
 
     juce::Font HardwareLookAndFeel::getComboBoxFont (juce::ComboBox& box)
     {
-        return makeFittedFont (box.getText().toUpperCase(),
+        return makeFittedFont (TextWrap::upperCaseOutsidePaths (box.getText()),
                                (float) std::max (box.getWidth() - 24, 24),
                                (float) std::max (box.getHeight() - 4, 14),
                                9.6f);
@@ -499,7 +500,7 @@ namespace TulmaraTheme
     {
         LabelText shown;
         shown.area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-        shown.text = label.getText().toUpperCase();
+        shown.text = TextWrap::upperCaseOutsidePaths (label.getText());
 
         const auto width = (float) shown.area.getWidth();
         const auto height = (float) shown.area.getHeight();
@@ -602,7 +603,7 @@ namespace TulmaraTheme
         if (area.getWidth() < 3 || area.getHeight() < 3 || text.isEmpty())
             return;
 
-        const auto upper = text.toUpperCase();
+        const auto upper = TextWrap::upperCaseOutsidePaths (text);
         const auto label = lookAndFeel.fitLabel (upper, area.toFloat(), baseSize, justification);
         g.setFont (label.font);
         TulmaraTheme::TextTrace::drawText (g, upper, label.box, justification, false);
