@@ -2,7 +2,8 @@
 // that records each text's glyphs (also those drawn into kept images or as outlines), its font,
 // the box it was laid out in and the clip, in every state a test can open, at the smallest,
 // default and largest width and in every typeface. No text is under 8 px, cut, outside the
-// window, its box or its clip, or over another text of its layer.
+// window, its box or its clip, or over another text of its layer, and no line of a text ends
+// inside a word. The hover bubble is recorded for every help text the window can show.
 
 #include "EditorTestAccess.h"
 #include "TextRecorder.h"
@@ -11,8 +12,10 @@
 #include "standalone/SettingsFile.h"
 #include "standalone/StandaloneAudio.h"
 #include "ui/analyzer/AnalyzerCanvas.h"
+#include "ui/analyzer/AnalyzerGeometry.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/overlays/HelpTexts.h"
 #include "ui/overlays/OverlayPopups.h"
 #include "ui/theme/FontTable.h"
 #include "ui/theme/GlowSpill.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -152,6 +156,57 @@ private:
     std::map<juce::String, juce::String> found;
 };
 
+/** Whether the character at `index` lies in a path: a word that starts with "~/" or "/". */
+bool isInPath (const juce::String& text, int index)
+{
+    auto start = index;
+
+    while (start > 0 && ! juce::CharacterFunctions::isWhitespace (text[start - 1]))
+        --start;
+
+    const auto word = text.substring (start);
+    return word.startsWith ("~/") || (word.startsWith ("/") && word.length() > 1 && ! juce::CharacterFunctions::isWhitespace (word[1]));
+}
+
+/** The first place where a line of the run ends inside a word (not between words, not after a
+    hyphen, not at a path's slash), as the two characters that meet there; empty when none does.
+    Read from the ink: a glyph that starts left of the one before it and lower down starts a new
+    line, and glyphs follow the text's inked characters one to one where the run is drawn whole
+    once. */
+juce::String wordSplit (const Run& r)
+{
+    if (r.outline || r.text.isEmpty())
+        return {};
+
+    std::vector<int> inked;
+
+    for (int i = 0; i < r.text.length(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace (r.text[i]))
+            inked.push_back (i);
+
+    if (inked.size() != r.glyphs.size())
+        return {};
+
+    for (size_t k = 0; k + 1 < inked.size(); ++k)
+    {
+        const auto& a = r.glyphs[k];
+        const auto& b = r.glyphs[k + 1];
+
+        if (b.getX() >= a.getX() || b.getCentreY() < a.getCentreY() + 0.4f * r.fontHeight)
+            continue;
+
+        const auto i = inked[k], j = inked[k + 1];
+        const auto c = r.text[i];
+
+        if (j > i + 1 || c == '-' || (c == '/' && isInPath (r.text, i)))
+            continue;
+
+        return r.text.substring (std::max (0, i - 8), i + 1) + " / " + r.text.substring (j, j + 8);
+    }
+
+    return {};
+}
+
 void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juce::String& state, const juce::String& where,
             Findings& findings)
 {
@@ -183,6 +238,9 @@ void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juc
 
         if (r.text.isNotEmpty() && ! r.outline && (int) r.glyphs.size() < inkedCharacters (r.text))
             findings.add (state, "not drawn whole", describe (r) + ", " + juce::String ((int) r.glyphs.size()) + " glyphs", where);
+
+        if (const auto split = wordSplit (r); split.isNotEmpty())
+            findings.add (state, "a line ends inside a word (" + split + ")", describe (r), where);
     }
 
     for (size_t i = 0; i < runs.size(); ++i)
@@ -257,6 +315,9 @@ struct StateRecorder
     /** Gives the texts the layer drew. */
     std::function<juce::StringArray (const juce::String& state, juce::Component& layer, juce::Rectangle<int> leaveOut)> layer;
     std::function<void (const juce::String& state, juce::Component& page)> page;
+
+    /** Like layer, for a component drawn as it is now, without a frame of the window first. */
+    std::function<void (const juce::String& state, juce::Component& layer)> still;
 };
 
 class EditorTexts : public testing::TestWithParam<WindowSize>
@@ -323,6 +384,10 @@ protected:
             recorder.page = [&] (const juce::String& state, juce::Component& page)
             {
                 checkRuns (state, record (page, page, watcher), page.getLocalBounds());
+            };
+            recorder.still = [&] (const juce::String& state, juce::Component& layer)
+            {
+                checkRuns (state, record (layer, editor, watcher), editor.getLocalBounds());
             };
 
             states (editor, processor, recorder);
@@ -399,6 +464,136 @@ TEST_P (EditorTexts, SettingsManualAndAboutPages)
         }
 
         overlay.setVisible (false); });
+}
+
+/** One place for each help text the window shows: the first of a set of candidate points where
+    the window's lookup (with a node selected, so that its handles explain themselves) or, with
+    the settings panel open, the panel's lookup answers with it. The candidates: the centre of
+    every control, the readout band's, points around the selected node on a 2 px grid and one
+    column down the settings panel. */
+struct HelpPlaces
+{
+    std::vector<juce::Point<int>> window, settings;
+    std::set<juce::String> titles;
+
+    static HelpPlaces of (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
+    {
+        HelpPlaces places;
+        std::set<juce::String> seen;
+
+        const auto add = [&] (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
+        {
+            if (help.title.isNotEmpty() && seen.insert (help.title + "\n" + help.body).second)
+            {
+                into.push_back (p);
+                places.titles.insert (help.title.toUpperCase());
+            }
+        };
+
+        auto& analyzer = A::analyzer (e);
+        std::vector<juce::Point<int>> candidates { TulmaraHelp::reductionReadoutBand (e.getWidth()).getCentre(),
+                                                   analyzer.getBounds().getCentre() };
+
+        for (auto* parent : { (juce::Component*) &e, (juce::Component*) &analyzer })
+            for (auto* child : parent->getChildren())
+                if (child->isVisible())
+                    candidates.push_back (e.getLocalArea (parent, child->getBounds()).getCentre());
+
+        const auto node = AnalyzerGeometry::nodePosition (processor.eqNodes[(size_t) analyzer.selectedNode], analyzer.getPlotArea()).roundToInt()
+                          + analyzer.getPosition();
+
+        for (int dy = -40; dy <= 40; dy += 2)
+            for (int dx = -40; dx <= 40; dx += 2)
+                candidates.push_back (node + juce::Point<int> (dx, dy));
+
+        for (const auto p : candidates)
+            add (places.window, p, e.getHelpAt (p));
+
+        e.showSettings();
+        auto& overlay = A::settingsOverlay (e);
+        const auto panel = overlay.getPanelBounds() + overlay.getPosition();
+
+        for (auto* button : { &overlay.copyReportButton, &overlay.openLogsButton })
+            add (places.settings, e.getLocalArea (&overlay, button->getBounds()).getCentre(),
+                 overlay.getHelpAt (button->getBounds().getCentre()));
+
+        for (int y = panel.getY(); y < panel.getBottom(); y += 2)
+            add (places.settings, { panel.getCentreX(), y }, overlay.getHelpAt (juce::Point<int> (panel.getCentreX(), y) - overlay.getPosition()));
+
+        overlay.setVisible (false);
+        return places;
+    }
+};
+
+/** Where the children of the window and of the settings panel are: the places of the help texts
+    follow them, in a typeface that lays the controls out differently. */
+juce::String layoutOf (TulmaraAudioProcessorEditor& e)
+{
+    juce::String bounds;
+
+    for (auto* parent : { (juce::Component*) &e, (juce::Component*) &A::settingsOverlay (e), (juce::Component*) &A::analyzer (e) })
+        for (auto* child : parent->getChildren())
+            bounds << child->getBounds().toString() << ";";
+
+    return bounds;
+}
+
+TEST_P (EditorTexts, HoverBubbleForEveryHelpText)
+{
+    std::optional<HelpPlaces> places;
+    juce::String placesLayout;
+
+    checkEveryState ([&] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor& p, const StateRecorder& r)
+                     {
+        auto& analyzer = A::analyzer (e);
+        analyzer.selectedNode = 0;
+        e.showSettings(); // the panel lays its controls out for the typeface when shown
+        A::settingsOverlay (e).setVisible (false);
+
+        if (const auto layout = layoutOf (e); ! places.has_value() || layout != placesLayout)
+        {
+            places = HelpPlaces::of (e, p);
+            placesLayout = layout;
+
+            // The scan reached every text of the help tables.
+            std::vector<HelpEntry> expected (TulmaraHelp::settingsRowHelp().begin(), TulmaraHelp::settingsRowHelp().end());
+            expected.push_back (TulmaraHelp::copyReportHelp());
+            expected.push_back (TulmaraHelp::openLogsHelp());
+
+            for (int c = 0; c < TulmaraHelp::numControls; ++c)
+                expected.push_back (TulmaraHelp::fixedHelp ((TulmaraHelp::Control) c));
+
+            for (const auto& help : expected)
+                EXPECT_TRUE (help.title.isEmpty() || places->titles.count (help.title.toUpperCase()) > 0) << help.title;
+        }
+
+        auto& bubble = A::popover (e);
+        const auto show = [&] (juce::Point<int> at)
+        {
+            A::restPointerAt (e, at);
+
+            if (bubble.isVisible())
+                r.still ("hover bubble", bubble);
+            else
+                ADD_FAILURE() << "no bubble at " << at.toString();
+        };
+
+        for (const auto at : places->window)
+            show (at);
+
+        // The logo's other style composes the other name.
+        A::logo (e).style = 1 - A::logo (e).style;
+        show (A::logo (e).getBounds().getCentre());
+        A::logo (e).style = 1 - A::logo (e).style;
+
+        e.showSettings();
+
+        for (const auto at : places->settings)
+            show (at);
+
+        A::settingsOverlay (e).setVisible (false);
+        bubble.hideAndClear();
+        analyzer.selectedNode = -1; });
 }
 
 TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
