@@ -302,7 +302,10 @@ void TulmaraAudioProcessorEditor::setupSwitch (juce::TextButton& b, juce::Colour
 //==============================================================================
 void TulmaraAudioProcessorEditor::resized()
 {
-    backgroundDirty = true;
+    // Also called for a new font scale or typeface, which leave the background as it is.
+    if (getWidth() != backgroundCacheSize.x || getHeight() != backgroundCacheSize.y)
+        backgroundDirty = true;
+
     const auto l = TulmaraEditor::computeEditorLayout (getWidth(), getHeight(), lookAndFeel.fontScale);
 
     analyzerView.setBounds (l.analyzer);
@@ -357,6 +360,7 @@ void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
     {
         backgroundCache = TulmaraEditor::renderEditorBackground (W, H, scale, lookAndFeel.getCurrentTheme(), lookAndFeel.fontScale);
         backgroundCacheScale = scale;
+        backgroundCacheSize = { W, H };
         backgroundDirty = false;
     }
 
