@@ -289,11 +289,13 @@ juce::CallOutBox* popupOf (juce::Component& window)
     return nullptr;
 }
 
-/** The popup the window shows, or the window itself (and a failure) when it shows none. */
+/** What the popup the window shows holds, or the window itself (and a failure) when it shows
+    none. The call-out box around it draws no text, only an outline and a blurred shadow, which
+    would cost more than all the texts. */
 juce::Component& shown (juce::Component& window)
 {
-    if (auto* box = popupOf (window))
-        return *box;
+    if (auto* box = popupOf (window); box != nullptr && box->getNumChildComponents() == 1)
+        return *box->getChildComponent (0);
 
     ADD_FAILURE() << "no popup";
     return window;
@@ -605,10 +607,7 @@ TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
 
         e.openSaveUserPresetPopup();
 
-        if (auto* popup = popupOf (e))
-            r.layer ("save popup", *popup, {});
-        else
-            ADD_FAILURE() << "no save popup";
+        r.layer ("save popup", shown (e), {});
 
         OverlayPopups::closePopupsOf (e);
 
