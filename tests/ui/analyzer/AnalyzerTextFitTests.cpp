@@ -67,8 +67,8 @@ testing::AssertionResult fittedTextIsReadable (const juce::String& text, juce::R
 } // namespace
 
 // Every message of the pill, in the narrowest analyser too: a second line before a font under
-// 8 px, every line inside the pill's text box, the pill inside the title strip's right part,
-// clear of the FREEZE button.
+// 8 px, every line inside the pill's text box and 2 px from its border, the pill inside the title
+// strip's right part, above the plot and clear of the FREEZE button.
 TEST (AnalyzerTextFit, StatusPillMessagesAreReadableAndWhole)
 {
     const char* const messages[] = {
@@ -92,6 +92,9 @@ TEST (AnalyzerTextFit, StatusPillMessagesAreReadableAndWhole)
             EXPECT_LE (s.text.widestLine(), (float) s.textBox.getWidth() + slack) << message;
             EXPECT_LE (font.getHeight() * (float) s.text.lines.size(), (float) s.textBox.getHeight() + slack) << message;
             EXPECT_TRUE (s.pill.toNearestInt().contains (s.textBox)) << message;
+            EXPECT_GE (0.5f * (s.pill.getHeight() - font.getHeight() * (float) s.text.lines.size()), 2.0f)
+                << message << ": the lines keep 2 px from the pill's border";
+            EXPECT_LE (s.pill.getBottom(), f.view->getPlotArea().getY()) << message << " reaches into the plot";
             EXPECT_LE (s.pill.getRight(), (float) f.view->getWidth() - 10.0f);
             EXPECT_GE (s.pill.getX(), (float) f.view->freezeButton.getRight()) << message << " covers FREEZE";
 
