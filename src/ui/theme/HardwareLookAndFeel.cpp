@@ -517,10 +517,11 @@ namespace TulmaraTheme
 
         auto fitted = fitLines (shown.text, width, height, 9.6f);
 
-        // Where even readable lines are too wide, the label's side insets give way to them.
+        // Where even readable lines are too wide, the label's side insets give way to them; in a
+        // combo box, whose border runs along the label's left edge, only down to 2 px from it.
         if (fitted.widestLine() > width - 2.0f)
         {
-            shown.area = shown.area.withLeft (0).withRight (label.getWidth());
+            shown.area = shown.area.withLeft (box != nullptr ? std::min (shown.area.getX(), 2) : 0).withRight (label.getWidth());
             fitted = fitLines (shown.text, (float) shown.area.getWidth(), height, 9.6f);
         }
 

@@ -127,6 +127,44 @@ bool overlaps (const Run& a, const Run& b)
     return false;
 }
 
+/** Texts side by side on a line with less than 2 px between their ink read as one: an icon drawn
+    as letters against its label, two labels run together. */
+constexpr float smallestGap = 2.0f;
+
+bool touches (const Run& a, const Run& b)
+{
+    if (! a.ink().expanded (smallestGap, 0.0f).intersects (b.ink()))
+        return false;
+
+    for (const auto& ga : a.glyphs)
+        for (const auto& gb : b.glyphs)
+            if (const auto common = ga.expanded (smallestGap, 0.0f).getIntersection (gb); common.getWidth() > 0.0f && common.getHeight() > 0.5f)
+                return true;
+
+    return false;
+}
+
+/** A frame drawn around a text: a combo box's bounds in window coordinates, whose border takes
+    its outer 2 px. */
+using Frames = std::vector<juce::Rectangle<float>>;
+
+Frames comboFramesIn (juce::Component& layer, juce::Component& window)
+{
+    Frames frames;
+
+    if (! layer.isVisible())
+        return frames;
+
+    if (auto* box = dynamic_cast<juce::ComboBox*> (&layer))
+        frames.push_back (window.getLocalArea (box, box->getLocalBounds()).toFloat());
+
+    for (auto* child : layer.getChildren())
+        for (const auto& frame : comboFramesIn (*child, window))
+            frames.push_back (frame);
+
+    return frames;
+}
+
 juce::String describe (const Run& r)
 {
     return (r.text.isNotEmpty() ? "\"" + r.text + "\"" : juce::String ("text without a box")) + " ("
@@ -207,8 +245,8 @@ juce::String wordSplit (const Run& r)
     return {};
 }
 
-void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juce::String& state, const juce::String& where,
-            Findings& findings)
+void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const Frames& frames, const juce::String& state,
+            const juce::String& where, Findings& findings)
 {
     const auto windowArea = window.toFloat().expanded (slack);
 
@@ -241,12 +279,25 @@ void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juc
 
         if (const auto split = wordSplit (r); split.isNotEmpty())
             findings.add (state, "a line ends inside a word (" + split + ")", describe (r), where);
+
+        for (const auto& frame : frames)
+            if (r.box.has_value() && frame.contains (r.box->getCentre()) && ! inside (frame.reduced (2.0f + slack, 1.0f)))
+                findings.add (state, "on its frame's border " + frame.toString(), describe (r), where);
     }
 
     for (size_t i = 0; i < runs.size(); ++i)
+    {
         for (size_t j = i + 1; j < runs.size(); ++j)
-            if (! isCopy (runs[i], runs[j]) && overlaps (runs[i], runs[j]))
+        {
+            if (isCopy (runs[i], runs[j]))
+                continue;
+
+            if (overlaps (runs[i], runs[j]))
                 findings.add (state, "over another text", describe (runs[i]) + " and " + describe (runs[j]), where);
+            else if (touches (runs[i], runs[j]))
+                findings.add (state, "touching another text", describe (runs[i]) + " and " + describe (runs[j]), where);
+        }
+    }
 }
 
 /** The window's own ways of drawing are kept; the kept pictures that are composed in pixel loops
@@ -356,9 +407,10 @@ protected:
             const auto where = juce::String (GetParam().width) + " x " + juce::String (GetParam().height) + ", typeface "
                                + juce::String (typeface + 1) + " (" + TulmaraTheme::getResolvedFamily (typeface) + ")";
 
-            const auto checkRuns = [&] (const juce::String& state, const std::vector<TextRecording::Run>& runs, juce::Rectangle<int> window)
+            const auto checkRuns = [&] (const juce::String& state, const std::vector<TextRecording::Run>& runs, juce::Rectangle<int> window,
+                                        const Frames& frames)
             {
-                check (runs, window, state, where, findings);
+                check (runs, window, frames, state, where, findings);
 
                 for (const auto& text : watcher.unfollowed)
                     findings.add (state, "drawn where the recorder cannot follow", text, where);
@@ -375,7 +427,7 @@ protected:
                 runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r)
                                             { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
                             runs.end());
-                checkRuns (state, runs, editor.getLocalBounds());
+                checkRuns (state, runs, editor.getLocalBounds(), comboFramesIn (layer, editor));
                 juce::StringArray texts;
 
                 for (const auto& run : runs)
@@ -385,11 +437,11 @@ protected:
             };
             recorder.page = [&] (const juce::String& state, juce::Component& page)
             {
-                checkRuns (state, record (page, page, watcher), page.getLocalBounds());
+                checkRuns (state, record (page, page, watcher), page.getLocalBounds(), {});
             };
             recorder.still = [&] (const juce::String& state, juce::Component& layer)
             {
-                checkRuns (state, record (layer, editor, watcher), editor.getLocalBounds());
+                checkRuns (state, record (layer, editor, watcher), editor.getLocalBounds(), comboFramesIn (layer, editor));
             };
 
             states (editor, processor, recorder);
