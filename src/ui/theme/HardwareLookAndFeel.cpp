@@ -424,8 +424,34 @@ namespace TulmaraTheme
                                                                                  : juce::PopupMenu::textColourId);
         const auto guarded = ensureContrast (requested, background, 0.44f);
 
-        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+        // JUCE's item draws everything but the tick, which it would fit to end a fifth of the
+        // icon column before the text: too close to the first letter of a wide typeface.
+        const auto drawsOwnTick = isTicked && icon == nullptr && ! isSeparator;
+        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked && ! drawsOwnTick, hasSubMenu,
                                            TextWrap::upperCaseOutsidePaths (text), shortcutKeyText.toUpperCase(), icon, &guarded);
+
+        if (drawsOwnTick)
+        {
+            const auto tick = popupMenuTickArea (area);
+            const auto shape = getTickShape (1.0f);
+            const auto font = getPopupMenuFont();
+            const TextTrace::Run run (g, juce::String::charToString (0x2713), tick, &font); // an icon, checked as a text
+            g.setColour (guarded);
+            g.fillPath (shape, shape.getTransformToScaleToFit (tick, true));
+        }
+    }
+
+    juce::Rectangle<float> HardwareLookAndFeel::popupMenuTickArea (juce::Rectangle<int> item)
+    {
+        // JUCE's item: 1 px in, then min (5, width / 20) on either side; the icon column is as wide
+        // as the tallest font the item holds (its height / 1.3), and the text starts right after
+        // it. The tick keeps a third of that column, at least 3 px, from the text.
+        auto r = item.reduced (1);
+        r.reduce (std::min (5, item.getWidth() / 20), 0);
+        const auto column = (float) juce::roundToInt ((float) r.getHeight() / 1.3f);
+        const auto gap = std::max (3.0f, column / 3.0f);
+        const auto width = 0.6f * column;
+        return { (float) r.getX() + column - gap - width, (float) r.getY(), width, (float) r.getHeight() };
     }
 
     void HardwareLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
@@ -481,6 +507,14 @@ namespace TulmaraTheme
                                (float) std::max (box.getWidth() - 24, 24),
                                (float) std::max (box.getHeight() - 4, 14),
                                9.6f);
+    }
+
+    void HardwareLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+    {
+        // JUCE keeps 29 px for the chevron; 24 hold it with 7 px to spare on either side, and the
+        // text of a wide typeface gets the rest.
+        label.setBounds (1, 1, std::max (0, box.getWidth() - 25), std::max (0, box.getHeight() - 2));
+        label.setFont (getComboBoxFont (box));
     }
 
     void HardwareLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)

@@ -650,6 +650,49 @@ TEST_P (EditorTexts, HoverBubbleForEveryHelpText)
         analyzer.selectedNode = -1; });
 }
 
+/** One item of a popup menu as the menu draws it with the window's look and feel. */
+struct MenuItem : juce::Component
+{
+    juce::String text;
+
+    void paint (juce::Graphics& g) override
+    {
+        getLookAndFeel().drawPopupMenuItem (g, getLocalBounds(), false, true, false, true, false, text, {}, nullptr, nullptr);
+    }
+};
+
+// Every item of the theme and typeface menus, ticked, in a menu as wide as its widest item.
+TEST_P (EditorTexts, ThemeAndTypefaceMenus)
+{
+    checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
+                     {
+        MenuItem item;
+        e.addChildComponent (item);
+        item.setVisible (true);
+
+        for (auto* box : { &A::themeBox (e), &A::settingsOverlay (e).fontBox })
+        {
+            int width = 0, height = 0;
+
+            for (int i = 0; i < box->getNumItems(); ++i)
+            {
+                int w = 0;
+                e.getLookAndFeel().getIdealPopupMenuItemSize (box->getItemText (i), false, -1, w, height);
+                width = std::max (width, w);
+            }
+
+            item.setBounds (0, 0, width, height);
+
+            for (int i = 0; i < box->getNumItems(); ++i)
+            {
+                item.text = box->getItemText (i);
+                r.still (box == &A::themeBox (e) ? "theme menu" : "typeface menu", item);
+            }
+        }
+
+        e.removeChildComponent (&item); });
+}
+
 TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
 {
     checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
