@@ -7,6 +7,7 @@
 
 #include "EditorTestAccess.h"
 #include "TextRecorder.h"
+#include "ui/theme/DistinctTypefaces.h"
 
 #include "processor/ParameterLayout.h"
 #include "standalone/SettingsFile.h"
@@ -43,23 +44,7 @@ constexpr float slack = 0.75f; // anti-aliased ink and rounding of the clip to w
 // up to this share of the font's height, without leaving the room its box keeps.
 constexpr float sideBearing = 0.2f;
 
-/** One row of each look the typeface table gives: rows that resolve to the same family, weight,
-    width and spacing draw alike. */
-std::vector<int> distinctTypefaces()
-{
-    std::vector<int> rows;
-    std::set<std::tuple<juce::String, float, float, bool>> seen;
-
-    for (int i = 0; i < TulmaraTheme::numFonts; ++i)
-    {
-        const auto& entry = TulmaraTheme::getFontTable()[(size_t) i];
-
-        if (seen.insert ({TulmaraTheme::getResolvedFamily (i), entry.horizontalScale, entry.extraKerning, entry.bold}).second)
-            rows.push_back (i);
-    }
-
-    return rows;
-}
+using TulmaraTheme::distinctTypefaces;
 
 /** The texts one paint of a component of the window drew, in window coordinates. */
 std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher)
