@@ -1,9 +1,12 @@
 // Every text the window draws, measured where it lands: the window is painted into a context
 // that records each text's glyphs (also those drawn into kept images or as outlines), its font,
 // the box it was laid out in and the clip, in every state a test can open, at the smallest,
-// default and largest width and in every typeface. No text is under 8 px, cut, outside the
-// window, its box or its clip, or over another text of its layer, and no line of a text ends
-// inside a word. The hover bubble is recorded for every help text the window can show.
+// default and largest width and in every look of the typeface table. No text is under 8 px,
+// cut, outside the window, its box or its clip, over or against another text of its layer (icons
+// drawn as letters or a menu's tick count as texts), on the border of the combo box it sits in,
+// and no line of a text ends inside a word (only between words, after a hyphen or at a path's
+// slash). The hover bubble is recorded for every help text the window can show, and the theme
+// and typeface menus item by item.
 
 #include "EditorTestAccess.h"
 #include "TextRecorder.h"
