@@ -595,21 +595,22 @@ SpectralAnalyzerView::StatusPill SpectralAnalyzerView::statusPillFor (const juce
 
     // Where two readable lines are still too wide (the widest typefaces in the narrowest
     // windows), the pill grows down to three lines, above the plot.
-    auto height = 18.0f;
     StatusPill s;
     s.text = lf.fitLines (message, maxW - 14.0f, 16.0f, 8.4f);
 
     // JUCE 7 has no GlyphArrangement::getStringBounds; the font measures the lines.
     if (s.text.widestLine() + 16.0f > maxW)
-    {
         s.text = lf.fitLines (message, maxW - 14.0f, 24.0f, 8.4f, 3);
-        height = 26.0f;
-    }
+
+    // The lines keep 2 px from the pill's border: more than one line takes the strip's height,
+    // down to the plot's top at 32.
+    const auto height = std::max (18.0f, std::ceil (s.text.font.getHeight() * (float) s.text.lines.size()) + 4.0f);
+    const auto top = std::max (3.0f, std::min (5.0f, 31.0f - height));
 
     const auto tw = s.text.widestLine();
     const auto pw = tw + 16.0f <= maxW ? std::min (tw + 18.0f, maxW) : tw + 18.0f;
-    s.pill = { w - 10.0f - pw, 5.0f, pw, height };
-    s.textBox = { (int) (s.pill.getX() + 6.0f), 5, (int) std::max (pw - 12.0f, 0.0f), (int) height };
+    s.pill = { w - 10.0f - pw, top, pw, height };
+    s.textBox = { (int) (s.pill.getX() + 6.0f), (int) top, (int) std::max (pw - 12.0f, 0.0f), (int) height };
     return s;
 }
 

@@ -301,6 +301,7 @@ void TulmaraAudioProcessorEditor::applySettingsToUi (const Tulmara::Settings& se
     const auto s = settings;
     processorRef.applySettings (s);
 
+    const auto previousFontScale = lookAndFeel.fontScale;
     lookAndFeel.fontIndex = juce::jlimit (0, TulmaraTheme::numFonts - 1, (int) s.fontIndex);
     lookAndFeel.fontScale = 1.5f;
 
@@ -321,7 +322,11 @@ void TulmaraAudioProcessorEditor::applySettingsToUi (const Tulmara::Settings& se
             settingsOverlay.repaint();
     }
 
-    backgroundDirty = true;
+    // The background draws no text: of the settings, only the font scale (its plates' heights)
+    // reaches it.
+    if (lookAndFeel.fontScale != previousFontScale)
+        backgroundDirty = true;
+
     resized();
     sendLookAndFeelChange();
     settingsOverlay.repaint();

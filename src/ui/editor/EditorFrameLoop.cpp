@@ -199,8 +199,7 @@ void TulmaraAudioProcessorEditor::advanceFrame()
     {
         wasLive = live;
         wasPoweredOff = poweredOff;
-        lookAndFeel.isLive = live;
-        backgroundDirty = true;
+        lookAndFeel.isLive = live; // the background does not show it: the kept one stays
         repaintLookAndFeelUsers();
     }
 

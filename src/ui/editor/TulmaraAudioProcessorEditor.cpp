@@ -7,6 +7,7 @@
 #include "ui/overlays/DiagnosticsActions.h"
 #include "ui/overlays/HelpTexts.h"
 #include "ui/overlays/OverlayPopups.h"
+#include "ui/theme/TextWrap.h"
 
 //==============================================================================
 /** Calls back when a user's gesture on one of the switch parameters ends. The switches' button
@@ -301,7 +302,10 @@ void TulmaraAudioProcessorEditor::setupSwitch (juce::TextButton& b, juce::Colour
 //==============================================================================
 void TulmaraAudioProcessorEditor::resized()
 {
-    backgroundDirty = true;
+    // Also called for a new font scale or typeface, which leave the background as it is.
+    if (getWidth() != backgroundCacheSize.x || getHeight() != backgroundCacheSize.y)
+        backgroundDirty = true;
+
     const auto l = TulmaraEditor::computeEditorLayout (getWidth(), getHeight(), lookAndFeel.fontScale);
 
     analyzerView.setBounds (l.analyzer);
@@ -356,6 +360,7 @@ void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
     {
         backgroundCache = TulmaraEditor::renderEditorBackground (W, H, scale, lookAndFeel.getCurrentTheme(), lookAndFeel.fontScale);
         backgroundCacheScale = scale;
+        backgroundCacheSize = { W, H };
         backgroundDirty = false;
     }
 
@@ -567,16 +572,14 @@ void TulmaraAudioProcessorEditor::updateHoverPopover()
         return;
     }
 
-    const auto title = help.title.toUpperCase();
-    const auto body = help.body.toUpperCase();
+    const auto title = TulmaraTheme::TextWrap::upperCaseOutsidePaths (help.title);
+    const auto body = TulmaraTheme::TextWrap::upperCaseOutsidePaths (help.body);
     const auto changed = title != infoPopover.title || body != infoPopover.body;
     infoPopover.title = title;
     infoPopover.body = body;
 
     const auto W = getWidth(), H = getHeight();
-    const auto width = popoverSize (lookAndFeel.fontScale, 0, W, H).x;
-    const auto bodyHeight = measurePopoverBody (body, width, lookAndFeel.fontScale, lookAndFeel.fontIndex);
-    const auto size = popoverSize (lookAndFeel.fontScale, bodyHeight, W, H);
+    const auto size = popoverSizeFor (title, body, lookAndFeel.fontScale, lookAndFeel.fontIndex, W, H);
     const auto placement = placePopover (hoverMousePos, size.x, size.y, W, H);
 
     if (placement.bounds != infoPopover.getBounds() || changed || ! infoPopover.isVisible())

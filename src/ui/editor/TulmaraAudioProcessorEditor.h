@@ -235,6 +235,7 @@ private:
     juce::Image backgroundCache;
     bool backgroundDirty = true;
     float backgroundCacheScale = 0.0f;
+    juce::Point<int> backgroundCacheSize;
 
     int presetIndex = 6;
     std::vector<juce::File> presetFiles; // the file behind item id 100 + k

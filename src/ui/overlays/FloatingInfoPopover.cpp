@@ -1,7 +1,9 @@
 #include "ui/overlays/FloatingInfoPopover.h"
 
+#include "ui/theme/FontTable.h"
 #include "ui/theme/HardwareLookAndFeel.h"
 #include "ui/theme/TextTrace.h"
+#include "ui/theme/TextWrap.h"
 
 #include <cmath>
 
@@ -17,6 +19,13 @@ namespace
     {
         return { nearestEven (x), nearestEven (y), nearestEven (w), nearestEven (h) };
     }
+
+    // The text line of a bubble: 11 px inside the panel, which is 3 px inside the bubble.
+    constexpr int textMargins = 28;
+
+    float textLineWidth (int bubbleWidth) noexcept { return (float) nearestEven (std::max (0.0f, (float) bubbleWidth - 6.0f - 22.0f)); }
+
+    constexpr float smallestBodyFont = TulmaraTheme::HardwareLookAndFeel::smallestReadable;
 } // namespace
 
 FloatingInfoPopover::FloatingInfoPopover()
@@ -86,10 +95,18 @@ void FloatingInfoPopover::paint (juce::Graphics& g)
     TulmaraTheme::drawFittedThemeText (g, title, roundedBox (14.0f, t + 7.0f, tw, r), tf / std::max (1.0f, fs),
                                        juce::Justification::centredLeft, lf);
 
+    // The body as the dispatch measured it, line by line: never a word split, never squeezed.
+    const auto box = roundedBox (14.0f, t + 7.0f + r + 2.0f, tw, std::max (0.0f, h - 14.0f) - r);
+    const auto laidOut = layoutPopoverBody (body, getWidth(), fs, lf.fontIndex);
+    juce::GlyphArrangement glyphs;
+
+    for (int i = 0; i < laidOut.lines.size(); ++i)
+        glyphs.addLineOfText (laidOut.font, laidOut.lines[i], (float) box.getX(),
+                              (float) box.getY() + laidOut.font.getAscent() + (float) i * laidOut.font.getHeight());
+
     g.setColour (juce::Colour (0xffe5e7eb));
-    g.setFont (TulmaraTheme::getUiFont (lf.fontIndex, bodyFontHeight (fs), false));
-    TulmaraTheme::TextTrace::drawFittedText (g, body, roundedBox (14.0f, t + 7.0f + r + 2.0f, tw, std::max (0.0f, h - 14.0f) - r),
-                      juce::Justification::topLeft, 8, 0.88f);
+    const TulmaraTheme::TextTrace::Run run (g, body, box.toFloat());
+    glyphs.draw (g);
 }
 
 //==============================================================================
@@ -126,10 +143,55 @@ PopoverPlacement placePopover (juce::Point<int> mouse, int w, int h, int windowW
     return p;
 }
 
+float PopoverBody::widestLine() const
+{
+    auto widest = 0.0f;
+
+    for (const auto& line : lines)
+        widest = std::max (widest, font.getStringWidthFloat (line));
+
+    return widest;
+}
+
+PopoverBody layoutPopoverBody (const juce::String& body, int bubbleWidth, float fontScale, int fontIndex)
+{
+    PopoverBody b;
+    b.lineWidth = textLineWidth (bubbleWidth);
+
+    // The body font, or the largest half-pixel size under it that holds the widest piece.
+    auto size = bodyFontHeight (fontScale);
+    b.font = TulmaraTheme::getUiFont (fontIndex, size, false);
+
+    while (size > smallestBodyFont && TulmaraTheme::TextWrap::widestPiece (body, b.font) > b.lineWidth)
+    {
+        size = std::max (smallestBodyFont, std::floor (size * 2.0f - 0.5f) / 2.0f);
+        b.font = TulmaraTheme::getUiFont (fontIndex, size, false);
+    }
+
+    b.lines = TulmaraTheme::TextWrap::breakLines (body, b.font, b.lineWidth);
+    b.height = (int) std::ceil ((float) b.lines.size() * b.font.getHeight());
+    return b;
+}
+
 int measurePopoverBody (const juce::String& body, int width, float fontScale, int fontIndex)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (TulmaraTheme::getUiFont (fontIndex, bodyFontHeight (fontScale), false), body, 0.0f, 0.0f,
-                          (float) (width - 24), 260.0f, juce::Justification::topLeft, 8, 0.9f);
-    return (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getHeight());
+    return layoutPopoverBody (body, width, fontScale, fontIndex).height;
+}
+
+juce::Point<int> popoverSizeFor (const juce::String& title, const juce::String& body, float fontScale, int fontIndex,
+                                 int windowWidth, int windowHeight)
+{
+    auto width = popoverSize (fontScale, 0, windowWidth, windowHeight).x;
+
+    // A piece of the body or the title wider than the text line even at 8 px widens the bubble,
+    // as far as the window allows.
+    const auto titleAtSmallest = TulmaraTheme::getUiFont (fontIndex, smallestBodyFont, true).getStringWidthFloat (title) + 2.0f;
+    const auto bodyAtSmallest = TulmaraTheme::TextWrap::widestPiece (body, TulmaraTheme::getUiFont (fontIndex, smallestBodyFont, false));
+    const auto needed = (int) std::ceil (std::max (titleAtSmallest, bodyAtSmallest)) + textMargins;
+
+    if (needed > width)
+        width = std::max (width, std::min (needed, windowWidth - 20));
+
+    const auto size = popoverSize (fontScale, measurePopoverBody (body, width, fontScale, fontIndex), windowWidth, windowHeight);
+    return { width, size.y };
 }

@@ -203,7 +203,7 @@ const HelpEntry& copyReportHelp()
 const HelpEntry& openLogsHelp()
 {
     static const HelpEntry entry = makeHelp ("OPEN DIAGNOSTIC LOGS FOLDER",
-                                             "REVEALS ~/.CONFIG/VIRIDIREDOZOR/TULMARA/DIAGNOSTICS IN YOUR FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
+                                             "REVEALS ~/.config/ViridireDozor/Tulmara/Diagnostics IN YOUR FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
     return entry;
 }
 } // namespace TulmaraHelp

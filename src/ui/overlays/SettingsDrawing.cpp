@@ -212,12 +212,13 @@ void paintRowIcon (juce::Graphics& g, int row, float ix, float iy, const Tulmara
         case 11:
         {
             g.setColour (L);
-            // The sample keeps its size: a typeface wider than the icon's slot widens the slot.
+            // The sample keeps its size: a typeface wider than the icon's slot widens the slot to
+            // the left, into the panel's margin, never toward the row's label.
             const auto font = TulmaraTheme::getUiFont (juce::jlimit (0, 99, (int) s.fontIndex), 10.5f * lf.fontScale, true);
             const juce::String sample ("AA");
+            const auto width = std::max (18.0f, font.getStringWidthFloat (sample) + 2.0f);
             g.setFont (font);
-            TulmaraTheme::TextTrace::drawText (g, sample, juce::Rectangle<float> (ix, iy, 18, 16).withSizeKeepingCentre (std::max (18.0f, font.getStringWidthFloat (sample) + 2.0f), 16.0f),
-                                               juce::Justification::centred, false);
+            TulmaraTheme::TextTrace::drawText (g, sample, juce::Rectangle<float> (rx - width, iy, width, 16.0f), juce::Justification::centred, false);
             break;
         }
         case 12:

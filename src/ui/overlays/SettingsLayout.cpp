@@ -1,5 +1,6 @@
 #include "ui/overlays/SettingsLayout.h"
 
+#include "ui/theme/TextWrap.h"
 #include "ui/theme/ThemeTable.h"
 
 #include <cmath>
@@ -100,7 +101,7 @@ juce::Rectangle<int> healthLineBox (const Panel& p) noexcept
 HealthLine makeHealthLine (const HealthInputs& in)
 {
     if (in.statusMessage.isNotEmpty())
-        return { in.statusMessage.toUpperCase(), in.statusIsFailure ? TulmaraTheme::statusRose : TulmaraTheme::statusGreen };
+        return { TulmaraTheme::TextWrap::upperCaseOutsidePaths (in.statusMessage), in.statusIsFailure ? TulmaraTheme::statusRose : TulmaraTheme::statusGreen };
 
     // The sum is formed in 64 bits: the NaN counter alone may pass the range of an int.
     const auto events = (uint64_t) std::max (0, in.runtimeErrors) + in.nanInfFixes;

@@ -3,6 +3,7 @@
 #include "ui/theme/ColourRules.h"
 #include "ui/theme/RotaryKnobPainter.h"
 #include "ui/theme/TextTrace.h"
+#include "ui/theme/TextWrap.h"
 
 #include <functional>
 #include <vector>
@@ -366,7 +367,7 @@ namespace TulmaraTheme
 
     juce::Font HardwareLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
     {
-        return makeFittedFont (button.getButtonText().toUpperCase(),
+        return makeFittedFont (TextWrap::upperCaseOutsidePaths (button.getButtonText()),
                                (float) std::max (button.getWidth() - 6, 16),
                                (float) std::max (buttonHeight - 2, 12),
                                9.2f);
@@ -384,7 +385,7 @@ namespace TulmaraTheme
         if (! isLive)
             colour = colour.withAlpha ((juce::uint8) 0x6B);
 
-        const auto upper = button.getButtonText().toUpperCase();
+        const auto upper = TextWrap::upperCaseOutsidePaths (button.getButtonText());
         const auto isDelta = hasFlag (button, PropertyKeys::isDeltaBtn);
         const auto area = getButtonTextArea (button.getWidth(), button.getHeight(), shouldDrawButtonAsDown, isDelta);
 
@@ -423,8 +424,34 @@ namespace TulmaraTheme
                                                                                  : juce::PopupMenu::textColourId);
         const auto guarded = ensureContrast (requested, background, 0.44f);
 
-        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
-                                           text.toUpperCase(), shortcutKeyText.toUpperCase(), icon, &guarded);
+        // JUCE's item draws everything but the tick, which it would fit to end a fifth of the
+        // icon column before the text: too close to the first letter of a wide typeface.
+        const auto drawsOwnTick = isTicked && icon == nullptr && ! isSeparator;
+        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked && ! drawsOwnTick, hasSubMenu,
+                                           TextWrap::upperCaseOutsidePaths (text), shortcutKeyText.toUpperCase(), icon, &guarded);
+
+        if (drawsOwnTick)
+        {
+            const auto tick = popupMenuTickArea (area);
+            const auto shape = getTickShape (1.0f);
+            const auto font = getPopupMenuFont();
+            const TextTrace::Run run (g, juce::String::charToString (0x2713), tick, &font); // an icon, checked as a text
+            g.setColour (guarded);
+            g.fillPath (shape, shape.getTransformToScaleToFit (tick, true));
+        }
+    }
+
+    juce::Rectangle<float> HardwareLookAndFeel::popupMenuTickArea (juce::Rectangle<int> item)
+    {
+        // JUCE's item: 1 px in, then min (5, width / 20) on either side; the icon column is as wide
+        // as the tallest font the item holds (its height / 1.3), and the text starts right after
+        // it. The tick keeps a third of that column, at least 3 px, from the text.
+        auto r = item.reduced (1);
+        r.reduce (std::min (5, item.getWidth() / 20), 0);
+        const auto column = (float) juce::roundToInt ((float) r.getHeight() / 1.3f);
+        const auto gap = std::max (3.0f, column / 3.0f);
+        const auto width = 0.6f * column;
+        return { (float) r.getX() + column - gap - width, (float) r.getY(), width, (float) r.getHeight() };
     }
 
     void HardwareLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
@@ -476,10 +503,18 @@ namespace TulmaraTheme
 
     juce::Font HardwareLookAndFeel::getComboBoxFont (juce::ComboBox& box)
     {
-        return makeFittedFont (box.getText().toUpperCase(),
+        return makeFittedFont (TextWrap::upperCaseOutsidePaths (box.getText()),
                                (float) std::max (box.getWidth() - 24, 24),
                                (float) std::max (box.getHeight() - 4, 14),
                                9.6f);
+    }
+
+    void HardwareLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+    {
+        // JUCE keeps 29 px for the chevron; 24 hold it with 7 px to spare on either side, and the
+        // text of a wide typeface gets the rest.
+        label.setBounds (1, 1, std::max (0, box.getWidth() - 25), std::max (0, box.getHeight() - 2));
+        label.setFont (getComboBoxFont (box));
     }
 
     void HardwareLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
@@ -499,7 +534,7 @@ namespace TulmaraTheme
     {
         LabelText shown;
         shown.area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-        shown.text = label.getText().toUpperCase();
+        shown.text = TextWrap::upperCaseOutsidePaths (label.getText());
 
         const auto width = (float) shown.area.getWidth();
         const auto height = (float) shown.area.getHeight();
@@ -516,10 +551,11 @@ namespace TulmaraTheme
 
         auto fitted = fitLines (shown.text, width, height, 9.6f);
 
-        // Where even readable lines are too wide, the label's side insets give way to them.
+        // Where even readable lines are too wide, the label's side insets give way to them; in a
+        // combo box, whose border runs along the label's left edge, only down to 2 px from it.
         if (fitted.widestLine() > width - 2.0f)
         {
-            shown.area = shown.area.withLeft (0).withRight (label.getWidth());
+            shown.area = shown.area.withLeft (box != nullptr ? std::min (shown.area.getX(), 2) : 0).withRight (label.getWidth());
             fitted = fitLines (shown.text, (float) shown.area.getWidth(), height, 9.6f);
         }
 
@@ -602,7 +638,7 @@ namespace TulmaraTheme
         if (area.getWidth() < 3 || area.getHeight() < 3 || text.isEmpty())
             return;
 
-        const auto upper = text.toUpperCase();
+        const auto upper = TextWrap::upperCaseOutsidePaths (text);
         const auto label = lookAndFeel.fitLabel (upper, area.toFloat(), baseSize, justification);
         g.setFont (label.font);
         TulmaraTheme::TextTrace::drawText (g, upper, label.box, justification, false);

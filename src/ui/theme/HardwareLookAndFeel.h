@@ -103,6 +103,10 @@ namespace TulmaraTheme
                                 bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                                 const juce::String& text, const juce::String& shortcutKeyText,
                                 const juce::Drawable* icon, const juce::Colour* textColour) override;
+
+        /** Where a ticked menu item draws its tick: in the icon column left of the text, clear of
+            the text by a third of the column. */
+        static juce::Rectangle<float> popupMenuTickArea (juce::Rectangle<int> item);
         void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area,
                                          const juce::String& sectionName) override;
         juce::Font getPopupMenuFont() override;
@@ -110,6 +114,9 @@ namespace TulmaraTheme
         void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
                            int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
         juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+        /** The text of a combo box reaches to 25 px from its right edge, where the chevron sits. */
+        void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
         void drawLabel (juce::Graphics&, juce::Label&) override;
 

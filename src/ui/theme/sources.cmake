@@ -2,6 +2,7 @@ set(TULMARA_THEME_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/ThemeTable.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/FontTable.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ThemeDrawing.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/TextWrap.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/HardwareLookAndFeel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/PaintTarget.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/RotaryKnobPainter.cpp"

@@ -5,7 +5,10 @@
 #include "AnalyzerTestSupport.h"
 
 #include "ui/editor/EditorLayout.h"
+#include "ui/theme/DistinctTypefaces.h"
 #include "ui/theme/FontTable.h"
+
+#include <set>
 
 using namespace AnalyzerTestSupport;
 using namespace AnalyzerGeometry;
@@ -31,14 +34,15 @@ std::vector<juce::Point<int>> analyserSizes()
     return sizes;
 }
 
-/** Runs check for every analyser size and typeface on one view, stopping at the first failing one. */
+/** Runs check for every analyser size and every look of the typeface table on one view, stopping
+    at the first failing one. */
 void forEachSizeAndTypeface (const std::function<void (ViewFixture&)>& check)
 {
     for (const auto size : analyserSizes())
     {
         ViewFixture f (size.x, size.y);
 
-        for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+        for (const auto typeface : TulmaraTheme::distinctTypefaces())
         {
             SCOPED_TRACE (testing::Message() << "analyser " << size.x << " x " << size.y << ", typeface " << typeface + 1);
             f.lookAndFeel.fontIndex = typeface;
@@ -67,8 +71,8 @@ testing::AssertionResult fittedTextIsReadable (const juce::String& text, juce::R
 } // namespace
 
 // Every message of the pill, in the narrowest analyser too: a second line before a font under
-// 8 px, every line inside the pill's text box, the pill inside the title strip's right part,
-// clear of the FREEZE button.
+// 8 px, every line inside the pill's text box and 2 px from its border, the pill inside the title
+// strip's right part, above the plot and clear of the FREEZE button.
 TEST (AnalyzerTextFit, StatusPillMessagesAreReadableAndWhole)
 {
     const char* const messages[] = {
@@ -92,6 +96,9 @@ TEST (AnalyzerTextFit, StatusPillMessagesAreReadableAndWhole)
             EXPECT_LE (s.text.widestLine(), (float) s.textBox.getWidth() + slack) << message;
             EXPECT_LE (font.getHeight() * (float) s.text.lines.size(), (float) s.textBox.getHeight() + slack) << message;
             EXPECT_TRUE (s.pill.toNearestInt().contains (s.textBox)) << message;
+            EXPECT_GE (0.5f * (s.pill.getHeight() - font.getHeight() * (float) s.text.lines.size()), 2.0f)
+                << message << ": the lines keep 2 px from the pill's border";
+            EXPECT_LE (s.pill.getBottom(), f.view->getPlotArea().getY()) << message << " reaches into the plot";
             EXPECT_LE (s.pill.getRight(), (float) f.view->getWidth() - 10.0f);
             EXPECT_GE (s.pill.getX(), (float) f.view->freezeButton.getRight()) << message << " covers FREEZE";
 
@@ -104,19 +111,30 @@ TEST (AnalyzerTextFit, StatusPillMessagesAreReadableAndWhole)
 }
 
 // Frequency labels that would crowd each other are left out, the lower one kept; every label
-// drawn keeps a few pixels from the next, measured with the font it is drawn in.
+// drawn keeps a few pixels from the next, measured with the font it is drawn in. The labels a
+// paint draws are those crowdedAxisLabels leaves: a render in one typeface per size shows it,
+// and the others are measured without painting.
 TEST (AnalyzerTextFit, FrequencyLabelsKeepAGapOrLeaveTheCrowdingOneOut)
 {
+    std::set<int> rendered;
+
     forEachSizeAndTypeface ([&] (ViewFixture& f)
     {
-        f.render();
         const auto labels = SpectralAnalyzerView::axisLabels (f.processor->makeDisplayParameters().nodes, f.plot());
+        const auto drawn = ~SpectralAnalyzerView::crowdedAxisLabels (labels, f.lookAndFeel) & ((1u << labels.size()) - 1u);
+
+        if (rendered.insert (f.view->getWidth()).second)
+        {
+            f.render();
+            EXPECT_EQ (f.view->drawnAxisLabels, drawn) << "the paint draws the labels that do not crowd";
+        }
+
         auto previousRight = std::numeric_limits<float>::lowest();
         juce::String previous;
 
         for (size_t i = 0; i < 9; ++i)
         {
-            if ((f.view->drawnAxisLabels & (1u << i)) == 0)
+            if ((drawn & (1u << i)) == 0)
                 continue;
 
             const auto text = SpectralAnalyzerView::axisLabelTextBounds (labels[i], f.lookAndFeel);
@@ -126,9 +144,9 @@ TEST (AnalyzerTextFit, FrequencyLabelsKeepAGapOrLeaveTheCrowdingOneOut)
             previous = labels[i].text;
         }
 
-        EXPECT_NE (f.view->drawnAxisLabels & 1u, 0u) << "50 is always drawn";
-        EXPECT_NE (f.view->drawnAxisLabels & (1u << 7), 0u) << "10K is always drawn";
-        EXPECT_EQ (f.view->drawnAxisLabels >> 9, (1u << 5) - 1) << "every gain label";
+        EXPECT_NE (drawn & 1u, 0u) << "50 is always drawn";
+        EXPECT_NE (drawn & (1u << 7), 0u) << "10K is always drawn";
+        EXPECT_EQ (drawn >> 9, (1u << 5) - 1) << "every gain label";
     });
 }
 

@@ -59,6 +59,17 @@ TEST_F (EditorPainting, BackgroundCacheFollowsTheWindowSizeAndDisplayScale)
     paint (1140, 660);
     EXPECT_FALSE (A::backgroundDirty (*editor));
     EXPECT_EQ (A::backgroundCache (*editor).getWidth(), 1140);
+
+    // Nothing it does not draw renders it again: the live state, the typeface.
+    setParameter (Ids::bypass, 1.0f);
+    frame();
+    auto settings = processor.userSettings;
+    settings.fontIndex = 40;
+    editor->settingsChanged (settings);
+    EXPECT_FALSE (A::backgroundDirty (*editor));
+    setParameter (Ids::bypass, 0.0f);
+    frame();
+    EXPECT_FALSE (A::backgroundDirty (*editor));
 }
 
 TEST_F (EditorPainting, SurfaceIsCopiedPixelForPixelThroughAClipOfSeveralRectangles)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace juce
 {
 inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
@@ -43,6 +45,15 @@ struct EditorTestAccess
     static SettingsOverlay& settingsOverlay (Editor& e) { return e.settingsOverlay; }
     static ManualAboutOverlay& manualOverlay (Editor& e) { return e.manualOverlay; }
     static FloatingInfoPopover& popover (Editor& e) { return e.infoPopover; }
+
+    /** The hover dispatch for a pointer that has rested at p (window coordinates) in the window. */
+    static void restPointerAt (Editor& e, juce::Point<int> p)
+    {
+        e.hoverMousePos = p;
+        e.mouseInside = true;
+        e.hoverStartMs = std::numeric_limits<juce::int64>::min() / 2;
+        e.updateHoverPopover();
+    }
 
     static const juce::Image& backgroundCache (Editor& e) { return e.backgroundCache; }
     static bool backgroundDirty (Editor& e) { return e.backgroundDirty; }

@@ -1,18 +1,25 @@
 // Every text the window draws, measured where it lands: the window is painted into a context
 // that records each text's glyphs (also those drawn into kept images or as outlines), its font,
 // the box it was laid out in and the clip, in every state a test can open, at the smallest,
-// default and largest width and in every typeface. No text is under 8 px, cut, outside the
-// window, its box or its clip, or over another text of its layer.
+// default and largest width and in every look of the typeface table. No text is under 8 px,
+// cut, outside the window, its box or its clip, over or against another text of its layer (icons
+// drawn as letters or a menu's tick count as texts), on the border of the combo box it sits in,
+// and no line of a text ends inside a word (only between words, after a hyphen or at a path's
+// slash). The hover bubble is recorded for every help text the window can show, and the theme
+// and typeface menus item by item.
 
 #include "EditorTestAccess.h"
 #include "TextRecorder.h"
+#include "ui/theme/DistinctTypefaces.h"
 
 #include "processor/ParameterLayout.h"
 #include "standalone/SettingsFile.h"
 #include "standalone/StandaloneAudio.h"
 #include "ui/analyzer/AnalyzerCanvas.h"
+#include "ui/analyzer/AnalyzerGeometry.h"
 #include "ui/analyzer/AnalyzerLayerCache.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/overlays/HelpTexts.h"
 #include "ui/overlays/OverlayPopups.h"
 #include "ui/theme/FontTable.h"
 #include "ui/theme/GlowSpill.h"
@@ -23,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -39,23 +47,7 @@ constexpr float slack = 0.75f; // anti-aliased ink and rounding of the clip to w
 // up to this share of the font's height, without leaving the room its box keeps.
 constexpr float sideBearing = 0.2f;
 
-/** One row of each look the typeface table gives: rows that resolve to the same family, weight,
-    width and spacing draw alike. */
-std::vector<int> distinctTypefaces()
-{
-    std::vector<int> rows;
-    std::set<std::tuple<juce::String, float, float, bool>> seen;
-
-    for (int i = 0; i < TulmaraTheme::numFonts; ++i)
-    {
-        const auto& entry = TulmaraTheme::getFontTable()[(size_t) i];
-
-        if (seen.insert ({TulmaraTheme::getResolvedFamily (i), entry.horizontalScale, entry.extraKerning, entry.bold}).second)
-            rows.push_back (i);
-    }
-
-    return rows;
-}
+using TulmaraTheme::distinctTypefaces;
 
 /** The texts one paint of a component of the window drew, in window coordinates. */
 std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher)
@@ -123,6 +115,44 @@ bool overlaps (const Run& a, const Run& b)
     return false;
 }
 
+/** Texts side by side on a line with less than 2 px between their ink read as one: an icon drawn
+    as letters against its label, two labels run together. */
+constexpr float smallestGap = 2.0f;
+
+bool touches (const Run& a, const Run& b)
+{
+    if (! a.ink().expanded (smallestGap, 0.0f).intersects (b.ink()))
+        return false;
+
+    for (const auto& ga : a.glyphs)
+        for (const auto& gb : b.glyphs)
+            if (const auto common = ga.expanded (smallestGap, 0.0f).getIntersection (gb); common.getWidth() > 0.0f && common.getHeight() > 0.5f)
+                return true;
+
+    return false;
+}
+
+/** A frame drawn around a text: a combo box's bounds in window coordinates, whose border takes
+    its outer 2 px. */
+using Frames = std::vector<juce::Rectangle<float>>;
+
+Frames comboFramesIn (juce::Component& layer, juce::Component& window)
+{
+    Frames frames;
+
+    if (! layer.isVisible())
+        return frames;
+
+    if (auto* box = dynamic_cast<juce::ComboBox*> (&layer))
+        frames.push_back (window.getLocalArea (box, box->getLocalBounds()).toFloat());
+
+    for (auto* child : layer.getChildren())
+        for (const auto& frame : comboFramesIn (*child, window))
+            frames.push_back (frame);
+
+    return frames;
+}
+
 juce::String describe (const Run& r)
 {
     return (r.text.isNotEmpty() ? "\"" + r.text + "\"" : juce::String ("text without a box")) + " ("
@@ -152,8 +182,59 @@ private:
     std::map<juce::String, juce::String> found;
 };
 
-void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juce::String& state, const juce::String& where,
-            Findings& findings)
+/** Whether the character at `index` lies in a path: a word that starts with "~/" or "/". */
+bool isInPath (const juce::String& text, int index)
+{
+    auto start = index;
+
+    while (start > 0 && ! juce::CharacterFunctions::isWhitespace (text[start - 1]))
+        --start;
+
+    const auto word = text.substring (start);
+    return word.startsWith ("~/") || (word.startsWith ("/") && word.length() > 1 && ! juce::CharacterFunctions::isWhitespace (word[1]));
+}
+
+/** The first place where a line of the run ends inside a word (not between words, not after a
+    hyphen, not at a path's slash), as the two characters that meet there; empty when none does.
+    Read from the ink: a glyph that starts left of the one before it and lower down starts a new
+    line, and glyphs follow the text's inked characters one to one where the run is drawn whole
+    once. */
+juce::String wordSplit (const Run& r)
+{
+    if (r.outline || r.text.isEmpty())
+        return {};
+
+    std::vector<int> inked;
+
+    for (int i = 0; i < r.text.length(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace (r.text[i]))
+            inked.push_back (i);
+
+    if (inked.size() != r.glyphs.size())
+        return {};
+
+    for (size_t k = 0; k + 1 < inked.size(); ++k)
+    {
+        const auto& a = r.glyphs[k];
+        const auto& b = r.glyphs[k + 1];
+
+        if (b.getX() >= a.getX() || b.getCentreY() < a.getCentreY() + 0.4f * r.fontHeight)
+            continue;
+
+        const auto i = inked[k], j = inked[k + 1];
+        const auto c = r.text[i];
+
+        if (j > i + 1 || c == '-' || (c == '/' && isInPath (r.text, i)))
+            continue;
+
+        return r.text.substring (std::max (0, i - 8), i + 1) + " / " + r.text.substring (j, j + 8);
+    }
+
+    return {};
+}
+
+void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const Frames& frames, const juce::String& state,
+            const juce::String& where, Findings& findings)
 {
     const auto windowArea = window.toFloat().expanded (slack);
 
@@ -183,12 +264,28 @@ void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const juc
 
         if (r.text.isNotEmpty() && ! r.outline && (int) r.glyphs.size() < inkedCharacters (r.text))
             findings.add (state, "not drawn whole", describe (r) + ", " + juce::String ((int) r.glyphs.size()) + " glyphs", where);
+
+        if (const auto split = wordSplit (r); split.isNotEmpty())
+            findings.add (state, "a line ends inside a word (" + split + ")", describe (r), where);
+
+        for (const auto& frame : frames)
+            if (r.box.has_value() && frame.contains (r.box->getCentre()) && ! inside (frame.reduced (2.0f + slack, 1.0f)))
+                findings.add (state, "on its frame's border " + frame.toString(), describe (r), where);
     }
 
     for (size_t i = 0; i < runs.size(); ++i)
+    {
         for (size_t j = i + 1; j < runs.size(); ++j)
-            if (! isCopy (runs[i], runs[j]) && overlaps (runs[i], runs[j]))
+        {
+            if (isCopy (runs[i], runs[j]))
+                continue;
+
+            if (overlaps (runs[i], runs[j]))
                 findings.add (state, "over another text", describe (runs[i]) + " and " + describe (runs[j]), where);
+            else if (touches (runs[i], runs[j]))
+                findings.add (state, "touching another text", describe (runs[i]) + " and " + describe (runs[j]), where);
+        }
+    }
 }
 
 /** The window's own ways of drawing are kept; the kept pictures that are composed in pixel loops
@@ -231,11 +328,13 @@ juce::CallOutBox* popupOf (juce::Component& window)
     return nullptr;
 }
 
-/** The popup the window shows, or the window itself (and a failure) when it shows none. */
+/** What the popup the window shows holds, or the window itself (and a failure) when it shows
+    none. The call-out box around it draws no text, only an outline and a blurred shadow, which
+    would cost more than all the texts. */
 juce::Component& shown (juce::Component& window)
 {
-    if (auto* box = popupOf (window))
-        return *box;
+    if (auto* box = popupOf (window); box != nullptr && box->getNumChildComponents() == 1)
+        return *box->getChildComponent (0);
 
     ADD_FAILURE() << "no popup";
     return window;
@@ -257,6 +356,9 @@ struct StateRecorder
     /** Gives the texts the layer drew. */
     std::function<juce::StringArray (const juce::String& state, juce::Component& layer, juce::Rectangle<int> leaveOut)> layer;
     std::function<void (const juce::String& state, juce::Component& page)> page;
+
+    /** Like layer, for a component drawn as it is now, without a frame of the window first. */
+    std::function<void (const juce::String& state, juce::Component& layer)> still;
 };
 
 class EditorTexts : public testing::TestWithParam<WindowSize>
@@ -293,9 +395,10 @@ protected:
             const auto where = juce::String (GetParam().width) + " x " + juce::String (GetParam().height) + ", typeface "
                                + juce::String (typeface + 1) + " (" + TulmaraTheme::getResolvedFamily (typeface) + ")";
 
-            const auto checkRuns = [&] (const juce::String& state, const std::vector<TextRecording::Run>& runs, juce::Rectangle<int> window)
+            const auto checkRuns = [&] (const juce::String& state, const std::vector<TextRecording::Run>& runs, juce::Rectangle<int> window,
+                                        const Frames& frames)
             {
-                check (runs, window, state, where, findings);
+                check (runs, window, frames, state, where, findings);
 
                 for (const auto& text : watcher.unfollowed)
                     findings.add (state, "drawn where the recorder cannot follow", text, where);
@@ -312,7 +415,7 @@ protected:
                 runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r)
                                             { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
                             runs.end());
-                checkRuns (state, runs, editor.getLocalBounds());
+                checkRuns (state, runs, editor.getLocalBounds(), comboFramesIn (layer, editor));
                 juce::StringArray texts;
 
                 for (const auto& run : runs)
@@ -322,7 +425,11 @@ protected:
             };
             recorder.page = [&] (const juce::String& state, juce::Component& page)
             {
-                checkRuns (state, record (page, page, watcher), page.getLocalBounds());
+                checkRuns (state, record (page, page, watcher), page.getLocalBounds(), {});
+            };
+            recorder.still = [&] (const juce::String& state, juce::Component& layer)
+            {
+                checkRuns (state, record (layer, editor, watcher), editor.getLocalBounds(), comboFramesIn (layer, editor));
             };
 
             states (editor, processor, recorder);
@@ -401,6 +508,179 @@ TEST_P (EditorTexts, SettingsManualAndAboutPages)
         overlay.setVisible (false); });
 }
 
+/** One place for each help text the window shows: the first of a set of candidate points where
+    the window's lookup (with a node selected, so that its handles explain themselves) or, with
+    the settings panel open, the panel's lookup answers with it. The candidates: the centre of
+    every control, the readout band's, points around the selected node on a 2 px grid and one
+    column down the settings panel. */
+struct HelpPlaces
+{
+    std::vector<juce::Point<int>> window, settings;
+    std::set<juce::String> titles;
+
+    static HelpPlaces of (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
+    {
+        HelpPlaces places;
+        std::set<juce::String> seen;
+
+        const auto add = [&] (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
+        {
+            if (help.title.isNotEmpty() && seen.insert (help.title + "\n" + help.body).second)
+            {
+                into.push_back (p);
+                places.titles.insert (help.title.toUpperCase());
+            }
+        };
+
+        auto& analyzer = A::analyzer (e);
+        std::vector<juce::Point<int>> candidates { TulmaraHelp::reductionReadoutBand (e.getWidth()).getCentre(),
+                                                   analyzer.getBounds().getCentre() };
+
+        for (auto* parent : { (juce::Component*) &e, (juce::Component*) &analyzer })
+            for (auto* child : parent->getChildren())
+                if (child->isVisible())
+                    candidates.push_back (e.getLocalArea (parent, child->getBounds()).getCentre());
+
+        const auto node = AnalyzerGeometry::nodePosition (processor.eqNodes[(size_t) analyzer.selectedNode], analyzer.getPlotArea()).roundToInt()
+                          + analyzer.getPosition();
+
+        for (int dy = -40; dy <= 40; dy += 2)
+            for (int dx = -40; dx <= 40; dx += 2)
+                candidates.push_back (node + juce::Point<int> (dx, dy));
+
+        for (const auto p : candidates)
+            add (places.window, p, e.getHelpAt (p));
+
+        e.showSettings();
+        auto& overlay = A::settingsOverlay (e);
+        const auto panel = overlay.getPanelBounds() + overlay.getPosition();
+
+        for (auto* button : { &overlay.copyReportButton, &overlay.openLogsButton })
+            add (places.settings, e.getLocalArea (&overlay, button->getBounds()).getCentre(),
+                 overlay.getHelpAt (button->getBounds().getCentre()));
+
+        for (int y = panel.getY(); y < panel.getBottom(); y += 2)
+            add (places.settings, { panel.getCentreX(), y }, overlay.getHelpAt (juce::Point<int> (panel.getCentreX(), y) - overlay.getPosition()));
+
+        overlay.setVisible (false);
+        return places;
+    }
+};
+
+/** Where the children of the window and of the settings panel are: the places of the help texts
+    follow them, in a typeface that lays the controls out differently. */
+juce::String layoutOf (TulmaraAudioProcessorEditor& e)
+{
+    juce::String bounds;
+
+    for (auto* parent : { (juce::Component*) &e, (juce::Component*) &A::settingsOverlay (e), (juce::Component*) &A::analyzer (e) })
+        for (auto* child : parent->getChildren())
+            bounds << child->getBounds().toString() << ";";
+
+    return bounds;
+}
+
+TEST_P (EditorTexts, HoverBubbleForEveryHelpText)
+{
+    std::optional<HelpPlaces> places;
+    juce::String placesLayout;
+
+    checkEveryState ([&] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor& p, const StateRecorder& r)
+                     {
+        auto& analyzer = A::analyzer (e);
+        analyzer.selectedNode = 0;
+        e.showSettings(); // the panel lays its controls out for the typeface when shown
+        A::settingsOverlay (e).setVisible (false);
+
+        if (const auto layout = layoutOf (e); ! places.has_value() || layout != placesLayout)
+        {
+            places = HelpPlaces::of (e, p);
+            placesLayout = layout;
+
+            // The scan reached every text of the help tables.
+            std::vector<HelpEntry> expected (TulmaraHelp::settingsRowHelp().begin(), TulmaraHelp::settingsRowHelp().end());
+            expected.push_back (TulmaraHelp::copyReportHelp());
+            expected.push_back (TulmaraHelp::openLogsHelp());
+
+            for (int c = 0; c < TulmaraHelp::numControls; ++c)
+                expected.push_back (TulmaraHelp::fixedHelp ((TulmaraHelp::Control) c));
+
+            for (const auto& help : expected)
+                EXPECT_TRUE (help.title.isEmpty() || places->titles.count (help.title.toUpperCase()) > 0) << help.title;
+        }
+
+        auto& bubble = A::popover (e);
+        const auto show = [&] (juce::Point<int> at)
+        {
+            A::restPointerAt (e, at);
+
+            if (bubble.isVisible())
+                r.still ("hover bubble", bubble);
+            else
+                ADD_FAILURE() << "no bubble at " << at.toString();
+        };
+
+        for (const auto at : places->window)
+            show (at);
+
+        // The logo's other style composes the other name.
+        A::logo (e).style = 1 - A::logo (e).style;
+        show (A::logo (e).getBounds().getCentre());
+        A::logo (e).style = 1 - A::logo (e).style;
+
+        e.showSettings();
+
+        for (const auto at : places->settings)
+            show (at);
+
+        A::settingsOverlay (e).setVisible (false);
+        bubble.hideAndClear();
+        analyzer.selectedNode = -1; });
+}
+
+/** One item of a popup menu as the menu draws it with the window's look and feel. */
+struct MenuItem : juce::Component
+{
+    juce::String text;
+
+    void paint (juce::Graphics& g) override
+    {
+        getLookAndFeel().drawPopupMenuItem (g, getLocalBounds(), false, true, false, true, false, text, {}, nullptr, nullptr);
+    }
+};
+
+// Every item of the theme and typeface menus, ticked, in a menu as wide as its widest item.
+TEST_P (EditorTexts, ThemeAndTypefaceMenus)
+{
+    checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
+                     {
+        MenuItem item;
+        e.addChildComponent (item);
+        item.setVisible (true);
+
+        for (auto* box : { &A::themeBox (e), &A::settingsOverlay (e).fontBox })
+        {
+            int width = 0, height = 0;
+
+            for (int i = 0; i < box->getNumItems(); ++i)
+            {
+                int w = 0;
+                e.getLookAndFeel().getIdealPopupMenuItemSize (box->getItemText (i), false, -1, w, height);
+                width = std::max (width, w);
+            }
+
+            item.setBounds (0, 0, width, height);
+
+            for (int i = 0; i < box->getNumItems(); ++i)
+            {
+                item.text = box->getItemText (i);
+                r.still (box == &A::themeBox (e) ? "theme menu" : "typeface menu", item);
+            }
+        }
+
+        e.removeChildComponent (&item); });
+}
+
 TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
 {
     checkEveryState ([] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor&, const StateRecorder& r)
@@ -410,10 +690,7 @@ TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
 
         e.openSaveUserPresetPopup();
 
-        if (auto* popup = popupOf (e))
-            r.layer ("save popup", *popup, {});
-        else
-            ADD_FAILURE() << "no save popup";
+        r.layer ("save popup", shown (e), {});
 
         OverlayPopups::closePopupsOf (e);
 

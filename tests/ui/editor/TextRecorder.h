@@ -301,6 +301,7 @@ public:
     std::unique_ptr<juce::LowLevelGraphicsContext> contextFor (const juce::Image& image) override
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        forgetDroppedImages();
         auto& record = images[pixels.data];
         record.pinned = image;
         record.base = pixels.data;
@@ -332,13 +333,18 @@ public:
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
 
-        for (const auto& [base, record] : images)
-        {
-            const auto offset = pixels.data - record.base;
+        // The kept images' pixels never overlap: the one that can hold these starts at the
+        // greatest address not above them.
+        auto next = images.upper_bound (pixels.data);
 
-            if (offset >= 0 && offset < (std::ptrdiff_t) record.lineStride * record.height)
-                return {&record, {(int) (offset % record.lineStride) / record.pixelStride, (int) (offset / record.lineStride)}};
-        }
+        if (next == images.begin())
+            return {nullptr, {}};
+
+        const auto& record = std::prev (next)->second;
+        const auto offset = pixels.data - record.base;
+
+        if (offset >= 0 && offset < (std::ptrdiff_t) record.lineStride * record.height)
+            return {&record, {(int) (offset % record.lineStride) / record.pixelStride, (int) (offset / record.lineStride)}};
 
         return {nullptr, {}};
     }
@@ -346,7 +352,21 @@ public:
     juce::StringArray unfollowed; // texts drawn into a context that is not a recorder
 
 private:
+    /** Drops the records of images that only the records still hold (the window let them go),
+        now and then, so that the records stay as many as the window keeps. */
+    void forgetDroppedImages()
+    {
+        if (images.size() < 2 * keptAfterLastSweep + 64)
+            return;
+
+        for (auto it = images.begin(); it != images.end();)
+            it = it->second.pinned.getReferenceCount() <= 1 ? images.erase (it) : std::next (it);
+
+        keptAfterLastSweep = images.size();
+    }
+
     std::map<const juce::uint8*, ImageRecord> images;
+    size_t keptAfterLastSweep = 0;
 };
 
 inline void Recorder::drawImage (const juce::Image& image, const juce::AffineTransform& t)

@@ -7,6 +7,7 @@
 #include "ui/overlays/FloatingInfoPopover.h"
 #include "ui/overlays/HelpTexts.h"
 #include "ui/overlays/SettingsOverlay.h"
+#include "ui/theme/TextWrap.h"
 #include "ui/theme/VerticalLedMeter.h"
 
 #include <gtest/gtest.h>
@@ -330,19 +331,78 @@ TEST (PopoverGeometry, SizeFollowsFontScaleAndWindow)
         EXPECT_EQ (popoverSize (c.scale, c.bodyHeight, c.windowW, c.windowH), c.size) << c.scale << " " << c.windowW;
 }
 
-TEST (PopoverGeometry, BodyHeightGrowsWithTheTextUpToEightLines)
+TEST (PopoverGeometry, BodyGrowsLineByLineAndNeverSplitsAWord)
 {
     const juce::String word ("RESONANCE ");
     const auto one = measurePopoverBody ("SHORT.", 303, 1.5f, 0);
     const auto three = measurePopoverBody (word.repeatedString (word, 9), 303, 1.5f, 0);
-    const auto eight = measurePopoverBody (word.repeatedString (word, 24), 303, 1.5f, 0);
-    const auto endless = measurePopoverBody (word.repeatedString (word, 200), 303, 1.5f, 0);
+    const auto long_ = measurePopoverBody (word.repeatedString (word, 60), 303, 1.5f, 0);
 
     EXPECT_GT (one, 8);
     EXPECT_GT (three, 2 * one);
-    EXPECT_GT (eight, three);
-    EXPECT_LE (endless, eight + one) << "at most eight lines";
+    EXPECT_GT (long_, 6 * three) << "a long body is laid out whole, the bubble grows for it";
     EXPECT_GT (measurePopoverBody ("SHORT.", 303, 3.0f, 0), one) << "the font scale enlarges the text";
+
+    struct Case
+    {
+        const char* name;
+        juce::String body;
+        bool shrinks, widens;
+    };
+
+    const auto path = juce::String ("~/.config/ViridireDozor/Tulmara/") + juce::String::repeatedString ("Diagnostics/", 8) + "Last";
+    const Case cases[] = {
+        { "words", word.repeatedString (word, 9), false, false },
+        { "hyphens", juce::String::repeatedString ("HIGH-DEFINITION-STEREO-LED ", 6), false, false },
+        { "a path breaks at its slashes", "REVEALS " + path + " IN THE FILE MANAGER", false, false },
+        { "a word wider than the line", "A " + juce::String::repeatedString ("W", 24) + " WORD", true, false },
+        { "a word wider than the line at 8 px", "A " + juce::String::repeatedString ("W", 60) + " WORD", true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto b = layoutPopoverBody (c.body, 303, 1.5f, 0);
+        const auto bodyFont = layoutPopoverBody ("SHORT.", 303, 1.5f, 0).font.getHeight();
+
+        EXPECT_EQ (b.lines.joinIntoString ("").removeCharacters (" "), c.body.removeCharacters (" ")) << "every character, in order";
+        EXPECT_EQ (b.height, (int) std::ceil ((float) b.lines.size() * b.font.getHeight()));
+
+        for (int i = 0; i + 1 < b.lines.size(); ++i)
+        {
+            const auto end = b.lines[i].getLastCharacter();
+            const auto next = b.lines[i + 1][0];
+            const auto atSpace = c.body.contains (b.lines[i] + " " + b.lines[i + 1].upToFirstOccurrenceOf (" ", false, false));
+            EXPECT_TRUE (atSpace || end == '-' || (end == '/' && c.body.contains (path))) << b.lines[i] << " | " << b.lines[i + 1];
+            EXPECT_NE (next, ' ');
+        }
+
+        EXPECT_EQ (b.font.getHeight() < bodyFont, c.shrinks) << b.font.getHeight();
+        EXPECT_GE (b.font.getHeight(), 8.0f);
+        EXPECT_EQ (b.widestLine() > b.lineWidth, c.widens) << b.widestLine();
+
+        // The bubble takes the width its widest line needs, within the window less 10 px a side.
+        const auto size = popoverSizeFor ("TITLE", c.body, 1.5f, 0, 1140, 660);
+        const auto atSize = layoutPopoverBody (c.body, size.x, 1.5f, 0);
+        EXPECT_EQ (size.x > 303, c.widens) << size.x;
+        EXPECT_LE (atSize.widestLine(), atSize.lineWidth);
+        EXPECT_LE (size.x, 1140 - 20);
+        EXPECT_LE (popoverSizeFor ("TITLE", c.body, 1.5f, 0, 400, 660).x, 400 - 20);
+    }
+}
+
+TEST (PopoverText, UpperCaseLeavesPathsInTheirOwnCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Reveals ~/.config/ViridireDozor/Tulmara/Diagnostics in your file manager.",
+          "REVEALS ~/.config/ViridireDozor/Tulmara/Diagnostics IN YOUR FILE MANAGER." },
+        { "kept as /tmp/Tulmara.settings.old", "KEPT AS /tmp/Tulmara.settings.old" },
+        { "A/B and M/S, peaks/tips / all", "A/B AND M/S, PEAKS/TIPS / ALL" },
+        { "  two  spaces ~/x ", "  TWO  SPACES ~/x " },
+    };
+
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ (TulmaraTheme::TextWrap::upperCaseOutsidePaths (text), juce::String (shown));
 }
 
 TEST (PopoverDrawing, PanelSideArrowAndLiveColours)

@@ -12,6 +12,7 @@
 #include "ui/overlays/ManualPages.h"
 #include "ui/overlays/OverlayPopups.h"
 #include "ui/overlays/SettingsOverlay.h"
+#include "ui/theme/DistinctTypefaces.h"
 #include "ui/theme/FontTable.h"
 #include "ui/theme/RotaryKnobPainter.h"
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <limits>
+#include <numeric>
 
 namespace
 {
@@ -125,13 +127,21 @@ void expectPageFits (const ManualPages::PageLayout& page, int canvasHeight)
     EXPECT_LE (page.bottom, canvasHeight);
 }
 
-void forEachWindowAndTypeface (const std::function<void (const TulmaraTheme::HardwareLookAndFeel&, juce::Point<int>)>& check)
+std::vector<int> everyTypeface()
+{
+    std::vector<int> rows ((size_t) TulmaraTheme::numFonts);
+    std::iota (rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+void forEachWindowAndTypeface (const std::function<void (const TulmaraTheme::HardwareLookAndFeel&, juce::Point<int>)>& check,
+                               const std::vector<int>& typefaces = everyTypeface())
 {
     for (const auto scale : fontScales)
     {
         for (const auto size : windowSizes)
         {
-            for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+            for (const auto typeface : typefaces)
             {
                 SCOPED_TRACE (testing::Message() << size.x << " x " << size.y << ", typeface " << typeface + 1 << ", scale " << scale);
                 TulmaraTheme::HardwareLookAndFeel lf;
@@ -148,9 +158,10 @@ void forEachWindowAndTypeface (const std::function<void (const TulmaraTheme::Har
 
 TEST (TextFit, ManualAndAboutPages)
 {
-    forEachWindowAndTypeface ([] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
+    ManualAboutOverlay overlay; // one for all: it lays its pages out again for a new look and size
+
+    forEachWindowAndTypeface ([&overlay] (const TulmaraTheme::HardwareLookAndFeel& lf, juce::Point<int> window)
     {
-        ManualAboutOverlay overlay;
         overlay.setLookAndFeel (const_cast<TulmaraTheme::HardwareLookAndFeel*> (&lf));
         overlay.setSize (window.x, window.y);
 
@@ -177,7 +188,7 @@ TEST (TextFit, ManualAndAboutPages)
         }
 
         overlay.setLookAndFeel (nullptr);
-    });
+    }, TulmaraTheme::distinctTypefaces()); // the pages name no typeface row
 }
 
 TEST (TextFit, SettingsPanelLabelsButtonsAndEveryLineUnderTheRows)
