@@ -695,8 +695,14 @@ TEST_P (EditorTexts, SavePopupMessagesAndColourPickers)
         OverlayPopups::closePopupsOf (e);
 
         auto messages = OverlayPopups::presetFailureMessages();
-        messages.add ("COULD NOT READ THAT PRESET FILE - NOTHING LOADED");
-        messages.add ("THAT PRESET FILE IS GONE - NOTHING LOADED");
+        // A broken preset's message names its file: one that is there and one that is gone.
+        const auto presets = home.getChildFile ("Music/ViridireDozor/Tulmara/UserPresets");
+        const auto unreadable = presets.getChildFile ("A Preset Name Of Many Words.tulmpreset");
+        presets.createDirectory();
+        unreadable.replaceWithText ("not a preset");
+        messages.add (OverlayPopups::presetNotLoadedMessage (unreadable));
+        messages.add (OverlayPopups::presetNotLoadedMessage (presets.getChildFile ("Gone.tulmpreset")));
+        unreadable.deleteFile();
 
         for (const auto& message : messages)
         {
