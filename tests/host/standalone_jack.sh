@@ -3,7 +3,10 @@
 # with settings that choose JACK's "system" device and let the input through, as a JACK user would:
 # the program's ports appear connected to the server's, a tone played into them comes out of them,
 # the server ends and the window's title says the device stopped, the server starts again and the
-# program comes back to it by itself, and the window closes cleanly with the choice still saved.
+# program comes back to it by itself, and the tone passes again. Then the server hangs (SIGSTOP)
+# for 15 s: the title says so within a few seconds, the program's memory and processor use stay
+# bounded, and once the server goes on the tone passes again. At last the server hangs once more,
+# and the window still closes cleanly, with the choice still saved.
 #   standalone_jack.sh <Tulmara program> <tulmara_x11_close_window>
 # Skipped (status 77) where jackd is not installed.
 set -u
@@ -15,8 +18,10 @@ command -v jackd >/dev/null || { echo "jackd is not installed: skipped"; exit 77
 program_pid=
 jack_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
+. "$(dirname "$0")/watch_program.sh"
 stopJack() {
     [ -n "$jack_pid" ] || return 0
+    kill -CONT "$jack_pid" 2>/dev/null
     kill "$jack_pid" 2>/dev/null
     wait "$jack_pid" 2>/dev/null
     jack_pid=
@@ -66,6 +71,7 @@ window=
 waitForTitle() { # title, seconds
     for _ in $(seq $(($2 * 10))); do
         [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while its title was to become \"$1\""
         sleep 0.1
     done
     fail "the window's title is \"$(xdotool getwindowname "$window" 2>/dev/null)\", not \"$1\""
@@ -98,29 +104,52 @@ waitForPorts "at the start"
 waitForTitle Tulmara 10
 
 # A tone into both inputs comes out processed: the recording of an output is not silence.
-jack_metro -n tone -b 240 -f 880 >"$work/metro.log" 2>&1 &
-metro_pid=$!
-for _ in $(seq 100); do
-    jack_lsp 2>/dev/null | grep -q '^tone:240_bpm$' && break
-    sleep 0.1
-done
-jack_connect tone:240_bpm Tulmara:in_1 && jack_connect tone:240_bpm Tulmara:in_2 || fail "the tone could not be connected"
-jack_rec -f "$work/out.wav" -d 2 -b 16 Tulmara:out_1 >"$work/rec.log" 2>&1 || fail "the output could not be recorded"
-kill "$metro_pid" 2>/dev/null
-wait "$metro_pid" 2>/dev/null
-heard=$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)
-echo "non-zero bytes recorded: $heard"
-[ "$heard" -gt 1000 ] || fail "no sound came out of the program"
+checkSoundPasses() { # what the program is doing
+    local heard
+    jack_metro -n tone -b 240 -f 880 >"$work/metro.log" 2>&1 &
+    metro_pid=$!
+    for _ in $(seq 100); do
+        jack_lsp 2>/dev/null | grep -q '^tone:240_bpm$' && break
+        sleep 0.1
+    done
+    jack_connect tone:240_bpm Tulmara:in_1 && jack_connect tone:240_bpm Tulmara:in_2 || fail "the tone could not be connected $1"
+    jack_rec -f "$work/out.wav" -d 2 -b 16 Tulmara:out_1 >"$work/rec.log" 2>&1 || fail "the output could not be recorded $1"
+    kill "$metro_pid" 2>/dev/null
+    wait "$metro_pid" 2>/dev/null
+    heard=$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)
+    echo "non-zero bytes recorded $1: $heard"
+    [ "$heard" -gt 1000 ] || fail "no sound came out of the program $1"
+}
+checkSoundPasses "at the start"
+
+watchProgram 4 "with audio passing"
 
 # The server goes away: the window says so; it comes back: so does the program, by itself.
+stopped="Tulmara - no audio: system (JACK) stopped, trying again"
 stopJack
-waitForTitle "Tulmara - no audio: system (JACK) stopped, trying again" 30
+waitForTitle "$stopped" 30
 startJack
 waitForPorts "after the server started again"
 waitForTitle Tulmara 30
+checkSoundPasses "after the server started again"
 
+# The server hangs for 15 s (no JACK tool is used meanwhile: it would wait for the server too).
+kill -STOP "$jack_pid"
+hangStart=$SECONDS
+waitForTitle "$stopped" 10
+watchProgram $((hangStart + 15 > SECONDS ? hangStart + 15 - SECONDS : 1)) "with the server hung"
+kill -CONT "$jack_pid"
+waitForPorts "after the hung server went on"
+waitForTitle Tulmara 30
+checkSoundPasses "after the hung server went on"
+
+# The server hangs again, and the window is closed a few checks later, while the program tries the
+# hung server again.
+kill -STOP "$jack_pid"
+waitForTitle "$stopped" 10
+sleep 5
 closeProgram "$closer"
-[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$status" -eq 0 ] || fail "exit status $status with the server hung (124: the window did not close)"
 
 grep -q 'deviceType="JACK"' "$settingsFile" && grep -q 'audioOutputDeviceName="system"' "$settingsFile" \
     || fail "the settings no longer choose JACK's system device: $(cat "$settingsFile")"
