@@ -40,13 +40,13 @@ namespace
         /** The most ports a side runs: the channels running are kept in one atomic word. */
         static constexpr int maxPorts = 64;
 
-        JackDevice (const JackLibrary* library, const juce::String& client, const juce::String& in, const juce::String& out,
+        JackDevice (const JackLibrary* library, const juce::String& programName, const juce::String& in, const juce::String& out,
                     const JackDeviceType::Found& found, std::weak_ptr<std::function<void()>> listChanged)
             : juce::AudioIODevice (out.isNotEmpty() ? out : in, "JACK"),
-              jack (library),
-              clientName (client),
               inputName (in),
               outputName (out),
+              jack (library),
+              clientName (programName),
               sources (in.isNotEmpty() ? found.sourcePorts.at (in) : juce::StringArray()),
               destinations (out.isNotEmpty() ? found.destinationPorts.at (out) : juce::StringArray()),
               foundRate (found.sampleRate),

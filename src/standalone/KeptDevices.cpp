@@ -134,8 +134,10 @@ bool DeviceKeeper::isFreeOf (const juce::String& typeName, int answerWaitMs, int
             return true;
 
         const auto waited = Clock::now() - start;
+        const auto waitForClose = waitingForClose && waited < std::chrono::milliseconds (closeWaitMs);
+        const auto waitForAnswer = waitingForAnswer && waited < std::chrono::milliseconds (answerWaitMs);
 
-        if (waited >= std::chrono::milliseconds (waitingForAnswer ? answerWaitMs : closeWaitMs))
+        if (! waitForClose && ! waitForAnswer)
             return false;
 
         std::unique_lock<std::mutex> sl (closing->lock);
@@ -177,7 +179,13 @@ namespace
         {
         }
 
-        ~KeptDevice() override { keeper->letGo (std::move (device)); }
+        // A device never opened has called no server: the manager makes such devices only to ask
+        // them things.
+        ~KeptDevice() override
+        {
+            if (opened)
+                keeper->letGo (std::move (device));
+        }
 
         juce::AudioIODevice& getInner() noexcept { return *device; }
 
@@ -189,6 +197,7 @@ namespace
 
         juce::String open (const juce::BigInteger& ins, const juce::BigInteger& outs, double rate, int size) override
         {
+            opened = true;
             return device->open (ins, outs, rate, size);
         }
 
@@ -215,6 +224,7 @@ namespace
     private:
         std::unique_ptr<juce::AudioIODevice> device;
         std::shared_ptr<DeviceKeeper> keeper;
+        bool opened = false;
     };
 } // namespace
 
