@@ -148,7 +148,20 @@ checkSoundPasses "after the hung server went on"
 kill -STOP "$jack_pid"
 waitForTitle "$stopped" 10
 sleep 5
-closeProgram "$closer"
+# As the close button does, under the title the window has now; asked again while it is there.
+status=124
+for _ in $(seq 30); do
+    "$closer" close "$(xdotool getwindowname "$window" 2>/dev/null)" >/dev/null 2>&1
+    for _ in $(seq 10); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid"
+            status=$?
+            program_pid=
+            break 2
+        fi
+        sleep 0.1
+    done
+done
 [ "$status" -eq 0 ] || fail "exit status $status with the server hung (124: the window did not close)"
 
 grep -q 'deviceType="JACK"' "$settingsFile" && grep -q 'audioOutputDeviceName="system"' "$settingsFile" \

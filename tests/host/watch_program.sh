@@ -8,16 +8,22 @@
 watch_baselineKb=
 watch_baselineCpu=
 watchProgram() {
-    local ticks0 ticks1 rss peak=0 cpu
+    local ticks0 ticks1 start end now rss peak=0 cpu
+    read -r start _ </proc/uptime
     ticks0=$(awk '{ print $14 + $15 }' "/proc/$program_pid/stat" 2>/dev/null) || fail "the program ended $2"
-    for _ in $(seq $(($1 * 4))); do
+    end=$(awk -v s="$start" -v d="$1" 'BEGIN { print s + d }')
+    while :; do
         rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status" 2>/dev/null)
         [ -n "$rss" ] || fail "the program ended $2"
         [ "$rss" -gt "$peak" ] && peak=$rss
+        read -r now _ </proc/uptime
+        awk -v n="$now" -v e="$end" 'BEGIN { exit !(n < e) }' || break
         sleep 0.25
     done
     ticks1=$(awk '{ print $14 + $15 }' "/proc/$program_pid/stat" 2>/dev/null) || fail "the program ended $2"
-    cpu=$(((ticks1 - ticks0) * 100 / ($(getconf CLK_TCK) * $1)))
+    # Over the time that passed, which on a busy machine can be longer than asked for.
+    cpu=$(awk -v t="$((ticks1 - ticks0))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v n="$now" \
+        'BEGIN { printf "%d", t * 100 / (hz * (n - s)) }')
     echo "$2: resident memory up to $((peak / 1024)) MB, $cpu % of a core"
 
     if [ -z "$watch_baselineKb" ]; then
