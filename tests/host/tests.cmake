@@ -153,11 +153,21 @@ set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # ---- The sound devices the tested programs see ----
-# Every program these tests start reads the tests' own ALSA configuration, which defines no device,
-# in place of the machine's: the result is the same on a machine with sound cards or a sound
-# server's ALSA plug-in (PipeWire's, which makes itself ALSA's default) as on one with none, and
-# what such a plug-in keeps is never read as the program's leak. The PipeWire test gives its own.
+# Every program these tests start reads the tests' own ALSA configuration in place of the
+# machine's: its one device needs no sound card and no sound server, and keeps time as a sound
+# card does. The result is the same on a machine with sound cards or a sound server's ALSA plug-in
+# (PipeWire's, which makes itself ALSA's default) as on one with none, and what such a plug-in
+# keeps is never read as the program's leak. The PipeWire test gives its own.
+find_package(ALSA REQUIRED)
+add_library(tulmara_alsa_clocked_null MODULE "${CMAKE_CURRENT_SOURCE_DIR}/support/alsa/ClockedNullPcm.cpp")
+target_link_libraries(tulmara_alsa_clocked_null PRIVATE ALSA::ALSA)
+# ALSA names an external plug-in's entry point for a shared library only with PIC defined.
+target_compile_definitions(tulmara_alsa_clocked_null PRIVATE PIC)
+set(tulmara_alsa_config "${CMAKE_CURRENT_BINARY_DIR}/alsa-test-device.conf")
+file(GENERATE OUTPUT "${tulmara_alsa_config}"
+    INPUT "${CMAKE_CURRENT_SOURCE_DIR}/support/alsa/clocked-null.conf.in")
 get_property(tulmara_host_scripts DIRECTORY PROPERTY TESTS)
-set_property(TEST ${tulmara_host_scripts} APPEND PROPERTY
-    ENVIRONMENT "ALSA_CONFIG_PATH=${CMAKE_CURRENT_SOURCE_DIR}/support/alsa/no-device.conf")
+set_property(TEST ${tulmara_host_scripts} APPEND PROPERTY ENVIRONMENT "ALSA_CONFIG_PATH=${tulmara_alsa_config}")
+# Built with the tool every standalone test uses.
+add_dependencies(tulmara_x11_close_window tulmara_alsa_clocked_null)
 # ---- end of the sound devices ----
