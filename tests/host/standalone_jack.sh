@@ -67,14 +67,16 @@ waitForPorts() { # what the program is doing; waits up to 60 s for its ports and
     fail "the program's ports did not appear connected to the server's $1"
 }
 
-window=
+# The program's window, looked for anew each time: JUCE can replace a window it made while the
+# program starts, under the same title.
+title() { local w; for w in $(xdotool search --name '^Tulmara' 2>/dev/null); do xdotool getwindowname "$w" 2>/dev/null && return; done; }
 waitForTitle() { # title, seconds
     for _ in $(seq $(($2 * 10))); do
-        [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
+        [ "$(title)" = "$1" ] && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended while its title was to become \"$1\""
         sleep 0.1
     done
-    fail "the window's title is \"$(xdotool getwindowname "$window" 2>/dev/null)\", not \"$1\""
+    fail "the window's title is \"$(title)\", not \"$1\""
 }
 
 settingsFile="$HOME/.config/Tulmara.settings"
@@ -93,12 +95,11 @@ startJack
 program_pid=$!
 
 for _ in $(seq 600); do
-    window=$(xdotool search --name '^Tulmara' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
+    [ -n "$(title)" ] && break
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
     sleep 0.1
 done
-[ -n "$window" ] || fail "the window never appeared"
+[ -n "$(title)" ] || fail "the window never appeared"
 
 waitForPorts "at the start"
 waitForTitle Tulmara 10
@@ -151,7 +152,7 @@ sleep 5
 # As the close button does, under the title the window has now; asked again while it is there.
 status=124
 for _ in $(seq 30); do
-    "$closer" close "$(xdotool getwindowname "$window" 2>/dev/null)" >/dev/null 2>&1
+    "$closer" close "$(title)" >/dev/null 2>&1
     for _ in $(seq 10); do
         if ! kill -0 "$program_pid" 2>/dev/null; then
             wait "$program_pid"

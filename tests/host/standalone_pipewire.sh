@@ -120,8 +120,9 @@ waitForAudio() { # what the program is doing; up to 30 s
     fail "the tone did not come out of the program $1 (output level ${level:-none})"
 }
 
-window=
-title() { xdotool getwindowname "$window" 2>/dev/null; }
+# The program's window, looked for anew each time: JUCE can replace a window it made while the
+# program starts, under the same title.
+title() { local w; for w in $(xdotool search --name '^Tulmara' 2>/dev/null); do xdotool getwindowname "$w" 2>/dev/null && return; done; }
 waitForTitle() { # pattern, seconds, what the program is doing
     for _ in $(seq $(($2 * 10))); do
         [[ "$(title)" =~ $1 ]] && return 0
@@ -153,12 +154,11 @@ PIPEWIRE_PROPS='{ stream.capture.sink = true }' "$program" >"$work/program.log" 
 program_pid=$!
 
 for _ in $(seq 600); do
-    window=$(xdotool search --name '^Tulmara' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
+    [ -n "$(title)" ] && break
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended at its start"
     sleep 0.1
 done
-[ -n "$window" ] || fail "the window never appeared"
+[ -n "$(title)" ] || fail "the window never appeared"
 
 waitForAudio "at the start"
 waitForTitle '^Tulmara$' 10 "with audio passing"
