@@ -403,6 +403,17 @@ void JackDeviceType::scanForDevices()
     jack->clientClose (client);
 }
 
+void JackDeviceType::callServer (const juce::String& clientName)
+{
+    if (const auto* jack = JackLibrary::get())
+    {
+        jack_status_t status {};
+
+        if (auto* client = jack->clientOpen ((clientName + "-call").toRawUTF8(), JackNoStartServer, &status))
+            jack->clientClose (client);
+    }
+}
+
 void JackDeviceType::scanIfNeverScanned() const
 {
     // Looked for when first asked: the list of devices or a choice of JACK asks.

@@ -38,6 +38,10 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice (const juce::String& outputDeviceName, const juce::String& inputDeviceName) override;
 
+    /** Opens a client of the server and closes it: returns once the server answered, or at once
+        when none runs. Any thread; blocks for as long as a server that does not answer. */
+    static void callServer (const juce::String& clientName);
+
     /** What a search found on the server. */
     struct Found
     {

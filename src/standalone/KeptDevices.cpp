@@ -23,13 +23,15 @@ struct DeviceKeeper::Held final : public juce::AudioIODeviceCallback
 
     bool answered()
     {
-        return calls.load (std::memory_order_relaxed) != callsWhenLetGo || ! device->isOpen() || ! device->isPlaying();
+        return serverAnswered || calls.load (std::memory_order_relaxed) != callsWhenLetGo || ! device->isOpen() || ! device->isPlaying();
     }
 
     std::unique_ptr<juce::AudioIODevice> device;
     juce::String typeName;
     std::atomic<juce::uint32> calls { 0 };
     juce::uint32 callsWhenLetGo = 0;
+    int serverCallsWhenLetGo = 0;
+    bool serverAnswered = false;
     bool closingStarted = false;
     std::atomic<bool> closed { false };
 };
@@ -39,6 +41,14 @@ struct DeviceKeeper::Closing
 {
     std::mutex lock;
     std::condition_variable done;
+};
+
+/** A type's call into its server, and how many of them were started and have returned. */
+struct DeviceKeeper::ServerCall
+{
+    std::function<void()> call;
+    int started = 0;
+    std::atomic<int> returned { 0 };
 };
 
 DeviceKeeper::DeviceKeeper()
@@ -78,12 +88,83 @@ void DeviceKeeper::letGo (std::unique_ptr<juce::AudioIODevice> device)
         h->device->start (h.get());
 
     h->callsWhenLetGo = h->calls.load (std::memory_order_relaxed);
+
+    if (auto call = serverCalls.find (h->typeName); call != serverCalls.end())
+        h->serverCallsWhenLetGo = call->second->started;
+
     held.push_back (std::move (h));
     check();
 }
 
+void DeviceKeeper::setServerCall (const juce::String& typeName, std::function<void()> call)
+{
+    auto s = std::make_shared<ServerCall>();
+    s->call = std::move (call);
+    serverCalls[typeName] = std::move (s);
+}
+
+void DeviceKeeper::callServers()
+{
+    for (auto& [typeName, s] : serverCalls)
+    {
+        const auto returned = s->returned.load (std::memory_order_acquire);
+        bool anyUnanswered = false;
+
+        for (auto& h : held)
+        {
+            if (h->typeName != typeName || h->closingStarted)
+                continue;
+
+            // A call made after the device was let go returned: the server answers.
+            if (returned > h->serverCallsWhenLetGo)
+                h->serverAnswered = true;
+            else
+                anyUnanswered = true;
+        }
+
+        // One call at a time: one that does not return holds no more than its own thread.
+        if (anyUnanswered && returned == s->started)
+        {
+            ++s->started;
+
+            std::thread ([s, state = closing]
+            {
+                s->call();
+                s->returned.fetch_add (1, std::memory_order_release);
+
+                const std::lock_guard<std::mutex> sl (state->lock);
+                state->done.notify_all();
+            }).detach();
+        }
+    }
+}
+
+bool DeviceKeeper::waitForServerCalls (int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    for (;;)
+    {
+        bool calling = false;
+
+        for (auto& [typeName, s] : serverCalls)
+            calling = calling || s->returned.load (std::memory_order_acquire) != s->started;
+
+        if (! calling)
+            return true;
+
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+
+        std::unique_lock<std::mutex> sl (closing->lock);
+        closing->done.wait_for (sl, std::chrono::milliseconds (2));
+    }
+}
+
 void DeviceKeeper::check()
 {
+    callServers();
+
     for (auto i = held.begin(); i != held.end();)
     {
         auto& h = **i;

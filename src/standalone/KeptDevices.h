@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,7 +20,10 @@ namespace Tulmara::Standalone
     never closed on the message thread, and never while its own thread is inside a call to the
     server: it is handed over here, given a callback that only counts, and closed on a thread of
     its own once it answers again, that is once it calls that callback or has stopped running (its
-    thread ended, its server shut it down). A device that never answers is kept, untouched, for as
+    thread ended, its server shut it down), or once a call into its server returns: a device whose
+    server ended without telling it (PipeWire's JACK library does not) never calls again, but is
+    not inside a call either. That call is made on a thread of its own too, one at a time, and may
+    block for as long as the server does. A device that never answers is kept, untouched, for as
     long as the program runs.
 
     Message thread only, but for the counting callbacks and the closing threads. */
@@ -32,6 +37,15 @@ public:
 
     /** Takes a device that is no longer wanted. */
     void letGo (std::unique_ptr<juce::AudioIODevice> device);
+
+    /** A call into the server of a device type that returns once the server answers (a JACK
+        client opened and closed). Without one, a device of the type that does not answer is kept
+        until it does. */
+    void setServerCall (const juce::String& typeName, std::function<void()> call);
+
+    /** Waits until no call into a server is in progress, or until `timeoutMs` passed; returns
+        whether none is. */
+    bool waitForServerCalls (int timeoutMs);
 
     /** Starts closing the held devices that answered, and deletes those that are closed. */
     void check();
@@ -52,9 +66,13 @@ public:
 private:
     struct Held;
     struct Closing;
+    struct ServerCall;
+
+    void callServers();
 
     std::vector<std::unique_ptr<Held>> held;
     std::shared_ptr<Closing> closing;
+    std::map<juce::String, std::shared_ptr<ServerCall>> serverCalls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceKeeper)
 };

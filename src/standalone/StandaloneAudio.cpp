@@ -79,6 +79,10 @@ std::vector<std::unique_ptr<juce::AudioIODeviceType>> StandaloneAudio::createDev
         types.push_back (std::make_unique<KeptDeviceType> (std::unique_ptr<juce::AudioIODeviceType> (alsa), k));
 
     types.push_back (std::make_unique<KeptDeviceType> (std::make_unique<JackDeviceType> (clientName), k));
+
+    // PipeWire's JACK library does not tell a client that its server ended: such a client is
+    // closed once a call into the server returns.
+    k->setServerCall ("JACK", [clientName] { JackDeviceType::callServer (clientName); });
     return types;
 }
 

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,6 +39,16 @@ struct StandInServer
     int devicesMade = 0;
     int scans = 0;
     std::atomic<int> closedWhileHung { 0 };
+
+    /** Whether a call into the server returns (it does not while the server is stopped). */
+    std::atomic<bool> answering { true };
+
+    /** A call into the server, for the program's keeper of devices: returns when it answers. */
+    void call() const
+    {
+        while (! answering)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
 };
 
 /** A device driven by the test as a sound server drives its clients: its "thread" calls the
@@ -110,7 +121,7 @@ public:
         buffer size when not given). Nothing while it hangs. */
     void deliver (int blocks = 1, int samples = -1)
     {
-        if (hung)
+        if (hung || deaf)
             return;
 
         const std::lock_guard<std::mutex> sl (lock);
@@ -147,6 +158,9 @@ public:
 
     /** Its thread is inside a call to a server that does not answer. */
     std::atomic<bool> hung { false };
+
+    /** Its server ended without telling it: it calls no more, but is in no call either. */
+    std::atomic<bool> deaf { false };
 
     /** Which of the server's devices it is, in the order they were made. */
     const int serial;
@@ -255,6 +269,7 @@ public:
 
         if (keeper != nullptr)
         {
+            server->answering = true;
             server->deliverToAll();
             ASSERT_TRUE (keeper->closeAll (10000)) << "a device let go was never closed";
         }
@@ -306,6 +321,9 @@ public:
 
         nowMs += 1000.0;
         audio->check();
+
+        if (server->answering)
+            keeper->waitForServerCalls (10000);
 
         // Closing a stand-in takes no time: the devices the check began to close are closed.
         keeper->isFreeOf (standInTypeName, 0, 10000);
@@ -444,6 +462,43 @@ TEST_F (StandaloneAudioTest, ADeviceInACallThatDoesNotReturnIsNeverClosedAndAnot
     EXPECT_EQ (audio->getProblem(), "");
     EXPECT_EQ (server->devices.size(), 1u);
     EXPECT_EQ (server->closedWhileHung, 0);
+}
+
+TEST_F (StandaloneAudioTest, ADeviceWhoseServerEndedUntoldIsClosedOnceACallIntoTheServerReturns)
+{
+    // As PipeWire's JACK library leaves a client whose server ended: it calls no more, and is told
+    // nothing.
+    keeper->setServerCall (standInTypeName, [s = server] { s->call(); });
+
+    for (const auto answering : { true, false })
+    {
+        SCOPED_TRACE (answering ? "a server that answers" : "a server that does not answer");
+        ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
+        ASSERT_EQ (choose ("Interface", 48000, 256), "");
+        startAudio();
+        runChecks (2);
+
+        device()->deaf = true;
+        server->answering = answering;
+        runChecks (StandaloneAudio::silentChecksBeforeStopped);
+        EXPECT_EQ (audio->getProblem(), "Interface (Stand-in) stopped");
+        runChecks (checksToComeBack);
+
+        if (answering)
+        {
+            ASSERT_NE (device(), nullptr) << "a device that no longer answers held the type after its server answered";
+            EXPECT_EQ (audio->getProblem(), "");
+            EXPECT_EQ (server->devices.size(), 1u) << "the device whose server ended was never closed";
+        }
+        else
+        {
+            EXPECT_EQ (device(), nullptr);
+            EXPECT_EQ (server->devices.size(), 1u) << "a device was opened beside one whose server does not answer";
+        }
+
+        fresh();
+        keeper->setServerCall (standInTypeName, [s = server] { s->call(); });
+    }
 }
 
 TEST_F (StandaloneAudioTest, AtTheWayOutADeviceInACallThatDoesNotReturnIsNotWaitedFor)
