@@ -62,6 +62,7 @@ waitForPorts() { # what the program is doing; waits up to 60 s for its ports and
     for _ in $(seq 600); do
         connected Tulmara:out_1 system:playback_1 && connected Tulmara:out_2 system:playback_2 \
             && connected Tulmara:in_1 system:capture_1 && connected Tulmara:in_2 system:capture_2 && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended $1"
         sleep 0.1
     done
     fail "the program's ports did not appear connected to the server's $1"
