@@ -3,7 +3,9 @@
 // sound card does. ALSA's "null" device takes and gives any amount at once, so a program on it runs
 // as fast as it can (which the standalone program rightly takes for a device that runs away); this
 // one's position follows the monotonic clock at the device's rate, and a timer wakes whoever waits
-// for it once a period.
+// for it once a period. It runs at 22.05 kHz only, the lowest rate the program supports: the tests
+// on it need a device that runs, not sound, and at that rate the program's audio work, which
+// competes with the windows the tests drive at a user's pace, is the least.
 //
 // Loaded by ALSA as an external plug-in of type "tulmara_clocked_null":
 //     pcm_type.tulmara_clocked_null { lib "<this module>" }
@@ -119,7 +121,7 @@ int setConstraints (snd_pcm_ioplug_t* io)
     if ((err = snd_pcm_ioplug_set_param_list (io, SND_PCM_IOPLUG_HW_ACCESS, 2, accesses)) < 0
         || (err = snd_pcm_ioplug_set_param_list (io, SND_PCM_IOPLUG_HW_FORMAT, 4, formats)) < 0
         || (err = snd_pcm_ioplug_set_param_minmax (io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 2)) < 0
-        || (err = snd_pcm_ioplug_set_param_minmax (io, SND_PCM_IOPLUG_HW_RATE, 44100, 96000)) < 0
+        || (err = snd_pcm_ioplug_set_param_minmax (io, SND_PCM_IOPLUG_HW_RATE, 22050, 22050)) < 0
         || (err = snd_pcm_ioplug_set_param_minmax (io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 64, 256 * 1024)) < 0
         || (err = snd_pcm_ioplug_set_param_minmax (io, SND_PCM_IOPLUG_HW_PERIODS, 2, 64)) < 0)
         return err;
