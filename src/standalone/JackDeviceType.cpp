@@ -361,7 +361,6 @@ JackDeviceType::~JackDeviceType() = default;
 
 void JackDeviceType::scanForDevices()
 {
-    scanned = true;
     found = {};
 
     const auto* jack = JackLibrary::get();
@@ -414,16 +413,8 @@ void JackDeviceType::callServer (const juce::String& clientName)
     }
 }
 
-void JackDeviceType::scanIfNeverScanned() const
-{
-    // Looked for when first asked: the list of devices or a choice of JACK asks.
-    if (! scanned)
-        const_cast<JackDeviceType*> (this)->scanForDevices();
-}
-
 juce::StringArray JackDeviceType::getDeviceNames (bool wantInputNames) const
 {
-    scanIfNeverScanned();
     return wantInputNames ? found.inputNames : found.outputNames;
 }
 
@@ -442,7 +433,6 @@ int JackDeviceType::getIndexOfDevice (juce::AudioIODevice* device, bool asInput)
 
 juce::AudioIODevice* JackDeviceType::createDevice (const juce::String& outputDeviceName, const juce::String& inputDeviceName)
 {
-    scanIfNeverScanned();
     const auto* jack = JackLibrary::get();
     const auto in = found.inputNames.contains (inputDeviceName) ? inputDeviceName : juce::String();
     const auto out = found.outputNames.contains (outputDeviceName) ? outputDeviceName : juce::String();
