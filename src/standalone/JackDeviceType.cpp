@@ -79,6 +79,7 @@ namespace
             close();
 
             const std::lock_guard<std::mutex> sl (clientLock);
+            const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
             lastError.clear();
             jack_status_t status {};
             client = jack->clientOpen (clientName.toRawUTF8(), JackNoStartServer, &status);
@@ -231,6 +232,8 @@ namespace
         {
             if (client != nullptr)
             {
+                const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
+
                 if (! serverGone.load())
                     jack->deactivate (client);
 
@@ -368,6 +371,7 @@ void JackDeviceType::scanForDevices()
     if (jack == nullptr)
         return;
 
+    const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
     jack_status_t status {};
     auto* client = jack->clientOpen ((clientName + "-scan").toRawUTF8(), JackNoStartServer, &status);
 
@@ -406,6 +410,7 @@ void JackDeviceType::callServer (const juce::String& clientName)
 {
     if (const auto* jack = JackLibrary::get())
     {
+        const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
         jack_status_t status {};
 
         if (auto* client = jack->clientOpen ((clientName + "-call").toRawUTF8(), JackNoStartServer, &status))
