@@ -58,6 +58,12 @@ namespace
     }
 } // namespace
 
+std::mutex& JackLibrary::getClientLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 const JackLibrary* JackLibrary::get()
 {
     static const JackLibrary library = load();

@@ -2,6 +2,8 @@
 
 #include <jack/jack.h>
 
+#include <mutex>
+
 namespace Tulmara::Platform
 {
 /** The JACK library's functions the program calls, looked up when JACK is first looked for: the
@@ -31,7 +33,12 @@ struct JackLibrary
     decltype (&::jack_set_error_function) setErrorFunction = nullptr;
     decltype (&::jack_set_info_function) setInfoFunction = nullptr;
 
-    /** The library with every function found, or nullptr. Message thread. */
+    /** The library with every function found, or nullptr. Any thread. */
     static const JackLibrary* get();
+
+    /** Held around every opening and closing of a client (and what is done between): the
+        library's bookkeeping of its clients does not stand two threads opening or closing
+        clients at once. */
+    static std::mutex& getClientLock();
 };
 } // namespace Tulmara::Platform

@@ -79,6 +79,7 @@ namespace
             close();
 
             const std::lock_guard<std::mutex> sl (clientLock);
+            const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
             lastError.clear();
             jack_status_t status {};
             client = jack->clientOpen (clientName.toRawUTF8(), JackNoStartServer, &status);
@@ -231,6 +232,8 @@ namespace
         {
             if (client != nullptr)
             {
+                const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
+
                 if (! serverGone.load())
                     jack->deactivate (client);
 
@@ -361,7 +364,6 @@ JackDeviceType::~JackDeviceType() = default;
 
 void JackDeviceType::scanForDevices()
 {
-    scanned = true;
     found = {};
 
     const auto* jack = JackLibrary::get();
@@ -369,6 +371,7 @@ void JackDeviceType::scanForDevices()
     if (jack == nullptr)
         return;
 
+    const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
     jack_status_t status {};
     auto* client = jack->clientOpen ((clientName + "-scan").toRawUTF8(), JackNoStartServer, &status);
 
@@ -407,6 +410,7 @@ void JackDeviceType::callServer (const juce::String& clientName)
 {
     if (const auto* jack = JackLibrary::get())
     {
+        const std::lock_guard<std::mutex> library (JackLibrary::getClientLock());
         jack_status_t status {};
 
         if (auto* client = jack->clientOpen ((clientName + "-call").toRawUTF8(), JackNoStartServer, &status))
@@ -414,16 +418,8 @@ void JackDeviceType::callServer (const juce::String& clientName)
     }
 }
 
-void JackDeviceType::scanIfNeverScanned() const
-{
-    // Looked for when first asked: the list of devices or a choice of JACK asks.
-    if (! scanned)
-        const_cast<JackDeviceType*> (this)->scanForDevices();
-}
-
 juce::StringArray JackDeviceType::getDeviceNames (bool wantInputNames) const
 {
-    scanIfNeverScanned();
     return wantInputNames ? found.inputNames : found.outputNames;
 }
 
@@ -442,7 +438,6 @@ int JackDeviceType::getIndexOfDevice (juce::AudioIODevice* device, bool asInput)
 
 juce::AudioIODevice* JackDeviceType::createDevice (const juce::String& outputDeviceName, const juce::String& inputDeviceName)
 {
-    scanIfNeverScanned();
     const auto* jack = JackLibrary::get();
     const auto in = found.inputNames.contains (inputDeviceName) ? inputDeviceName : juce::String();
     const auto out = found.outputNames.contains (outputDeviceName) ? outputDeviceName : juce::String();

@@ -22,8 +22,10 @@ namespace Tulmara::Standalone
       of its own and deleted on the message thread;
     - the process callback takes no lock: it reads the callback with an atomic, and stop() waits
       for a call in progress to end.
-    The type looks for devices only when asked for them, so choosing ALSA never waits for the JACK
-    library. Message thread only, but for the JACK library's callbacks. */
+    The type looks for devices only in scanForDevices(), which the program calls when JACK is the
+    type chosen and the audio settings call when they show JACK's devices, so that a program on
+    ALSA never waits for the JACK library (one that cannot reach its database waits half a
+    minute). Message thread only, but for the JACK library's callbacks. */
 class JackDeviceType final : public juce::AudioIODeviceType
 {
 public:
@@ -52,11 +54,8 @@ public:
     };
 
 private:
-    void scanIfNeverScanned() const;
-
     const juce::String clientName;
-    mutable Found found;
-    mutable bool scanned = false;
+    Found found;
     std::shared_ptr<std::function<void()>> notifyListChanged;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JackDeviceType)

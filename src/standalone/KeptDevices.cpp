@@ -112,7 +112,7 @@ void DeviceKeeper::callServers()
 
         for (auto& h : held)
         {
-            if (h->typeName != typeName || h->closingStarted)
+            if (h->typeName != typeName || h->closingStarted || h->answered())
                 continue;
 
             // A call made after the device was let go returned: the server answers.

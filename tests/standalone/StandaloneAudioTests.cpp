@@ -179,7 +179,8 @@ private:
 class StandInType final : public juce::AudioIODeviceType
 {
 public:
-    explicit StandInType (std::shared_ptr<StandInServer> s) : juce::AudioIODeviceType (standInTypeName), server (std::move (s)) {}
+    explicit StandInType (std::shared_ptr<StandInServer> s, const juce::String& name = standInTypeName)
+        : juce::AudioIODeviceType (name), server (std::move (s)) {}
 
     void scanForDevices() override
     {
@@ -792,6 +793,43 @@ TEST_F (StandaloneAudioTest, AFirstStartAsksForFortyEightKilohertzWhereTheDevice
         ASSERT_EQ (manager->initialise (2, 2, nullptr, true, {}, &firstStart), "");
         ASSERT_NE (device(), nullptr);
         EXPECT_EQ (device()->getCurrentSampleRate(), c.expected);
+    }
+}
+
+TEST_F (StandaloneAudioTest, AtTheStartOnlyTheTypeOfTheSavedSetupIsLookedAt)
+{
+    // A second type, as JACK beside ALSA: looking at it can take half a minute.
+    struct Case
+    {
+        const char* what;
+        const char* saved;
+    };
+
+    const Case cases[] = {
+        { "a saved device", R"(<DEVICESETUP deviceType="Stand-in" audioOutputDeviceName="Interface" audioInputDeviceName="Interface"/>)" },
+        { "nothing saved", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        fresh();
+
+        // The window's device manager looks at every type it has once, as it is made; the
+        // program's types are added after.
+        manager->getAvailableDeviceTypes();
+        auto other = std::make_shared<StandInServer>();
+        manager->addAudioDeviceType (std::make_unique<KeptDeviceType> (std::make_unique<StandInType> (other, "Other"), keeper));
+        server->scans = 0;
+        startAudio();
+
+        const auto saved = c.saved != nullptr ? juce::parseXML (c.saved) : nullptr;
+        audio->openAtStart (saved.get(), StandaloneAudio::getFirstStartSetup());
+
+        ASSERT_NE (device(), nullptr);
+        EXPECT_EQ (device()->getName(), c.saved != nullptr ? "Interface" : "Desk");
+        EXPECT_EQ (server->scans, 1);
+        EXPECT_EQ (other->scans, 0) << "the type not chosen was looked at";
     }
 }
 
