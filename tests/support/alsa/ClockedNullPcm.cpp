@@ -46,11 +46,11 @@ ClockedNull& deviceOf (snd_pcm_ioplug_t* io)
 
 int armTimer (ClockedNull& d, std::int64_t periodNs)
 {
-    itimerspec spec {};
-    spec.it_interval.tv_sec = time_t (periodNs / 1000000000);
-    spec.it_interval.tv_nsec = long (periodNs % 1000000000);
-    spec.it_value = spec.it_interval;
-    return timerfd_settime (d.timer, 0, &spec, nullptr) == 0 ? 0 : -errno;
+    itimerspec timing {};
+    timing.it_interval.tv_sec = time_t (periodNs / 1000000000);
+    timing.it_interval.tv_nsec = long (periodNs % 1000000000);
+    timing.it_value = timing.it_interval;
+    return timerfd_settime (d.timer, 0, &timing, nullptr) == 0 ? 0 : -errno;
 }
 
 int start (snd_pcm_ioplug_t* io)
