@@ -14,9 +14,9 @@ set(TULMARA_JUCE_DEFINITIONS
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    # The standalone program's audio device types: ALSA, and JACK (built against the JACK
-    # headers; JUCE loads the JACK library when it first looks for JACK devices, so the program
-    # also runs where there is none). The VST3 module shares these compiled modules and never
-    # opens an audio device.
+    # The standalone program's audio device types: JUCE's ALSA, and a JACK type of the program's
+    # own (src/standalone/JackDeviceType), which loads the JACK library when it first looks for
+    # JACK devices, so the program also runs where there is none. The VST3 module shares these
+    # compiled modules and never opens an audio device.
     JUCE_ALSA=1
-    JUCE_JACK=1)
+    JUCE_JACK=0)

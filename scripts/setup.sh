@@ -17,6 +17,11 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
     # a JACK server whose dummy driver needs no sound card, for the standalone's JACK test
     jackd2
+    # a desktop's sound stack: PipeWire with its tools, WirePlumber, PipeWire's PulseAudio server and
+    # its ALSA plug-in, which makes PipeWire ALSA's default. The suite passes where it is installed,
+    # and the standalone's PipeWire test runs a PipeWire of its own (sinks that need no sound card,
+    # a D-Bus session of its own), with sox for its tone and its level.
+    pipewire pipewire-bin wireplumber pipewire-pulse pipewire-alsa dbus sox
     # interface typefaces
     fonts-dejavu-core fonts-liberation2 fonts-inter fonts-open-sans fonts-paratype
 )

@@ -3,6 +3,7 @@ set(TULMARA_PLATFORM_SOURCES
     src/platform/FatalSignals.cpp
     src/platform/FileReading.cpp
     src/platform/FileWriting.cpp
+    src/platform/JackLibrary.cpp
     src/platform/OutsideXml.cpp
     src/platform/QuitSignals.cpp
     src/platform/SystemInfo.cpp

@@ -26,6 +26,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -75,18 +76,33 @@ public:
             return;
         }
 
-        const auto firstStartSetup = Tulmara::Standalone::StandaloneAudio::getFirstStartSetup();
+        // The window's device manager opens no device: the saved setup is kept from it and opened
+        // with the program's own device types (StandaloneAudio) once the window exists.
+        const auto savedAudioSetup = settings.getStore().getXmlValue ("audioSetup");
+        settings.getStore().removeValue ("audioSetup");
+        juce::AudioDeviceManager::AudioDeviceSetup noDevice;
+        noDevice.outputDeviceName = noDevice.inputDeviceName = "-";
+
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             &settings.getStore(),
             false,
             juce::String(),
-            &firstStartSetup);
+            &noDevice);
 
         auto& holder = *mainWindow->pluginHolder;
-        audio = std::make_unique<Tulmara::Standalone::StandaloneAudio> (holder.deviceManager, holder.getNumInputChannels(), holder.getNumOutputChannels());
+        auto& manager = holder.deviceManager;
+
+        while (! manager.getAvailableDeviceTypes().isEmpty())
+            manager.removeAudioDeviceType (manager.getAvailableDeviceTypes().getLast());
+
+        for (auto& type : Tulmara::Standalone::StandaloneAudio::createDeviceTypes (deviceKeeper, getApplicationName()))
+            manager.addAudioDeviceType (std::move (type));
+
+        audio = std::make_unique<Tulmara::Standalone::StandaloneAudio> (manager, holder.getNumInputChannels(), holder.getNumOutputChannels(), deviceKeeper);
         audio->onProblemChanged = [this] { audioProblemChanged(); };
+        audio->openAtStart (savedAudioSetup.get(), Tulmara::Standalone::StandaloneAudio::getFirstStartSetup());
         settings.onSaveFailingChanged = [this] { updateTitle(); };
 
         storePluginState();
@@ -131,6 +147,11 @@ public:
         // Work that could not be written down is a failed run, whatever way out was taken.
         if (! settings.saveNow())
             setApplicationReturnValue (1);
+
+        // A device whose server does not answer would hold the way out for as long as the server
+        // does: the program ends without it, its work written down.
+        if (! deviceKeeper->closeAll (1000))
+            std::_Exit (getApplicationReturnValue());
 
         // Only now: a signal that arrives while the work is being written waits in the pipe.
         if (quitSignalPipe >= 0)
@@ -222,6 +243,7 @@ private:
     }
 
     Tulmara::Standalone::StandaloneSettings settings { getApplicationName() };
+    std::shared_ptr<Tulmara::Standalone::DeviceKeeper> deviceKeeper = std::make_shared<Tulmara::Standalone::DeviceKeeper>();
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<Tulmara::Standalone::StandaloneAudio> audio;
     Tulmara::Platform::WindowViewability windowViewability;

@@ -1,5 +1,7 @@
 #include "StandaloneAudio.h"
 
+#include "JackDeviceType.h"
+
 namespace Tulmara::Standalone
 {
 namespace
@@ -48,11 +50,16 @@ namespace
     }
 } // namespace
 
-StandaloneAudio::StandaloneAudio (juce::AudioDeviceManager& m, int ins, int outs)
+StandaloneAudio::StandaloneAudio (juce::AudioDeviceManager& m, int ins, int outs, std::shared_ptr<DeviceKeeper> k,
+                                  std::function<double()> clock, int answerWait)
     : manager (m),
       numInputChannels (ins),
-      numOutputChannels (outs)
+      numOutputChannels (outs),
+      keeper (std::move (k)),
+      nowMs (clock != nullptr ? std::move (clock) : [] { return juce::Time::getMillisecondCounterHiRes(); }),
+      answerWaitMs (answerWait)
 {
+    lastCheckMs = nowMs();
     manager.addAudioCallback (this);
     manager.addChangeListener (this);
 }
@@ -61,6 +68,44 @@ StandaloneAudio::~StandaloneAudio()
 {
     manager.removeChangeListener (this);
     manager.removeAudioCallback (this);
+}
+
+std::vector<std::unique_ptr<juce::AudioIODeviceType>> StandaloneAudio::createDeviceTypes (const std::shared_ptr<DeviceKeeper>& k,
+                                                                                        const juce::String& clientName)
+{
+    std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
+
+    if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
+        types.push_back (std::make_unique<KeptDeviceType> (std::unique_ptr<juce::AudioIODeviceType> (alsa), k));
+
+    types.push_back (std::make_unique<KeptDeviceType> (std::make_unique<JackDeviceType> (clientName), k));
+
+    // PipeWire's JACK library does not tell a client that its server ended: such a client is
+    // closed once a call into the server returns.
+    k->setServerCall ("JACK", [clientName] { JackDeviceType::callServer (clientName); });
+    return types;
+}
+
+void StandaloneAudio::openAtStart (const juce::XmlElement* saved, const juce::AudioDeviceManager::AudioDeviceSetup& firstStartSetup)
+{
+    firstStart = std::make_unique<juce::AudioDeviceManager::AudioDeviceSetup> (firstStartSetup);
+
+    // Only the type the setup names is looked at: another type's search can take long (a JACK
+    // library that cannot reach its database waits half a minute), and is done when the user
+    // opens the list of devices.
+    const auto typeName = saved != nullptr ? saved->getStringAttribute ("deviceType") : juce::String();
+    auto* type = findType (manager, typeName);
+
+    if (type == nullptr && ! manager.getAvailableDeviceTypes().isEmpty())
+        type = manager.getAvailableDeviceTypes().getFirst();
+
+    if (type != nullptr)
+    {
+        type->scanForDevices();
+        manager.setCurrentAudioDeviceType (type->getTypeName(), false);
+    }
+
+    manager.initialise (numInputChannels, numOutputChannels, saved, saved != nullptr, {}, firstStart.get());
 }
 
 juce::AudioDeviceManager::AudioDeviceSetup StandaloneAudio::getFirstStartSetup()
@@ -86,6 +131,7 @@ void StandaloneAudio::audioDeviceIOCallbackWithContext (const float* const*, int
         if (outputChannelData[i] != nullptr)
             juce::FloatVectorOperations::clear (outputChannelData[i], numSamples);
 
+    sampleCount.fetch_add ((juce::uint64) juce::jmax (0, numSamples), std::memory_order_relaxed);
     callbackCount.fetch_add (1, std::memory_order_relaxed);
 }
 
@@ -107,11 +153,36 @@ bool StandaloneAudio::isRunning (juce::AudioIODevice& device) const
     return device.isOpen() && device.isPlaying();
 }
 
+bool StandaloneAudio::runsAway (juce::AudioIODevice& device, bool called, juce::uint64 samples, double elapsedMs) const
+{
+    if (! called)
+        return false;
+
+    // Calls that carry no time come from a device that no longer waits for its server.
+    if (samples == 0)
+        return true;
+
+    // A device fills its buffer as it starts: a few blocks more than real time are no runaway.
+    const auto rate = device.getCurrentSampleRate();
+    const auto slack = 4.0 * juce::jmax (1, device.getCurrentBufferSizeSamples());
+    return rate > 0 && (double) samples > runawayRatio * rate * juce::jmax (0.0, elapsedMs) / 1000.0 + slack;
+}
+
 void StandaloneAudio::check()
 {
+    keeper->check();
+
+    const auto now = nowMs();
+    const auto elapsedMs = now - lastCheckMs;
+    lastCheckMs = now;
+
     const auto count = callbackCount.load (std::memory_order_relaxed);
     const auto called = count != countAtLastCheck;
     countAtLastCheck = count;
+
+    const auto samples = sampleCount.load (std::memory_order_relaxed);
+    const auto samplesSinceLastCheck = samples - samplesAtLastCheck;
+    samplesAtLastCheck = samples;
 
     // A choice made since (another device, another type, no device) replaces the wanted device.
     if (wanted != nullptr
@@ -128,7 +199,8 @@ void StandaloneAudio::check()
             const auto channelsOff = allChannelsOff (manager);
             const auto idle = channelsOff || (device->getActiveInputChannels().isZero() && device->getActiveOutputChannels().isZero());
 
-            if (errorReported.exchange (false, std::memory_order_relaxed) || ! (channelsOff || isRunning (*device)))
+            if (errorReported.exchange (false, std::memory_order_relaxed) || ! (channelsOff || isRunning (*device))
+                || runsAway (*device, called, samplesSinceLastCheck, elapsedMs))
                 silentChecks = silentChecksBeforeStopped;
             else if (called || idle)
                 silentChecks = 0;
@@ -178,9 +250,24 @@ bool StandaloneAudio::wantSavedSetup()
 {
     auto saved = manager.createStateXml();
 
-    // Nothing chosen (a first start on a machine with no device): there is nothing to say.
+    // Nothing chosen, and no device open: a first start that found no device it could open.
     if (saved == nullptr)
-        return false;
+    {
+        auto* type = findType (manager, manager.getCurrentAudioDeviceType());
+
+        if (type == nullptr && ! manager.getAvailableDeviceTypes().isEmpty())
+            type = manager.getAvailableDeviceTypes().getFirst();
+
+        if (type == nullptr)
+            return false;
+
+        wanted = std::make_unique<Wanted>();
+        wanted->typeName = type->getTypeName();
+        wanted->fromChoice = true;
+        retryIntervalChecks = 1;
+        checksUntilNextTry = 0;
+        return true;
+    }
 
     const auto [output, input] = savedDeviceNames (*saved);
     const auto typeName = saved->getStringAttribute ("deviceType");
@@ -206,9 +293,18 @@ bool StandaloneAudio::wantSavedSetup()
 
 void StandaloneAudio::tryToOpen()
 {
-    // Opened anew, not reopened: a device whose server went away cannot be brought back.
+    // Opened anew, not reopened: a device whose server went away cannot be brought back. The
+    // stopped device is let go, and closed once it answers.
     if (manager.getCurrentAudioDevice() != nullptr)
         manager.closeAudioDevice();
+
+    // A device let go that does not answer is inside a call to its server, which does not answer
+    // either: opening beside it would wait for the server too. The schedule waits with it.
+    if (! keeper->isFreeOf (wanted->typeName, answerWaitMs, 1000))
+    {
+        checksUntilNextTry = retryIntervalChecks;
+        return;
+    }
 
     if (open (*wanted))
     {
@@ -225,9 +321,14 @@ void StandaloneAudio::tryToOpen()
     if (problem.isNotEmpty() || ! wanted->fromChoice)
         return;
 
-    const auto [output, input] = savedDeviceNames (*wanted->chosen);
+    const auto [output, input] = wanted->chosen != nullptr ? savedDeviceNames (*wanted->chosen) : std::pair<juce::String, juce::String>();
 
-    if (output.isEmpty() && input.isEmpty())
+    if (wanted->chosen == nullptr)
+    {
+        auto* type = findType (manager, wanted->typeName);
+        setProblem ("no " + wanted->typeName + " device " + (type != nullptr && listsAnyDevice (*type) ? "could be opened" : "found"));
+    }
+    else if (output.isEmpty() && input.isEmpty())
         setProblem ("no " + wanted->typeName + " device found" + (wanted->typeName == "JACK" ? " (is a JACK server running?)" : ""));
     else
         setProblem (describeDevice (output.isNotEmpty() ? output : input, wanted->typeName) + " could not be opened");
@@ -248,6 +349,11 @@ bool StandaloneAudio::open (const Wanted& w)
     if (! w.fromChoice)
     {
         error = manager.setAudioDeviceSetup (w.setup, false);
+    }
+    else if (w.chosen == nullptr)
+    {
+        error = listsAnyDevice (*type) ? manager.initialise (numInputChannels, numOutputChannels, nullptr, false, {}, firstStart.get())
+                                       : juce::String ("no device");
     }
     else
     {

@@ -1,4 +1,5 @@
-// Finds a top-level window by its title and asks it to close, the way a window manager does when
+// Finds a top-level window by its title (or its title followed by " - " and what is wrong) and asks
+// it to close, the way a window manager does when
 // the user clicks the close button (a WM_DELETE_WINDOW client message).
 //
 //   tulmara_x11_close_window find  <title>   exit 0 when a window with that title exists
@@ -35,9 +36,15 @@ std::string windowTitle (Display* display, Window window)
     return title;
 }
 
+/** The program's title, or the program's title followed by what is wrong (" - no audio: …"). */
+bool isTitled (const std::string& windowName, const std::string& title)
+{
+    return windowName == title || windowName.rfind (title + " - ", 0) == 0;
+}
+
 Window findWindow (Display* display, Window parent, const std::string& title)
 {
-    if (windowTitle (display, parent) == title)
+    if (isTitled (windowTitle (display, parent), title))
         return parent;
 
     Window root, parentOfParent;

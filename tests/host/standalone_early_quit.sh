@@ -38,7 +38,7 @@ waitForExit() { # seconds; sets status (124 when the program is still running)
     done
 }
 
-isOnScreen() { [ -n "$(xdotool search --onlyvisible --name '^Tulmara$' 2>/dev/null)" ]; }
+isOnScreen() { [ -n "$(xdotool search --onlyvisible --name '^Tulmara( - .*)?$' 2>/dev/null)" ]; }
 waitForWindow() { # until the window is on screen; up to 60 s
     local deadline=$((SECONDS + 60))
     while [ "$SECONDS" -lt "$deadline" ]; do

@@ -54,7 +54,7 @@ for _ in $(seq 300); do
     "$closer" find Tulmara && break
     sleep 0.1
 done
-window=$(xdotool search --name '^Tulmara$' | head -1)
+window=$(xdotool search --name '^Tulmara( - .*)?$' | head -1)
 [ -n "$window" ] || fail "the window never appeared"
 
 # "full": a soft limit of 2048 bytes on the files the program writes (the test lifts it later).
@@ -187,9 +187,11 @@ waitForWindow() { # name pattern, failure message; waits up to 10 s for such a w
     done
     fail "$2"
 }
+# On a machine without sound the title also says that no audio passes: that part is left out.
+titleBesidesAudio() { local t; t=$(xdotool getwindowname "$window" 2>/dev/null); echo "${t%" - no audio: "*}"; }
 waitForTitle() { # title, seconds; fails the test when the window's title is not that by then
     for _ in $(seq $(($2 * 10))); do
-        [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
+        [ "$(titleBesidesAudio)" = "$1" ] && return 0
         sleep 0.1
     done
     fail "the window's title is \"$(xdotool getwindowname "$window")\", not \"$1\""

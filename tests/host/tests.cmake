@@ -46,11 +46,31 @@ add_test(NAME StandaloneNeedsNoJackLibrary
             "$<TARGET_FILE:Tulmara_Standalone>")
 set_tests_properties(StandaloneNeedsNoJackLibrary PROPERTIES LABELS "host" TIMEOUT 60)
 
+# ---- The standalone on sound servers that crash, restart and hang ----
+# The program on ALSA's default device routed to a PipeWire of the test's own (PipeWire, WirePlumber
+# and PipeWire's ALSA plug-in; no sound card), and on a JACK server of the test's own: a tone passes,
+# the server is killed and started again, then stopped with SIGSTOP for 15 s; the window's title says
+# each stop, the program's memory and processor use stay bounded while no audio passes, the tone
+# passes again once the server is back, and the program quits cleanly while the server hangs.
+# Skipped where the servers are not installed.
+add_test(NAME StandaloneOnPipeWire
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/host/standalone_pipewire.sh"
+            "$<TARGET_FILE:Tulmara_Standalone>"
+            "$<TARGET_FILE:tulmara_x11_close_window>")
+set_tests_properties(StandaloneOnPipeWire PROPERTIES LABELS "host" TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(StandaloneOnJack PROPERTIES TIMEOUT 300)
+# ---- end of the sound server tests ----
+
 # The standalone's leak report needs full call chains: libX11, built without frame pointers, hides
 # its callers from the fast unwinder, and the suppressions in tests/sanitizers name those callers.
 if(TULMARA_SANITIZER MATCHES "address")
-    set_property(TEST StandaloneStartsAndClosesCleanly StandaloneOnJack APPEND PROPERTY
+    set_property(TEST StandaloneStartsAndClosesCleanly APPEND PROPERTY
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+    # The sound server tests bound the program's memory: what the sanitizer keeps of freed memory
+    # to catch its later use (256 MB by default) is held to less, so that it is not read as the
+    # program's growth.
+    set_property(TEST StandaloneOnJack StandaloneOnPipeWire APPEND PROPERTY
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0:quarantine_size_mb=16")
 endif()
 
 # With DISPLAY naming no X server the program says so and ends with an error status, no crash.
@@ -132,3 +152,23 @@ target_link_libraries(tulmara_editor_pointer_tests PRIVATE X11::X11)
 # other sources: it is compiled on its own, out of its program's batch.
 set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp"
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# ---- The sound devices the tested programs see ----
+# Every program these tests start reads the tests' own ALSA configuration in place of the
+# machine's: its one device needs no sound card and no sound server, and keeps time as a sound
+# card does. The result is the same on a machine with sound cards or a sound server's ALSA plug-in
+# (PipeWire's, which makes itself ALSA's default) as on one with none, and what such a plug-in
+# keeps is never read as the program's leak. The PipeWire test gives its own.
+find_package(ALSA REQUIRED)
+add_library(tulmara_alsa_clocked_null MODULE "${CMAKE_CURRENT_SOURCE_DIR}/support/alsa/ClockedNullPcm.cpp")
+target_link_libraries(tulmara_alsa_clocked_null PRIVATE ALSA::ALSA)
+# ALSA names an external plug-in's entry point for a shared library only with PIC defined.
+target_compile_definitions(tulmara_alsa_clocked_null PRIVATE PIC)
+set(tulmara_alsa_config "${CMAKE_CURRENT_BINARY_DIR}/alsa-test-device.conf")
+file(GENERATE OUTPUT "${tulmara_alsa_config}"
+    INPUT "${CMAKE_CURRENT_SOURCE_DIR}/support/alsa/clocked-null.conf.in")
+get_property(tulmara_host_scripts DIRECTORY PROPERTY TESTS)
+set_property(TEST ${tulmara_host_scripts} APPEND PROPERTY ENVIRONMENT "ALSA_CONFIG_PATH=${tulmara_alsa_config}")
+# Built with the tool every standalone test uses.
+add_dependencies(tulmara_x11_close_window tulmara_alsa_clocked_null)
+# ---- end of the sound devices ----
