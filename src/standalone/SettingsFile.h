@@ -47,9 +47,10 @@ public:
     };
 
     /** Deletes what saves that were cut off left beside the file, then reads it. A file that is
-        not a readable regular file of at most maxBytes, is not a settings document, or whose
-        settings `isUsable` refuses, is renamed to "<name>.unreadable-<date>-<time>" (`now`) and
-        the settings start empty. */
+        not a readable regular file of at most maxBytes, is not a settings document, holds settings
+        that could not be written back as a file this reads, was being read when a program died
+        (see Platform::ReadingMarker), or whose settings `isUsable` refuses, is renamed to
+        "<name>.unreadable-<date>-<time>" (`now`) and the settings start empty. */
     LoadResult load (const std::function<bool (const juce::PropertySet&)>& isUsable, juce::Time now);
 
     /** Whether the settings differ from what the file was last read or written with. */
@@ -83,8 +84,18 @@ public:
     /** The file's text for the settings held now. */
     juce::String createText();
 
+    /** How many times two keys have been compared while settings were read or merged, by every
+        settings file of the process: the work that grows with the number of settings, which a
+        test reads to see that it grows in proportion. */
+    static juce::uint64 getKeyComparisonCount() noexcept;
+
+    /** Called while the file is read, with its reading mark in place; for tests, which crash
+        there. */
+    std::function<void()> onReading;
+
 private:
     static juce::String createText (const juce::StringPairArray&);
+    bool readSettings (const juce::MemoryBlock&, juce::StringPairArray&);
     juce::StringPairArray withChangesOnFile();
     void propertyChanged() override;
 

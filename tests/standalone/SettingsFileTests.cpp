@@ -70,24 +70,26 @@ protected:
 TEST_F (SettingsFileTest, ReadsAndWritesTheFormatOfJucesPropertiesFile)
 {
     writeWithJuce (path, typicalSettings());
-    juce::MemoryBlock juceBytes;
-    ASSERT_TRUE (path.loadFileAsData (juceBytes));
 
     SettingsFile settings (path);
     ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
     EXPECT_EQ (settings.getAllProperties(), typicalSettings());
     EXPECT_FALSE (settings.hasUnsavedChanges());
 
-    // Written back unchanged, the file is what JUCE wrote, byte for byte.
-    ASSERT_TRUE (settings.save());
-    juce::MemoryBlock ourBytes;
-    ASSERT_TRUE (path.loadFileAsData (ourBytes));
-    EXPECT_EQ (ourBytes, juceBytes);
-
+    // Written back in the same format, compactly: a value's element on its own line.
     settings.setValue ("windowX", 300);
     ASSERT_TRUE (settings.save());
-    EXPECT_EQ (readWithJuce (path)["windowX"], "300");
-    EXPECT_EQ (readWithJuce (path)["audioSetup"], typicalSettings()["audioSetup"]);
+    EXPECT_EQ (path.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+               "  <VALUE name=\"filterState\" val=\"" + typicalSettings()["filterState"] + "\"/>\n"
+               "  <VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\"/></VALUE>\n"
+               "  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n"
+               "  <VALUE name=\"windowX\" val=\"300\"/>\n"
+               "</PROPERTIES>\n");
+
+    auto expected = typicalSettings();
+    expected.set ("windowX", "300");
+    EXPECT_EQ (readWithJuce (path), expected);
 }
 
 TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
