@@ -23,14 +23,16 @@ namespace
     constexpr const char* nameAttribute = "name";
     constexpr const char* valueAttribute = "val";
 
-    std::atomic<juce::uint64> keyComparisons { 0 };
+    std::atomic<juce::uint64> keyOperations { 0 };
+
+    void countKeyOperation() { keyOperations.fetch_add (1, std::memory_order_relaxed); }
 
     /** Key equality that counts its work. */
     struct CountedEqual
     {
         bool operator() (const juce::String& a, const juce::String& b) const
         {
-            keyComparisons.fetch_add (1, std::memory_order_relaxed);
+            countKeyOperation();
             return a == b;
         }
     };
@@ -44,6 +46,8 @@ namespace
 
         void set (const juce::String& key, const juce::String& value)
         {
+            countKeyOperation();
+
             if (const auto [at, added] = index.try_emplace (key, keys.size()); added)
             {
                 keys.add (key);
@@ -58,6 +62,7 @@ namespace
         /** The value of the key, or nullptr when there is none. */
         const juce::String* find (const juce::String& key) const
         {
+            countKeyOperation();
             const auto at = index.find (key);
             return at != index.end() ? &values.getReference (at->second) : nullptr;
         }
@@ -189,9 +194,9 @@ namespace
     }
 } // namespace
 
-juce::uint64 SettingsFile::getKeyComparisonCount() noexcept
+juce::uint64 SettingsFile::getKeyOperationCount() noexcept
 {
-    return keyComparisons.load (std::memory_order_relaxed);
+    return keyOperations.load (std::memory_order_relaxed);
 }
 
 SettingsFile::SettingsFile (const juce::File& f, Clock c)

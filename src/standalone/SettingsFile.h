@@ -84,10 +84,10 @@ public:
     /** The file's text for the settings held now. */
     juce::String createText();
 
-    /** How many times two keys have been compared while settings were read or merged, by every
-        settings file of the process: the work that grows with the number of settings, which a
-        test reads to see that it grows in proportion. */
-    static juce::uint64 getKeyComparisonCount() noexcept;
+    /** How many times a key has been added, looked up or compared with another while settings
+        were read or merged, by every settings file of the process: the work that grows with the
+        number of settings, which a test reads to see that it grows in proportion. */
+    static juce::uint64 getKeyOperationCount() noexcept;
 
     /** Called while the file is read, with its reading mark in place; for tests, which crash
         there. */
