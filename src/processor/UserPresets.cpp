@@ -97,6 +97,15 @@ juce::ValueTree readUserPresetFile (const juce::File& file)
     if (contents.outcome != Platform::ReadOutcome::read)
         return {};
 
-    return stateTreeFromUtf8 (static_cast<const char*> (contents.data.getData()), contents.data.getSize());
+    auto state = stateTreeFromUtf8 (static_cast<const char*> (contents.data.getData()), contents.data.getSize());
+
+    // Written as the processor writes its state (on one line: a tree holds no text); the writer
+    // writes every character outside plain ASCII as a reference, so the state can be larger
+    // than the file.
+    if (const auto xml = state.createXml())
+        if ((size_t) xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8() > maxUserPresetStateBytes)
+            return {};
+
+    return state;
 }
 } // namespace Tulmara
