@@ -43,7 +43,8 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
 
 /** Writes the tree as a preset document through the checked writer: a temporary file is written,
     checked and only then moved over the target, so a failed write leaves any previous file as it
-    was (and no temporary file that the list could show). */
+    was (and no temporary file that the list could show). A tree that would make a file the reader
+    refuses (above maxUserPresetBytes, or a state above maxUserPresetStateBytes) is not written. */
 bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file);
 
 /** The repaired state tree of a preset file; invalid when the file is missing, is not a regular

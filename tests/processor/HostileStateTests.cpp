@@ -308,6 +308,14 @@ TEST (HostileState, APresetIsLoadedOnlyWhenTheStandalonesSettingsCanKeepItsState
         const PresetFile preset (text);
         ASSERT_EQ (edited.processor.loadUserPreset (preset.file.getFile()), loads);
 
+        // A state from a host is not bounded so; saved as a preset, it is written only when the
+        // preset reader takes it back.
+        const auto tree = Tulmara::stateTreeFromText (text);
+        ASSERT_TRUE (tree.isValid());
+        const juce::TemporaryFile saved (".tulmpreset");
+        EXPECT_EQ (Tulmara::writeUserPresetFile (tree, saved.getFile()), loads);
+        EXPECT_EQ (Tulmara::readUserPresetFile (saved.getFile()).isValid(), loads);
+
         if (! loads)
             continue;
 

@@ -1,0 +1,114 @@
+// libFuzzer target: any byte string as the standalone program's settings file. The load the
+// program makes at its start either takes the file or sets it aside (never leaves it in place);
+// settings it takes, after one change, are saved to a file that the next load takes with exactly
+// the settings saved. JUCE's window reads the audio setup it keeps as XML with JUCE's own reader,
+// which is done here too.
+
+#include "processor/StateFormat.h"
+#include "standalone/SettingsFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+using Tulmara::Standalone::SettingsFile;
+
+const juce::String folderPrefix = "tulmara-settings-fuzz-";
+juce::File* folder = nullptr;
+
+void require (bool condition, const char* what)
+{
+    if (! condition)
+    {
+        std::fprintf (stderr, "settings fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+/** As the program's start checks the settings: a plug-in state, when there is one, that the
+    plug-in takes. */
+bool holdsUsableState (const juce::PropertySet& properties)
+{
+    if (! properties.containsKey ("filterState"))
+        return true;
+
+    juce::MemoryBlock block;
+    return block.fromBase64Encoding (properties.getValue ("filterState"))
+        && Tulmara::parseStateBlock (block.getData(), (int) block.getSize()).isValid();
+}
+
+/** Removes this process's folder, and the folder of every earlier fuzzer process that is no longer
+    running: a worker that crashed (in fork mode) left its folder, and the process that started
+    the workers, which ends last, takes it away. */
+void removeFolders()
+{
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    for (const auto& f : temporary.findChildFiles (juce::File::findDirectories, false, folderPrefix + "*", juce::File::FollowSymlinks::no))
+    {
+        const auto pid = f.getFileName().fromFirstOccurrenceOf (folderPrefix, false, false).getIntValue();
+
+        if (pid > 0 && (pid == (int) ::getpid() || (::kill (pid, 0) != 0 && errno == ESRCH)))
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all (f.getFullPathName().toStdString(), ignored);
+        }
+    }
+}
+
+const juce::Time loadTime (2026, 0, 2, 3, 4, 5, 0, true);
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    removeFolders();
+    folder = new juce::File (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile (folderPrefix + juce::String ((int) ::getpid())));
+    std::atexit (removeFolders);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    // What the last input kept aside goes.
+    folder->deleteRecursively();
+    require (folder->createDirectory().wasOk(), "cannot make the folder");
+    const auto path = folder->getChildFile ("Tulmara.settings");
+    require (path.replaceWithData (data, size), "cannot write the settings file");
+
+    SettingsFile first (path);
+    const auto loaded = first.load (holdsUsableState, loadTime);
+
+    if (loaded.outcome != SettingsFile::LoadOutcome::loaded)
+    {
+        require (loaded.outcome == SettingsFile::LoadOutcome::keptAside && ! path.exists(), "a file not taken was not set aside");
+        return 0;
+    }
+
+    juce::ignoreUnused (first.getXmlValue ("audioSetup"));
+
+    // One change, chosen by the input: a setting added, one removed, or one that is XML.
+    const auto& keys = first.getAllProperties().getAllKeys();
+
+    switch (size % 3)
+    {
+        case 0: first.setValue ("windowX", (int) size); break;
+        case 1: first.removeValue (keys.isEmpty() ? juce::String ("windowX") : keys[0]); break;
+        default: first.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"a&amp;b\"/>"); break;
+    }
+
+    require (first.save(), "settings that were read could not be saved");
+
+    SettingsFile second (path);
+    require (second.load (holdsUsableState, loadTime).outcome == SettingsFile::LoadOutcome::loaded, "a saved file was not taken");
+    require (second.getAllProperties() == first.getAllProperties(), "a saved file was taken with other settings");
+    juce::ignoreUnused (second.getXmlValue ("audioSetup"));
+    return 0;
+}
