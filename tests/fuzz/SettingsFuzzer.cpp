@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -71,17 +72,21 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     removeFolders();
     folder = new juce::File (juce::File::getSpecialLocation (juce::File::tempDirectory)
                                  .getChildFile (folderPrefix + juce::String ((int) ::getpid())));
+    require (folder->createDirectory().wasOk(), "cannot make the folder");
     std::atexit (removeFolders);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // What the last input kept aside goes.
-    folder->deleteRecursively();
-    require (folder->createDirectory().wasOk(), "cannot make the folder");
+    // Written plainly: JUCE's own file writing flushes every file to the disk, which would cost
+    // more than the rest of the input's run.
     const auto path = folder->getChildFile ("Tulmara.settings");
-    require (path.replaceWithData (data, size), "cannot write the settings file");
+    {
+        std::ofstream out (path.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        out.write (reinterpret_cast<const char*> (data), (std::streamsize) size);
+        require (out.good(), "cannot write the settings file");
+    }
 
     SettingsFile first (path);
     const auto loaded = first.load (holdsUsableState, loadTime);
@@ -89,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (loaded.outcome != SettingsFile::LoadOutcome::loaded)
     {
         require (loaded.outcome == SettingsFile::LoadOutcome::keptAside && ! path.exists(), "a file not taken was not set aside");
+        require (loaded.keptAs.deleteFile(), "cannot remove the file set aside");
         return 0;
     }
 
@@ -104,7 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         default: first.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"a&amp;b\"/>"); break;
     }
 
-    require (first.save(), "settings that were read could not be saved");
+    // Written as the program writes, but not flushed to the disk: what is written is the point here,
+    // and a flush per input would slow the run a hundredfold.
+    auto calls = Tulmara::Platform::FileWritingCalls::system();
+    calls.fsync = [] (int) { return 0; };
+    require (first.save (calls), "settings that were read could not be saved");
 
     SettingsFile second (path);
     require (second.load (holdsUsableState, loadTime).outcome == SettingsFile::LoadOutcome::loaded, "a saved file was not taken");

@@ -156,14 +156,18 @@ int main (int argc, char** argv)
             juce::PropertiesFile::Options options;
             options.millisecondsBeforeSaving = -1;
             juce::PropertiesFile juceFile (settingsFolder.getChildFile ("juce-written.settings"), options);
-            juceFile.addToValueMap (typical);
+            for (int i = 0; i < typical.size(); ++i)
+                juceFile.setValue (typical.getAllKeys()[i], typical.getAllValues()[i]);
+
             written += juceFile.save() ? 1 : 0;
         }
 
         {
             Tulmara::Standalone::SettingsFile ours (settingsFolder.getChildFile ("program-written.settings"));
             ours.load (nullptr, juce::Time::getCurrentTime());
-            ours.addToValueMap (typical);
+            for (int i = 0; i < typical.size(); ++i)
+                ours.setValue (typical.getAllKeys()[i], typical.getAllValues()[i]);
+
             written += ours.save() ? 1 : 0;
         }
 
