@@ -10,7 +10,8 @@ namespace Tulmara::Standalone
 {
 /** The standalone program's settings file, held in memory as the property set that JUCE's
     standalone window reads and writes (the plug-in's state, the audio device setup, the window's
-    place), in the XML form of JUCE's own properties file.
+    place), in the XML form of JUCE's own properties file, written compactly: a line a setting,
+    a value that is XML as its element on that line (see Platform::toCompactXml).
 
     The file is read as any file from the user's folders is, and a file the program cannot use is
     never overwritten: it is moved aside beside itself and the settings start empty. It is written
@@ -76,8 +77,8 @@ public:
 
     /** Writes the settings this copy changed since the file was last read or written over the
         file as it is now (all the settings held, when the file cannot be read). False, with the
-        file as it was, when the write failed, the text would be above maxBytes, or the file
-        could not be used and was left in place. `calls` are the writer's system calls (a test
+        file as it was, when the write failed, the text would be above maxBytes or refused by the
+        outside reader's bounds, or the file could not be used and was left in place. `calls` are the writer's system calls (a test
         puts its own in place). */
     bool save (const Platform::FileWritingCalls& calls = Platform::FileWritingCalls::system());
 
