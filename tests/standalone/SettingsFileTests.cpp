@@ -366,8 +366,18 @@ TEST_F (SettingsFileTest, AReadInProgressInAnotherCopyIsNotTakenForACrash)
                            other = settings.load (refusesDamagedState, loadTime);
                        });
 
-    // The lock the other copy waits for shows in the system's table of locks.
-    const auto waiting = [] { return juce::File ("/proc/locks").loadFileAsString().contains ("->"); };
+    // The lock the other copy waits for shows in the system's table of locks, by its file's inode.
+    struct stat mark {};
+    ASSERT_EQ (::stat (folder.getChildFile (".Tulmara.settings.reading").getFullPathName().toRawUTF8(), &mark), 0);
+    const auto inode = ":" + juce::String ((juce::int64) mark.st_ino) + " ";
+    const auto waiting = [&inode]
+    {
+        for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/locks").loadFileAsString()))
+            if (line.contains ("->") && line.contains (inode))
+                return true;
+
+        return false;
+    };
 
     for (int i = 0; i < 1000 && ! waiting(); ++i)
         juce::Thread::sleep (10);
