@@ -4,6 +4,7 @@
 #include "platform/FileWriting.h"
 #include "platform/OutsideXml.h"
 #include "platform/ReadingMarker.h"
+#include "processor/StateFormat.h"
 
 #include <atomic>
 #include <cstdio>
@@ -418,6 +419,21 @@ namespace
         return f.isAChildOf (home) ? "~/" + f.getRelativePathFrom (home) : f.getFullPathName();
     }
 } // namespace
+
+bool holdsUsablePluginState (const juce::PropertySet& properties)
+{
+    if (! properties.containsKey ("filterState"))
+        return true;
+
+    const auto text = properties.getValue ("filterState");
+    const auto size = text.upToFirstOccurrenceOf (".", false, false);
+
+    if (size.isEmpty() || size.length() > 8 || ! size.containsOnly ("0123456789") || (size_t) size.getIntValue() > SettingsFile::maxBytes)
+        return false;
+
+    juce::MemoryBlock block;
+    return block.fromBase64Encoding (text) && parseStateBlock (block.getData(), (int) block.getSize()).isValid();
+}
 
 juce::String loadMessage (const SettingsFile::LoadResult& loaded)
 {

@@ -110,6 +110,12 @@ private:
     bool mayWrite = true;
 };
 
+/** Whether the settings hold no plug-in state ("filterState"), or one that the plug-in takes, in
+    the base-64 form of a block that JUCE's window decodes: a size, '.', the data. JUCE's decoder
+    allocates whatever size the text gives, a negative one too, so the size is checked first: at
+    most the settings file's own. A settings file is used only when this holds. */
+bool holdsUsablePluginState (const juce::PropertySet&);
+
 /** What the window says about a settings file that could not be used as it was loaded; empty
     when it could. */
 juce::String loadMessage (const SettingsFile::LoadResult&);

@@ -4,7 +4,6 @@
 // the settings saved. JUCE's window reads the audio setup it keeps as XML with JUCE's own reader,
 // which is done here too.
 
-#include "processor/StateFormat.h"
 #include "standalone/SettingsFile.h"
 
 #include <cerrno>
@@ -31,18 +30,6 @@ void require (bool condition, const char* what)
         std::fprintf (stderr, "settings fuzzer: %s\n", what);
         std::abort();
     }
-}
-
-/** As the program's start checks the settings: a plug-in state, when there is one, that the
-    plug-in takes. */
-bool holdsUsableState (const juce::PropertySet& properties)
-{
-    if (! properties.containsKey ("filterState"))
-        return true;
-
-    juce::MemoryBlock block;
-    return block.fromBase64Encoding (properties.getValue ("filterState"))
-        && Tulmara::parseStateBlock (block.getData(), (int) block.getSize()).isValid();
 }
 
 /** Removes this process's folder, and the folder of every earlier fuzzer process that is no longer
@@ -89,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     SettingsFile first (path);
-    const auto loaded = first.load (holdsUsableState, loadTime);
+    const auto loaded = first.load (Tulmara::Standalone::holdsUsablePluginState, loadTime);
 
     if (loaded.outcome != SettingsFile::LoadOutcome::loaded)
     {
@@ -117,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     require (first.save (calls), "settings that were read could not be saved");
 
     SettingsFile second (path);
-    require (second.load (holdsUsableState, loadTime).outcome == SettingsFile::LoadOutcome::loaded, "a saved file was not taken");
+    require (second.load (Tulmara::Standalone::holdsUsablePluginState, loadTime).outcome == SettingsFile::LoadOutcome::loaded, "a saved file was not taken");
     require (second.getAllProperties() == first.getAllProperties(), "a saved file was taken with other settings");
     juce::ignoreUnused (second.getXmlValue ("audioSetup"));
     return 0;

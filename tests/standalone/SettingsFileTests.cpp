@@ -297,6 +297,28 @@ TEST_F (SettingsFileTest, SettingsThatCouldNotBeWrittenBackAreNotTaken)
     EXPECT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::keptAside);
 }
 
+TEST_F (SettingsFileTest, APluginStateOfAnImpossibleSizeIsNotDecoded)
+{
+    // JUCE's decoder would allocate the size given, a negative one as nearly all of memory.
+    const std::pair<const char*, bool> cases[] = {
+        { "-468.VMjLgrYB", false },
+        { "99999999999.VMjLgrYB", false },
+        { "2000000.VMjLgrYB", false },
+        { "VMjLgrYB", false },
+    };
+
+    for (const auto& [state, usable] : cases)
+    {
+        SCOPED_TRACE (state);
+        juce::PropertySet settings;
+        settings.setValue ("filterState", state);
+        EXPECT_EQ (Tulmara::Standalone::holdsUsablePluginState (settings), usable);
+    }
+
+    juce::PropertySet none;
+    EXPECT_TRUE (Tulmara::Standalone::holdsUsablePluginState (none));
+}
+
 TEST_F (SettingsFileTest, TheWorkOfALoadAndASaveGrowsInProportionToTheSettings)
 {
     // Counted, not timed: the key operations of a load, one change and a save.
