@@ -27,3 +27,10 @@ target_link_options(tulmara_preset_fuzzer PRIVATE -fsanitize=fuzzer)
 add_executable(tulmara_state_seeds "${PROJECT_SOURCE_DIR}/tests/fuzz/StateSeeds.cpp")
 target_link_libraries(tulmara_state_seeds PRIVATE TulmaraShared)
 target_link_options(tulmara_state_seeds PRIVATE -fsanitize=fuzzer-no-link)
+
+# The standalone program's settings file fed any file content: the start's load, one change, the
+# save and a second load.
+add_executable(tulmara_settings_fuzzer "${PROJECT_SOURCE_DIR}/tests/fuzz/SettingsFuzzer.cpp")
+target_link_libraries(tulmara_settings_fuzzer PRIVATE TulmaraShared)
+target_compile_options(tulmara_settings_fuzzer PRIVATE -fsanitize=fuzzer)
+target_link_options(tulmara_settings_fuzzer PRIVATE -fsanitize=fuzzer)

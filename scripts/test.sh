@@ -5,7 +5,8 @@
 #   3. the AddressSanitizer + UndefinedBehaviorSanitizer build of the whole unit and host suite;
 #   4. the state and preset fuzzers (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 #      libFuzzer) for about 50 seconds each, with a dictionary, on seeds of real saved states and
-#      presets and hostile documents.
+#      presets and hostile documents, and the settings fuzzer for 40 seconds on settings files
+#      written by JUCE and by the program and files that once got past the reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,7 +53,7 @@ buildFuzz() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined \
         -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
     cmake --build build-fuzz --parallel "$buildJobs" \
-        --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_state_seeds
+        --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_settings_fuzzer tulmara_state_seeds
 }
 
 # While one tree runs its tests, the next tree builds at the lowest priority: the tests leave the
@@ -95,9 +96,9 @@ UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     ctest --test-dir build-asan --output-on-failure --no-tests=error --parallel "$jobs"
 
 waitForBackground buildFuzz
-rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds
-build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds
-mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus
+rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
+build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
+mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus build-fuzz/settings-corpus
 build-fuzz/tulmara_state_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
     build-fuzz/state-corpus build-fuzz/state-seeds tests/fuzz/corpus
 # Every fuzzer process, the children of a fork-mode run too, takes its temporary folder away
@@ -107,8 +108,10 @@ TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -dict=tests/fuzz/xml.dict -max
     build-fuzz/preset-corpus build-fuzz/preset-seeds
 TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -fork=2 -max_total_time=10 -timeout=10 \
     build-fuzz/preset-corpus
+TMPDIR=$fuzzTemp build-fuzz/tulmara_settings_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=40 -timeout=10 \
+    -print_final_stats=1 build-fuzz/settings-corpus build-fuzz/settings-seeds tests/fuzz/settings-corpus
 if [ -n "$(ls -A "$fuzzTemp")" ]; then
-    echo "the preset fuzzer left files in its temporary folder:"
+    echo "a fuzzer left files in its temporary folder:"
     ls -lA "$fuzzTemp"
     exit 1
 fi

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,11 +49,44 @@ namespace
     {
         return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == dispatchFatalSignal;
     }
+
+    /** The alternate stack this thread was given, taken away and freed when the thread ends. */
+    struct AlternateStack
+    {
+        // Room for the handler (it writes a few hundred bytes) and for the sanitizers' own.
+        static constexpr size_t size = 64 * 1024;
+
+        void* memory = nullptr;
+        bool checked = false;
+
+        ~AlternateStack()
+        {
+            if (memory == nullptr)
+                return;
+
+            stack_t current {};
+
+            if (sigaltstack (nullptr, &current) == 0 && current.ss_sp == memory)
+            {
+                stack_t none {};
+                none.ss_flags = SS_DISABLE;
+
+                // While the handler runs on it the stack cannot be taken away, nor freed.
+                if (sigaltstack (&none, nullptr) != 0)
+                    return;
+            }
+
+            munmap (memory, size);
+        }
+    };
+
+    thread_local AlternateStack alternateStack;
 } // namespace
 
 bool installFatalSignalHandlers (FatalSignalHandler handler) noexcept
 {
     installedHandler.store (handler);
+    useAlternateSignalStack();
 
     struct sigaction action {};
     action.sa_sigaction = dispatchFatalSignal;
@@ -70,6 +104,47 @@ bool installFatalSignalHandlers (FatalSignalHandler handler) noexcept
         registered[i] = true;
     }
 
+    return true;
+}
+
+bool useAlternateSignalStack() noexcept
+{
+    auto& stack = alternateStack;
+
+    if (stack.checked)
+        return true;
+
+    if (installedHandler.load() == nullptr)
+        return false;
+
+    stack_t current {};
+
+    if (sigaltstack (nullptr, &current) != 0)
+        return false;
+
+    if ((current.ss_flags & SS_DISABLE) == 0)
+    {
+        stack.checked = true;
+        return true;
+    }
+
+    auto* memory = mmap (nullptr, AlternateStack::size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+
+    if (memory == MAP_FAILED)
+        return false;
+
+    stack_t ours {};
+    ours.ss_sp = memory;
+    ours.ss_size = AlternateStack::size;
+
+    if (sigaltstack (&ours, nullptr) != 0)
+    {
+        munmap (memory, AlternateStack::size);
+        return false;
+    }
+
+    stack.memory = memory;
+    stack.checked = true;
     return true;
 }
 

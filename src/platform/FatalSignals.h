@@ -10,9 +10,18 @@ using FatalSignalHandler = void (*) (int signalNumber);
 
 /** Registers the handler for SIGSEGV, SIGABRT, SIGFPE and SIGILL, in this order, and keeps the
     actions they had so that they can be put back. The handler runs with every signal blocked and
-    on an alternate stack where the thread has one. Returns false when a registration failed (the
-    signals registered before it stay registered). Message thread; not re-entrant. */
+    on an alternate stack where the thread has one; the calling thread is given one (see
+    useAlternateSignalStack). Returns false when a registration failed (the signals registered
+    before it stay registered). Message thread; not re-entrant. */
 bool installFatalSignalHandlers (FatalSignalHandler handler) noexcept;
+
+/** Once the handlers are installed, gives the calling thread a stack of its own for the handler
+    when it has none, so that a crash by stack overflow, which leaves no room on the thread's
+    stack, still reaches the handler. The stack is freed when the thread ends. A thread that
+    already has one (the host's, or ours) keeps it. Call it where a thread that may run deep code
+    starts its work; not on the audio thread (it makes system calls the first time on a thread).
+    Returns whether the thread has an alternate stack. Any thread. */
+bool useAlternateSignalStack() noexcept;
 
 /** Puts back the saved action of every signal whose action is still ours, leaving alone those
     that someone else has taken over since. Safe to call when nothing is installed. */

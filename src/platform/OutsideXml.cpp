@@ -1,5 +1,7 @@
 #include "OutsideXml.h"
 
+#include "FatalSignals.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -57,23 +59,29 @@ namespace
         return i + 1;
     }
 
-    /** Whether the text holds anything parseOutsideXml refuses. The depth counted is never less
-        than the reader's: every '<' that is not an end tag, a comment or the declaration opens an
-        element unless its tag ends in "/>", and a tag ends at the first '>' outside quotes, as the
-        reader ends it; a '<' inside a tag, where the reader would take a comment, is refused. */
-    bool hasRefusedConstructs (std::string_view s)
+    /** Whether JUCE's writer writes the ASCII character as it is (anything else it writes as a
+        reference). */
+    bool isWrittenPlain (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || (c != 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", c) != nullptr);
+    }
+
+    /** Whether the text holds anything parseOutsideXml refuses. Outside a tag the scan steps over
+        what the reader steps over, as the reader does: a comment to the first "-->" after its
+        "<!--", the declaration to its first "?>", an end tag to its first '>'. Every other '<'
+        opens an element unless its tag ends in "/>", and a tag ends at the first '>' outside
+        quotes, as the reader ends it; a '<' inside a tag, where the reader would take a comment, is
+        refused. Every quoted part of a tag counts as an attribute (the reader takes no more). */
+    bool hasRefusedConstructs (std::string_view s, int depthLimit)
     {
         // Every character looked for is ASCII, and no byte of a multi-byte UTF-8 character is.
         const auto declaration = s.find_first_not_of (" \t\r\n");
         int depth = 0;
-        bool inTag = false;
-        char quote = 0;
 
         for (size_t i = 0; i < s.size(); ++i)
         {
-            const auto c = s[i];
-
-            if (c == '&')
+            if (s[i] == '&')
             {
                 const auto length = referenceLength (s.substr (i));
 
@@ -81,59 +89,181 @@ namespace
                     return true;
 
                 i += length - 1;
+                continue;
             }
-            else if (inTag)
+
+            if (s[i] != '<')
+                continue;
+
+            if (s.compare (i, 4, "<!--") == 0)
             {
-                if (c == '<')
+                i = s.find ("-->", i + 4);
+
+                if (i == std::string_view::npos)
                     return true;
+
+                i += 2;
+                continue;
+            }
+
+            const auto next = i + 1 < s.size() ? s[i + 1] : '\0';
+
+            if (next == '!')
+                return true;
+
+            if (next == '?')
+            {
+                if (i != declaration || s.compare (i, 5, "<?xml") != 0)
+                    return true;
+
+                i = s.find ("?>", i + 2);
+
+                if (i == std::string_view::npos)
+                    return true;
+
+                i += 1;
+                continue;
+            }
+
+            if (next == '/')
+            {
+                depth = std::max (0, depth - 1);
+                i = std::min (s.find ('>', i), s.size());
+                continue;
+            }
+
+            // A start tag, read to its end.
+            int attributes = 0, references = 0;
+            char quote = 0;
+
+            for (++i;; ++i)
+            {
+                if (i >= s.size())
+                    return true;
+
+                const auto c = s[i];
 
                 if (quote != 0)
                 {
                     if (c == quote)
+                    {
                         quote = 0;
+                    }
+                    else if (c == '&')
+                    {
+                        const auto length = referenceLength (s.substr (i));
+
+                        if (length == 0)
+                            return true;
+
+                        i += length - 1;
+                        ++references;
+                    }
+                    else if ((unsigned char) c >= 0x80 ? ((unsigned char) c & 0xc0) != 0x80 : ! isWrittenPlain (c))
+                    {
+                        ++references;
+                    }
+
+                    if (c == '<' || references > maxXmlReferencesPerValue)
+                        return true;
                 }
                 else if (c == '"' || c == '\'')
                 {
                     quote = c;
+                    references = 0;
+
+                    if (++attributes > maxXmlAttributes)
+                        return true;
+                }
+                else if (c == '<' || c == '&')
+                {
+                    return true;
                 }
                 else if (c == '>')
                 {
-                    inTag = false;
-
-                    if (s[i - 1] != '/' && ++depth > maxXmlDepth)
+                    if (s[i - 1] != '/' && ++depth > depthLimit)
                         return true;
+
+                    break;
                 }
-            }
-            else if (c == '<')
-            {
-                const auto next = s.substr (i + 1, 1);
-
-                if (next == "!" && s.substr (i + 2, 2) != "--")
-                    return true;
-
-                if (next == "?" && ! (i == declaration && s.substr (i, 5) == "<?xml"))
-                    return true;
-
-                if (next == "/")
-                    depth = std::max (0, depth - 1);
-                else if (next != "!" && next != "?")
-                    inTag = true;
             }
         }
 
         return s.find ("base64:") != std::string_view::npos;
     }
+
+    //==============================================================================
+    /** Writes the text with a reference for '&', '<', what `alsoEscaped` names, and the ':' of
+        every "base64:" (which parseOutsideXml refuses wherever it stands). */
+    void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, const char* alsoEscaped)
+    {
+        const auto* start = text.toRawUTF8();
+        const auto* c = start;
+
+        for (; *c != 0; ++c)
+        {
+            const char* reference = nullptr;
+
+            if (*c == '&')
+                reference = "&amp;";
+            else if (*c == '<')
+                reference = "&lt;";
+            else if (std::strchr (alsoEscaped, *c) != nullptr)
+                reference = *c == '"' ? "&quot;" : "&#13;";
+            else if (*c == ':' && c - start >= 6 && std::memcmp (c - 6, "base64", 6) == 0)
+                reference = "&#58;";
+
+            if (reference != nullptr)
+                out << reference;
+            else
+                out.writeByte (*c);
+        }
+    }
+
+    void writeCompact (juce::MemoryOutputStream& out, const juce::XmlElement& element)
+    {
+        if (element.isTextElement())
+        {
+            // The reader reads a carriage return in text as a line feed.
+            writeEscaped (out, element.getText(), "\r");
+            return;
+        }
+
+        out << '<' << element.getTagName();
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            out << ' ' << element.getAttributeName (i) << "=\"";
+            writeEscaped (out, element.getAttributeValue (i), "\"");
+            out << '"';
+        }
+
+        if (element.getFirstChildElement() == nullptr)
+        {
+            out << "/>";
+            return;
+        }
+
+        out << '>';
+
+        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            writeCompact (out, *child);
+
+        out << "</" << element.getTagName() << '>';
+    }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text, int depthLimit)
 {
-    if (hasRefusedConstructs ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
+    if (! passesOutsideXmlChecks (text, depthLimit))
         return {};
 
+    // Whatever the reader does wrong with a text, a crash in it is logged like any other.
+    useAlternateSignalStack();
     return juce::parseXML (text);
 }
 
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* data, size_t sizeInBytes)
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* data, size_t sizeInBytes, int depthLimit)
 {
     if (data == nullptr)
         return {};
@@ -148,6 +278,18 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* data, size_t size
         || ! juce::CharPointer_UTF8::isValidString (data, (int) sizeInBytes))
         return {};
 
-    return parseOutsideXml (juce::String::fromUTF8 (data, (int) sizeInBytes));
+    return parseOutsideXml (juce::String::fromUTF8 (data, (int) sizeInBytes), depthLimit);
+}
+
+bool passesOutsideXmlChecks (const juce::String& text, int depthLimit)
+{
+    return ! hasRefusedConstructs ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, depthLimit);
+}
+
+juce::String toCompactXml (const juce::XmlElement& element)
+{
+    juce::MemoryOutputStream out;
+    writeCompact (out, element);
+    return out.toUTF8();
 }
 } // namespace Tulmara::Platform

@@ -6,6 +6,7 @@ set(TULMARA_PLATFORM_SOURCES
     src/platform/JackLibrary.cpp
     src/platform/OutsideXml.cpp
     src/platform/QuitSignals.cpp
+    src/platform/ReadingMarker.cpp
     src/platform/SystemInfo.cpp
     src/platform/WindowSystemErrors.cpp
     src/platform/WindowViewability.cpp)

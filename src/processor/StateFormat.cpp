@@ -159,6 +159,8 @@ namespace
     {
         std::array<bool, numParameters> seen {};
         const auto& definitions = getParameterDefinitions();
+        std::vector<bool> kept ((size_t) tree.getNumChildren(), true);
+        bool anyDropped = false;
 
         for (int i = tree.getNumChildren(); --i >= 0;)
         {
@@ -171,10 +173,31 @@ namespace
             auto& wasSeen = seen[(size_t) (definition - definitions.data())];
 
             if (child.hasType (paramType) && ! wasSeen)
+            {
                 wasSeen = true;
+            }
             else
-                tree.removeChild (i, nullptr);
+            {
+                kept[(size_t) i] = false;
+                anyDropped = true;
+            }
         }
+
+        if (! anyDropped)
+            return;
+
+        // Removing children one at a time moves every later child each time, which costs time
+        // quadratic in their number: the kept ones are put back in one pass instead.
+        std::vector<juce::ValueTree> children;
+
+        for (int i = 0; i < tree.getNumChildren(); ++i)
+            if (kept[(size_t) i])
+                children.push_back (tree.getChild (i));
+
+        tree.removeAllChildren (nullptr);
+
+        for (const auto& child : children)
+            tree.appendChild (child, nullptr);
     }
 
     /** An XML element turned into a repaired state tree; invalid when its tag is not

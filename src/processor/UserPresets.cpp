@@ -22,6 +22,14 @@ namespace
         return byName != 0 ? byName < 0 : a.getFileName().compare (b.getFileName()) < 0;
     }
 
+    /** The size of the state as the processor writes it, on one line (a tree holds no text). The
+        writer writes every character outside plain ASCII as a reference, so a state can be larger
+        than the file it came from. */
+    size_t writtenStateBytes (const juce::XmlElement& state)
+    {
+        return (size_t) state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8();
+    }
+
     juce::Array<juce::File> findPresetFiles (const juce::File& folder)
     {
         juce::Array<juce::File> files;
@@ -87,7 +95,17 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
 bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file)
 {
     const auto xml = state.createXml();
-    return xml != nullptr && Platform::replaceFileWithText (file, xml->toString());
+
+    if (xml == nullptr)
+        return false;
+
+    // A preset the reader would refuse is not written: reported as not saved, not lost later.
+    const auto text = xml->toString();
+
+    if ((size_t) text.getNumBytesAsUTF8() > maxUserPresetBytes || writtenStateBytes (*xml) > maxUserPresetStateBytes)
+        return false;
+
+    return Platform::replaceFileWithText (file, text);
 }
 
 juce::ValueTree readUserPresetFile (const juce::File& file)
@@ -97,6 +115,11 @@ juce::ValueTree readUserPresetFile (const juce::File& file)
     if (contents.outcome != Platform::ReadOutcome::read)
         return {};
 
-    return stateTreeFromUtf8 (static_cast<const char*> (contents.data.getData()), contents.data.getSize());
+    auto state = stateTreeFromUtf8 (static_cast<const char*> (contents.data.getData()), contents.data.getSize());
+
+    if (const auto xml = state.createXml(); xml != nullptr && writtenStateBytes (*xml) > maxUserPresetStateBytes)
+        return {};
+
+    return state;
 }
 } // namespace Tulmara

@@ -43,16 +43,23 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
 
 /** Writes the tree as a preset document through the checked writer: a temporary file is written,
     checked and only then moved over the target, so a failed write leaves any previous file as it
-    was (and no temporary file that the list could show). */
+    was (and no temporary file that the list could show). A tree that would make a file the reader
+    refuses (above maxUserPresetBytes, or a state above maxUserPresetStateBytes) is not written. */
 bool writeUserPresetFile (const juce::ValueTree& state, const juce::File& file);
 
 /** The repaired state tree of a preset file; invalid when the file is missing, is not a regular
     file (a FIFO or a device is never opened so that it could block), is larger than
-    maxUserPresetBytes, cannot be read, does not parse as XML or has another root tag. */
+    maxUserPresetBytes, cannot be read, does not parse as XML, has another root tag, or makes a
+    state larger than maxUserPresetStateBytes. */
 juce::ValueTree readUserPresetFile (const juce::File& file);
 
 inline constexpr const char* userPresetExtension = ".tulmpreset";
 
 /** The largest preset file that is listed or read; a saved preset is a few kilobytes. */
 inline constexpr size_t maxUserPresetBytes = 1024 * 1024;
+
+/** The largest state a preset may make, as the processor writes it: the standalone program keeps
+    the state in its settings file (at most 1 MB) base64-encoded, a third larger, beside its other
+    settings, so a larger one would make every later save of the settings fail. */
+inline constexpr size_t maxUserPresetStateBytes = 640 * 1024;
 } // namespace Tulmara

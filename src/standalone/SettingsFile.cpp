@@ -3,7 +3,10 @@
 #include "platform/FileReading.h"
 #include "platform/FileWriting.h"
 #include "platform/OutsideXml.h"
+#include "platform/ReadingMarker.h"
+#include "processor/StateFormat.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -21,15 +24,31 @@ namespace
     constexpr const char* nameAttribute = "name";
     constexpr const char* valueAttribute = "val";
 
+    std::atomic<juce::uint64> keyOperations { 0 };
+
+    void countKeyOperation() { keyOperations.fetch_add (1, std::memory_order_relaxed); }
+
+    /** Key equality that counts its work. */
+    struct CountedEqual
+    {
+        bool operator() (const juce::String& a, const juce::String& b) const
+        {
+            countKeyOperation();
+            return a == b;
+        }
+    };
+
     /** Settings in their order, each key once, with the place of each key: StringPairArray looks
         through every key to find one, which makes a file of many settings take seconds. */
     struct OrderedSettings
     {
         juce::StringArray keys, values;
-        std::unordered_map<juce::String, int> index;
+        std::unordered_map<juce::String, int, std::hash<juce::String>, CountedEqual> index;
 
         void set (const juce::String& key, const juce::String& value)
         {
+            countKeyOperation();
+
             if (const auto [at, added] = index.try_emplace (key, keys.size()); added)
             {
                 keys.add (key);
@@ -44,6 +63,7 @@ namespace
         /** The value of the key, or nullptr when there is none. */
         const juce::String* find (const juce::String& key) const
         {
+            countKeyOperation();
             const auto at = index.find (key);
             return at != index.end() ? &values.getReference (at->second) : nullptr;
         }
@@ -75,10 +95,15 @@ namespace
         writer leaves such a value out. */
     bool startsAsMarkup (const juce::String& value) { return value.trimStart().startsWithChar ('<'); }
 
+    /** A value's element sits two levels down in the file, which as a whole is held to the
+        outside reader's depth. */
+    constexpr int valueDepthLimit = maxXmlDepth - 2;
+
     /** The properties of a settings document, or false when the bytes are not one (or hold what
-        the outside reader refuses). A value held as an XML element comes back as that element's
-        one-line text, as JUCE's reader gives it (written anew, so safe for any reader); of a key
-        given twice the last value counts. */
+        the outside reader refuses). A value held as an element, and a value given as text that
+        is markup, comes back as the element's compact text (see toCompactXml), which JUCE's
+        reader reads as the same element, and which the writer writes as that element again; of a
+        key given twice the last value counts, as in JUCE's properties file. */
     bool parseSettings (const juce::MemoryBlock& data, juce::StringPairArray& properties)
     {
         const auto document = parseOutsideXml (static_cast<const char*> (data.getData()), data.getSize());
@@ -97,20 +122,33 @@ namespace
 
             if (const auto* element = e->getFirstChildElement())
             {
-                settings.set (name, element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+                settings.set (name, toCompactXml (*element));
                 continue;
             }
 
-            const auto value = e->getStringAttribute (valueAttribute);
+            auto value = e->getStringAttribute (valueAttribute);
 
-            if (startsAsMarkup (value) && parseOutsideXml (value) == nullptr)
-                return false;
+            if (startsAsMarkup (value))
+            {
+                const auto xml = parseOutsideXml (value, valueDepthLimit);
+
+                if (xml == nullptr)
+                    return false;
+
+                value = toCompactXml (*xml);
+            }
 
             settings.set (name, value);
         }
 
         assignInOrder (properties, settings);
         return true;
+    }
+
+    /** Whether the text may be written: the settings reader takes it back. */
+    bool isWritable (const juce::String& text)
+    {
+        return (size_t) text.getNumBytesAsUTF8() <= SettingsFile::maxBytes && passesOutsideXmlChecks (text);
     }
 
     bool existsOrIsLink (const juce::File& file)
@@ -157,6 +195,11 @@ namespace
     }
 } // namespace
 
+juce::uint64 SettingsFile::getKeyOperationCount() noexcept
+{
+    return keyOperations.load (std::memory_order_relaxed);
+}
+
 SettingsFile::SettingsFile (const juce::File& f, Clock c)
     : file (f), clock (std::move (c))
 {
@@ -169,6 +212,9 @@ SettingsFile::LoadResult SettingsFile::load (const std::function<bool (const juc
     removeJuceTemporaryFiles (file);
     removeLeftoverTemporaryFiles (file);
 
+    // A file that was being read when a program died is not read again, so that a file that
+    // crashes the reader crashes it once: it is set aside as unreadable.
+    const ReadingMarker marker (file);
     const auto contents = readUserFile (file, maxBytes);
 
     // A link to a file not made yet counts as no file: the first save makes its target.
@@ -177,8 +223,11 @@ SettingsFile::LoadResult SettingsFile::load (const std::function<bool (const juc
 
     juce::PropertySet candidate;
 
-    if (contents.outcome == ReadOutcome::read
-        && parseSettings (contents.data, candidate.getAllProperties())
+    // A file is only taken when the settings read from it can be written back.
+    if (! marker.wasLeftBehind()
+        && contents.outcome == ReadOutcome::read
+        && readSettings (contents.data, candidate.getAllProperties())
+        && isWritable (createText (candidate.getAllProperties()))
         && (isUsable == nullptr || isUsable (candidate)))
     {
         getAllProperties() = candidate.getAllProperties();
@@ -247,29 +296,32 @@ juce::String SettingsFile::createText()
 
 juce::String SettingsFile::createText (const juce::StringPairArray& held)
 {
-    juce::XmlElement document (fileTag);
+    // JUCE's properties file, written compactly: a value's element on its VALUE's line, so that
+    // no indentation makes a file larger than the one it was read from.
+    juce::MemoryOutputStream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<" << fileTag << ">\n";
 
-    // From the last to the first, as adding a child at the end walks past all the others.
-    for (int i = held.size(); --i >= 0;)
+    for (int i = 0; i < held.size(); ++i)
     {
         const auto& value = held.getAllValues()[i];
-        auto e = std::make_unique<juce::XmlElement> (valueTag);
-        e->setAttribute (nameAttribute, held.getAllKeys()[i]);
+        juce::XmlElement e (valueTag);
+        e.setAttribute (nameAttribute, held.getAllKeys()[i]);
 
-        // A value that is XML text is kept as an element, as JUCE's own writer keeps it; only
-        // what the outside reader takes counts as XML, as the value may have come from outside.
-        // Other text that starts as markup is left out (see startsAsMarkup).
-        if (auto element = parseOutsideXml (value))
-            e->addChildElement (element.release());
-        else if (! startsAsMarkup (value))
-            e->setAttribute (valueAttribute, value);
+        // A value that is XML is kept as an element, as JUCE's own writer keeps it; only what the
+        // outside reader takes counts as XML, as the value may have come from outside. Other text
+        // that starts as markup is left out (see startsAsMarkup).
+        if (! startsAsMarkup (value))
+            e.setAttribute (valueAttribute, value);
+        else if (auto element = parseOutsideXml (value, valueDepthLimit))
+            e.addChildElement (element.release());
         else
             continue;
 
-        document.prependChildElement (e.release());
+        out << "  " << toCompactXml (e) << "\n";
     }
 
-    return document.toString();
+    out << "</" << fileTag << ">\n";
+    return out.toUTF8();
 }
 
 bool SettingsFile::save (int lockWaitMs, const FileWritingCalls& calls)
@@ -288,7 +340,7 @@ bool SettingsFile::save (int lockWaitMs, const FileWritingCalls& calls)
 
     const auto text = createText (withChangesOnFile());
 
-    if ((size_t) text.getNumBytesAsUTF8() > maxBytes || ! replaceFileWithText (file, text, calls))
+    if (! isWritable (text) || ! replaceFileWithText (file, text, calls))
         return false;
 
     saved = getAllProperties();
@@ -302,9 +354,10 @@ juce::StringPairArray SettingsFile::withChangesOnFile()
     // did not change since then is taken from the file as it is now, so that a write made for a
     // window's place never puts back an older plug-in state.
     juce::StringPairArray onFileNow (false);
+    const ReadingMarker marker (file);
     const auto contents = readUserFile (file, maxBytes);
 
-    if (contents.outcome != ReadOutcome::read || ! parseSettings (contents.data, onFileNow))
+    if (marker.wasLeftBehind() || contents.outcome != ReadOutcome::read || ! readSettings (contents.data, onFileNow))
         return getAllProperties();
 
     const auto onFile = inOrder (onFileNow);
@@ -345,6 +398,14 @@ juce::StringPairArray SettingsFile::withChangesOnFile()
     return result;
 }
 
+bool SettingsFile::readSettings (const juce::MemoryBlock& data, juce::StringPairArray& properties)
+{
+    if (onReading != nullptr)
+        onReading();
+
+    return parseSettings (data, properties);
+}
+
 void SettingsFile::propertyChanged()
 {
     lastChangeMs = clock();
@@ -363,6 +424,21 @@ namespace
         return f.isAChildOf (home) ? "~/" + f.getRelativePathFrom (home) : f.getFullPathName();
     }
 } // namespace
+
+bool holdsUsablePluginState (const juce::PropertySet& properties)
+{
+    if (! properties.containsKey ("filterState"))
+        return true;
+
+    const auto text = properties.getValue ("filterState");
+    const auto size = text.upToFirstOccurrenceOf (".", false, false);
+
+    if (size.isEmpty() || size.length() > 8 || ! size.containsOnly ("0123456789") || (size_t) size.getIntValue() > SettingsFile::maxBytes)
+        return false;
+
+    juce::MemoryBlock block;
+    return block.fromBase64Encoding (text) && parseStateBlock (block.getData(), (int) block.getSize()).isValid();
+}
 
 juce::String loadMessage (const SettingsFile::LoadResult& loaded)
 {

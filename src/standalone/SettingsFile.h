@@ -10,7 +10,8 @@ namespace Tulmara::Standalone
 {
 /** The standalone program's settings file, held in memory as the property set that JUCE's
     standalone window reads and writes (the plug-in's state, the audio device setup, the window's
-    place), in the XML form of JUCE's own properties file.
+    place), in the XML form of JUCE's own properties file, written compactly: a line a setting,
+    a value that is XML as its element on that line (see Platform::toCompactXml).
 
     The file is read as any file from the user's folders is, and a file the program cannot use is
     never overwritten: it is moved aside beside itself and the settings start empty. It is written
@@ -48,9 +49,10 @@ public:
     };
 
     /** Deletes what saves that were cut off left beside the file, then reads it. A file that is
-        not a readable regular file of at most maxBytes, is not a settings document, or whose
-        settings `isUsable` refuses, is renamed to "<name>.unreadable-<date>-<time>" (`now`) and
-        the settings start empty. */
+        not a readable regular file of at most maxBytes, is not a settings document, holds settings
+        that could not be written back as a file this reads, was being read when a program died
+        (see Platform::ReadingMarker), or whose settings `isUsable` refuses, is renamed to
+        "<name>.unreadable-<date>-<time>" (`now`) and the settings start empty. */
     LoadResult load (const std::function<bool (const juce::PropertySet&)>& isUsable, juce::Time now);
 
     /** Whether the settings differ from what the file was last read or written with. */
@@ -86,7 +88,8 @@ public:
         merge and the rename happen under the file's SaveLock, so that two copies saving at the
         same moment each keep the other's changes; the lock is waited for at most `lockWaitMs`.
         False, with the file as it was, when the lock stayed with another copy, the write failed,
-        the text would be above maxBytes, or the file could not be used and was left in place.
+        the text would be above maxBytes or refused by the outside reader's bounds, or the file
+        could not be used and was left in place.
         `calls` are the writer's system calls (a test puts its own in place). */
     bool save (int lockWaitMs = lockWaitWhileRunningMs,
                const Platform::FileWritingCalls& calls = Platform::FileWritingCalls::system());
@@ -94,8 +97,18 @@ public:
     /** The file's text for the settings held now. */
     juce::String createText();
 
+    /** How many times a key has been added, looked up or compared with another while settings
+        were read or merged, by every settings file of the process: the work that grows with the
+        number of settings, which a test reads to see that it grows in proportion. */
+    static juce::uint64 getKeyOperationCount() noexcept;
+
+    /** Called while the file is read, with its reading mark in place; for tests, which crash
+        there. */
+    std::function<void()> onReading;
+
 private:
     static juce::String createText (const juce::StringPairArray&);
+    bool readSettings (const juce::MemoryBlock&, juce::StringPairArray&);
     juce::StringPairArray withChangesOnFile();
     void propertyChanged() override;
 
@@ -108,6 +121,12 @@ private:
     bool changesPending = false;
     bool mayWrite = true;
 };
+
+/** Whether the settings hold no plug-in state ("filterState"), or one that the plug-in takes, in
+    the base-64 form of a block that JUCE's window decodes: a size, '.', the data. JUCE's decoder
+    allocates whatever size the text gives, a negative one too, so the size is checked first: at
+    most the settings file's own. A settings file is used only when this holds. */
+bool holdsUsablePluginState (const juce::PropertySet&);
 
 /** What the window says about a settings file that could not be used as it was loaded; empty
     when it could. */

@@ -1,6 +1,5 @@
 #include "StandaloneSettings.h"
 
-#include "processor/StateFormat.h"
 #include "StandaloneAudio.h"
 #include "ui/editor/TulmaraAudioProcessorEditor.h"
 
@@ -11,17 +10,6 @@ namespace Tulmara::Standalone
 {
 namespace
 {
-    /** A settings file is used only when the plug-in's state in it, if any, is one it can read. */
-    bool holdsUsableState (const juce::PropertySet& properties)
-    {
-        if (! properties.containsKey ("filterState"))
-            return true;
-
-        juce::MemoryBlock block;
-        return block.fromBase64Encoding (properties.getValue ("filterState"))
-            && parseStateBlock (block.getData(), (int) block.getSize()).isValid();
-    }
-
     // What the messages are about: a new message replaces the one before it on its topic.
     const char* const loadTopic = "settings read";
     const char* const saveTopic = "settings written";
@@ -50,7 +38,7 @@ void StandaloneSettings::load()
     // like a full disk, instead of ending the program and the session's work with it.
     std::signal (SIGXFSZ, SIG_IGN);
 
-    loaded = file.load (holdsUsableState, juce::Time::getCurrentTime());
+    loaded = file.load (holdsUsablePluginState, juce::Time::getCurrentTime());
 }
 
 void StandaloneSettings::windowOpened (juce::StandaloneFilterWindow& w)

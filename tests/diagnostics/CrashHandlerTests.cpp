@@ -3,6 +3,7 @@
 #include "diagnostics/CrashHandler.h"
 #include "diagnostics/Diagnostics.h"
 #include "platform/FatalSignals.h"
+#include "platform/OutsideXml.h"
 #include "processor/TulmaraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,50 @@ TEST_P (FatalSignalDeathTest, DiesByTheSignalAndLogsItWithTheNewestBreadcrumb)
 
 INSTANTIATE_TEST_SUITE_P (Signals, FatalSignalDeathTest, testing::ValuesIn (fatalCases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+// Each call takes a kilobyte of stack and never returns: the stack runs out.
+__attribute__ ((noinline)) int recurseDeeply (int depth)
+{
+    volatile char frame[1024];
+    frame[0] = (char) depth;
+    return depth > 100000000 ? 0 : recurseDeeply (depth + 1) + frame[0];
+}
+
+TEST_F (CrashHandlerDeathTest, AStackOverflowLeavesACrashLog)
+{
+    // The handler cannot run on a stack that has run out: on the thread that installed it, and on
+    // any thread that read XML from outside, it has a stack of its own.
+    const std::pair<const char*, void (*)()> threads[] = {
+        { "the installing thread", [] { recurseDeeply (0); } },
+        { "a thread that read outside XML", []
+          {
+              std::thread reader ([]
+                                  {
+                                      Platform::parseOutsideXml ("<a/>");
+                                      recurseDeeply (0);
+                                  });
+              reader.join();
+          } },
+    };
+
+    for (const auto& [where, overflow] : threads)
+    {
+        SCOPED_TRACE (where);
+        crashLog().deleteFile();
+
+        EXPECT_EXIT (
+            {
+                installForReal();
+                addBreadcrumb ("Went deep");
+                overflow();
+            },
+            testing::KilledBySignal (SIGSEGV), "");
+
+        EXPECT_TRUE (std::regex_match (readWhole (crashLog()),
+                                       std::regex (crashLogPattern ("SIGSEGV (Invalid memory access)", timeStamp + "Went deep"))))
+            << readWhole (crashLog());
+    }
+}
 
 TEST_F (CrashHandlerDeathTest, CrashBeforeAnyBreadcrumbNamesPluginInitialized)
 {

@@ -1,20 +1,23 @@
 // Writes the seed corpora: for the state fuzzer, real states saved by the processor in several
 // shapes (defaults, every factory program, edited nodes and settings, a restored state); for the
 // preset fuzzer, real preset files; and for both, documents of the kinds that must be refused or
-// repaired (document type and entity declarations, foreign children carrying parameter IDs).
-// Usage: tulmara_state_seeds <state seed folder> <preset seed folder>
+// repaired (document type and entity declarations, foreign children carrying parameter IDs); and
+// for the settings fuzzer, settings files written by JUCE and by the program, and files that
+// passed an earlier reader and crashed, froze or lost the settings afterwards.
+// Usage: tulmara_state_seeds <state seed folder> <preset seed folder> [<settings seed folder>]
 
 #include "processor/StateFormat.h"
 #include "processor/TulmaraAudioProcessor.h"
 #include "diagnostics/CrashHandler.h"
+#include "standalone/SettingsFile.h"
 
 #include <cstdio>
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf (stderr, "usage: %s <state seed folder> <preset seed folder>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <state seed folder> <preset seed folder> [<settings seed folder>]\n", argv[0]);
         return 2;
     }
 
@@ -126,6 +129,69 @@ int main (int argc, char** argv)
         writeText (withChild ("<PARAM id=\"releaseMs\" value=\"-2147483648\"/><PARAM id=\"releaseMs\"/>"), "duplicate-param");
         writeText (withChild ("<Extra base64:value=\"12.AAAA\" note=\"&#x41;&amp;&#233;\"/>"), "binary-and-references");
         writeText (state.replace ("freq=", "frq=").replace (" q=", " qq="), "nodes-missing-attributes");
+    }
+
+    if (argc == 4)
+    {
+        const juce::File settingsFolder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
+
+        if (! settingsFolder.createDirectory())
+            return 1;
+
+        TulmaraAudioProcessor processor;
+        processor.setParameterValue ("depth", 1.25f);
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+
+        juce::StringPairArray typical;
+        typical.set ("filterState", block.toBase64Encoding());
+        typical.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"HDA Intel PCH; ALC (hw:0,0)\" "
+                                   "audioDeviceRate=\"48000.0\"><MIDIINPUT name=\"Keys &amp; Pads\"/></DEVICESETUP>");
+        typical.set ("shouldMuteInput", "1");
+        typical.set ("windowX", "120");
+        typical.set ("windowY", "80");
+        typical.set ("lastStateFile", juce::String (juce::CharPointer_UTF8 ("/home/user/Musik/\xc3\xa9t\xc3\xa9.state")));
+
+        {
+            juce::PropertiesFile::Options options;
+            options.millisecondsBeforeSaving = -1;
+            juce::PropertiesFile juceFile (settingsFolder.getChildFile ("juce-written.settings"), options);
+            for (int i = 0; i < typical.size(); ++i)
+                juceFile.setValue (typical.getAllKeys()[i], typical.getAllValues()[i]);
+
+            written += juceFile.save() ? 1 : 0;
+        }
+
+        {
+            Tulmara::Standalone::SettingsFile ours (settingsFolder.getChildFile ("program-written.settings"));
+            ours.load (nullptr, juce::Time::getCurrentTime());
+            for (int i = 0; i < typical.size(); ++i)
+                ours.setValue (typical.getAllKeys()[i], typical.getAllValues()[i]);
+
+            written += ours.save() ? 1 : 0;
+        }
+
+        const auto repeated = [] (const juce::String& text, int times) { return juce::String::repeatedString (text, times); };
+        const auto writeSettings = [&] (const juce::String& values, const juce::String& name)
+        {
+            if (settingsFolder.getChildFile (name + ".settings").replaceWithText ("<PROPERTIES>" + values + "</PROPERTIES>"))
+                ++written;
+        };
+        const auto inValue = [] (const juce::String& markup) { return "<VALUE name=\"audioSetup\">" + markup + "</VALUE>"; };
+
+        juce::String attributes;
+
+        for (int i = 0; i < 20000; ++i)
+            attributes << " a" << i << "=\"\"";
+
+        writeSettings ("<VALUE name=\"k\"><a>t<b><c/></b></a></VALUE>", "element-after-text");
+        writeSettings ("<VALUE name=\"k\" val=\"base64&#58;x\"/>" + inValue ("<DEVICESETUP audioOutputDeviceName=\"base64&#58;x\"/>"), "base64-reference");
+        writeSettings ("<VALUE name=\"k\" val=\"first\"/><VALUE name=\"k\" val=\"last\"/>", "key-twice");
+        writeSettings (inValue (repeated (repeated ("<a>", 60) + "<!--" + repeated ("</", 60) + "-->", 500)), "hidden-nesting");
+        writeSettings (inValue (repeated ("<a>", 100) + "<!--" + repeated ("</", 100) + "-->" + repeated ("</a>", 100)), "hidden-100-levels");
+        writeSettings (inValue (repeated ("<a>", 58) + repeated ("<b/>", 10000) + repeated ("</a>", 58)), "depth-61-elements");
+        writeSettings (inValue ("<b" + attributes + "/>"), "attributes-20000");
+        writeSettings ("<VALUE name=\"k\" val=\"" + repeated ("&amp;", 180000) + "\"/>", "references-180000");
     }
 
     std::printf ("%d seeds written to %s and %s\n", written, folder.getFullPathName().toRawUTF8(), presetFolder.getFullPathName().toRawUTF8());

@@ -4,8 +4,11 @@
 
 namespace
 {
+using Tulmara::Platform::maxXmlAttributes;
 using Tulmara::Platform::maxXmlDepth;
+using Tulmara::Platform::maxXmlReferencesPerValue;
 using Tulmara::Platform::parseOutsideXml;
+using Tulmara::Platform::toCompactXml;
 
 juce::String repeated (const juce::String& text, int times) { return juce::String::repeatedString (text, times); }
 
@@ -31,6 +34,13 @@ TEST (OutsideXml, NestingIsBoundedByDepthWhateverTheMarkupHides)
         { "'<' inside a value",                   "<r x=\"a<b\"/>",                                               false },
         { "comment inside a tag",                 "<r <!-- c --> x=\"1\"/>",                                        false },
         { "end tags after the root",              "<r/>" + repeated ("</a>", 10),                                 true },
+        { "end tags in a comment",                "<r>" + repeated ("<a>", maxXmlDepth) + "<!--" + repeated ("</", maxXmlDepth) + "-->" + repeated ("</a>", maxXmlDepth) + "</r>", false },
+        { "end tags in a comment, at the bound",  repeated ("<a>", maxXmlDepth) + "<!--" + repeated ("</", maxXmlDepth) + "-->" + repeated ("</a>", maxXmlDepth), true },
+        { "'<!-->' leaves the comment open",      "<r><!-->" + nested (maxXmlDepth) + "--></r>",                   true },
+        { "comment opened in an end tag",         "<r><b></b <!-- >" + nested (maxXmlDepth) + "--></r>",           false },
+        { "end tags in the declaration",          "<?xml version=\"1.0\" " + repeated ("</", 10) + "?>" + nested (maxXmlDepth), true },
+        { "elements in the declaration",          "<?xml " + repeated ("<a>", 100) + "?>" + nested (maxXmlDepth),   true },
+        { "unclosed comment",                     "<r><!-- </r>",                                                 false },
     };
     // clang-format on
 
@@ -42,6 +52,82 @@ TEST (OutsideXml, NestingIsBoundedByDepthWhateverTheMarkupHides)
         const auto bytes = text.toStdString();
         EXPECT_EQ (parseOutsideXml (bytes.data(), bytes.size()) != nullptr, parses);
     }
+}
+
+TEST (OutsideXml, AttributesPerElementAndReferencesPerValueAreBounded)
+{
+    const auto attributes = [] (int count, const char* quote)
+    {
+        juce::String text ("<r");
+
+        for (int i = 0; i < count; ++i)
+            text << " a" << i << "=" << quote << quote;
+
+        return text + "/>";
+    };
+    const auto value = [] (const juce::String& content) { return "<r v=\"" + content + "\" w='x'/>"; };
+    const auto e = juce::String::charToString (0xe9);
+
+    // Every character that JUCE's writer writes as a reference counts as one: a value written
+    // again holds no more references than its count.
+    // clang-format off
+    const std::tuple<const char*, juce::String, bool> cases[] = {
+        { "attributes at the bound",               attributes (maxXmlAttributes, "\""),                                  true },
+        { "one attribute more",                    attributes (maxXmlAttributes + 1, "\""),                              false },
+        { "one more, single-quoted",               attributes (maxXmlAttributes + 1, "'"),                               false },
+        { "references at the bound",               value (repeated ("&amp;", maxXmlReferencesPerValue)),                 true },
+        { "one reference more",                    value (repeated ("&#x41;", maxXmlReferencesPerValue + 1)),            false },
+        { "characters written as references",      value (repeated (e, maxXmlReferencesPerValue + 1)),                   false },
+        { "markup characters written as references", value (repeated (">", maxXmlReferencesPerValue) + "&lt;"),         false },
+        { "quotes written as references",          "<r v='" + repeated ("\"", maxXmlReferencesPerValue + 1) + "'/>",      false },
+        { "plain characters",                      value (repeated ("a:=/'", 100000)),                                   true },
+        { "the bound in each of two values",       "<r v=\"" + repeated (e, maxXmlReferencesPerValue) + "\" w=\"" + repeated ("&lt;", maxXmlReferencesPerValue) + "\"/>", true },
+        { "references in text",                    "<r>" + repeated ("&amp;", 100000) + "</r>",                           true },
+        { "many elements with attributes",         "<r>" + repeated ("<a " + attributes (maxXmlAttributes, "\"").substring (3), 100) + "</r>", true },
+    };
+    // clang-format on
+
+    for (const auto& [name, text, parses] : cases)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (parseOutsideXml (text) != nullptr, parses);
+    }
+}
+
+TEST (OutsideXml, TheCompactWriterWritesWhatTheReaderReadsBackAsTheSameElement)
+{
+    // clang-format off
+    const juce::String documents[] = {
+        "<a>t<b><c/></b></a>",
+        "<a>x <b/> y<!-- c -->z<c/>&amp;<d/></a>",
+        "<a x='\"' y=\"&lt;&amp;&gt;'\" z=\"&#9;&#10;&#13;\"/>",
+        "<a v=\"base64&#58;x\">base64&#x3a;y <b w=\"xbase64&#58;\"/>base&#54;4:</a>",
+        "<a>line&#13;&#10;end\r\nraw</a>",
+        "<a v=\"" + juce::String::charToString (0xe9) + "&#x1F600;\">" + juce::String::charToString (0x10fffd) + "</a>",
+        "<?xml version=\"1.0\"?>\n<a>\n  <b v=\"1\"/>\n  <c>\n    <d/>\n  </c>\n</a>\n",
+        repeated ("<a>t", maxXmlDepth) + repeated ("</a>", maxXmlDepth),
+    };
+    // clang-format on
+
+    for (const auto& text : documents)
+    {
+        SCOPED_TRACE (text.substring (0, 80));
+        const auto element = parseOutsideXml (text);
+        ASSERT_NE (element, nullptr);
+
+        const auto compact = toCompactXml (*element);
+        EXPECT_FALSE (compact.contains ("base64:")) << compact;
+
+        const auto again = parseOutsideXml (compact);
+        ASSERT_NE (again, nullptr) << compact;
+        EXPECT_TRUE (again->isEquivalentTo (element.get(), false)) << compact;
+        EXPECT_EQ (toCompactXml (*again), compact);
+    }
+
+    // Nothing but what must be a reference is one, and no line is broken or indented.
+    const auto element = parseOutsideXml ("<a  x = 'say \"hi\"' y=\"&#233;&gt;\">\n  1 &lt; 2 &gt; 0\n  <b/>\n</a>");
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (toCompactXml (*element), "<a x=\"say &quot;hi&quot;\" y=\"" + juce::String::charToString (0xe9) + ">\">\n  1 &lt; 2 > 0\n  <b/></a>");
 }
 
 TEST (OutsideXml, BytesAreReadAsUtf8AfterAnyByteOrderMark)

@@ -2,6 +2,7 @@
 
 #include "processor/NumberText.h"
 #include "processor/UserPresets.h"
+#include "standalone/SettingsFile.h"
 #include "support/HostileFiles.h"
 
 #include <cmath>
@@ -273,6 +274,60 @@ TEST (HostileState, OnlyOneCanonicalChildPerParameterIsConnected)
         const PresetFile preset (text);
         ASSERT_TRUE (viaPreset.loadUserPreset (preset.file.getFile()));
         check (viaPreset);
+    }
+}
+
+TEST (HostileState, APresetIsLoadedOnlyWhenTheStandalonesSettingsCanKeepItsState)
+{
+    // A child the state keeps, with attributes as large as wanted. Characters beyond ASCII are
+    // written in the state as references, three times their size.
+    const auto passenger = [] (const juce::String& character, int attributeLength, int attributes)
+    {
+        juce::String child ("<Passenger");
+
+        for (int i = 0; i < attributes; ++i)
+            child << " a" << i << "=\"" << juce::String::repeatedString (character, attributeLength) << "\"";
+
+        return stateWithChild (child + "/>", true);
+    };
+    const auto e = juce::String::charToString (0xe9);
+    const int kilobytes = (int) Tulmara::maxUserPresetStateBytes / 1024;
+
+    const std::tuple<const char*, juce::String, bool> cases[] = {
+        { "plain, just under the bound", passenger ("x", 16 * 1024, kilobytes / 16 - 1), true },
+        { "plain, over the bound", passenger ("x", 16 * 1024, kilobytes / 16 + 1), false },
+        { "a third of the file, written as references", passenger (e, 1000, 250), false },
+    };
+
+    for (const auto& [name, text, loads] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_LE ((size_t) text.getNumBytesAsUTF8(), Tulmara::maxUserPresetBytes);
+
+        EditedProcessor edited;
+        const PresetFile preset (text);
+        ASSERT_EQ (edited.processor.loadUserPreset (preset.file.getFile()), loads);
+
+        // A state from a host is not bounded so; saved as a preset, it is written only when the
+        // preset reader takes it back.
+        const auto tree = Tulmara::stateTreeFromText (text);
+        ASSERT_TRUE (tree.isValid());
+        const juce::TemporaryFile saved (".tulmpreset");
+        EXPECT_EQ (Tulmara::writeUserPresetFile (tree, saved.getFile()), loads);
+        EXPECT_EQ (Tulmara::readUserPresetFile (saved.getFile()).isValid(), loads);
+
+        if (! loads)
+            continue;
+
+        // The standalone program keeps the state as JUCE's window does, base64-encoded.
+        juce::MemoryBlock state;
+        edited.processor.getStateInformation (state);
+        const juce::TemporaryFile settingsFile (".settings");
+        Tulmara::Standalone::SettingsFile settings (settingsFile.getFile());
+        settings.load (nullptr, juce::Time::getCurrentTime());
+        settings.setValue ("filterState", state.toBase64Encoding());
+        settings.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\"/>");
+        EXPECT_TRUE (settings.save());
     }
 }
 

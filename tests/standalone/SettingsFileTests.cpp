@@ -1,11 +1,13 @@
 #include "diagnostics/TemporaryHome.h"
 
+#include "platform/ReadingMarker.h"
 #include "standalone/SettingsFile.h"
 #include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
 #include <thread>
 
 #include <sys/file.h>
@@ -85,24 +87,26 @@ protected:
 TEST_F (SettingsFileTest, ReadsAndWritesTheFormatOfJucesPropertiesFile)
 {
     writeWithJuce (path, typicalSettings());
-    juce::MemoryBlock juceBytes;
-    ASSERT_TRUE (path.loadFileAsData (juceBytes));
 
     SettingsFile settings (path);
     ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
     EXPECT_EQ (settings.getAllProperties(), typicalSettings());
     EXPECT_FALSE (settings.hasUnsavedChanges());
 
-    // Written back unchanged, the file is what JUCE wrote, byte for byte.
-    ASSERT_TRUE (settings.save());
-    juce::MemoryBlock ourBytes;
-    ASSERT_TRUE (path.loadFileAsData (ourBytes));
-    EXPECT_EQ (ourBytes, juceBytes);
-
+    // Written back in the same format, compactly: a value's element on its own line.
     settings.setValue ("windowX", 300);
     ASSERT_TRUE (settings.save());
-    EXPECT_EQ (readWithJuce (path)["windowX"], "300");
-    EXPECT_EQ (readWithJuce (path)["audioSetup"], typicalSettings()["audioSetup"]);
+    EXPECT_EQ (path.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+               "  <VALUE name=\"filterState\" val=\"" + typicalSettings()["filterState"] + "\"/>\n"
+               "  <VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\"/></VALUE>\n"
+               "  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n"
+               "  <VALUE name=\"windowX\" val=\"300\"/>\n"
+               "</PROPERTIES>\n");
+
+    auto expected = typicalSettings();
+    expected.set ("windowX", "300");
+    EXPECT_EQ (readWithJuce (path), expected);
 }
 
 TEST_F (SettingsFileTest, AFileItCannotUseIsKeptAsideAndTheSettingsStartEmpty)
@@ -238,6 +242,188 @@ TEST_F (SettingsFileTest, ValuesThatAreHostileXmlAreLeftOutOfTheFile)
     SettingsFile reread (path);
     ASSERT_EQ (reread.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
     EXPECT_EQ (reread.getAllProperties(), kept);
+}
+
+TEST_F (SettingsFileTest, EveryFileItReadsIsWrittenBackAsAFileItReadsTheSame)
+{
+    const auto document = [] (const juce::String& values) { return "<PROPERTIES>" + values + "</PROPERTIES>"; };
+    const auto repeated = [] (const juce::String& text, int times) { return juce::String::repeatedString (text, times); };
+    const auto deep = repeated ("<a>", 58) + repeated ("<b/>", 10000) + repeated ("</a>", 58);
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        juce::String value; // of the key "k"
+    };
+
+    // clang-format off
+    const Case cases[] = {
+        { "an element after text",            document ("<VALUE name=\"k\"><a>t<b><c/></b></a></VALUE>"),                      "<a>t<b><c/></b></a>" },
+        { "a reference that must stay one",   document ("<VALUE name=\"k\" val=\"base64&#58;x\"/>"),                           "base64:x" },
+        { "the same in a device setup",       document ("<VALUE name=\"k\"><DEVICESETUP audioOutputDeviceName=\"base64&#58;x\"/></VALUE>"),
+                                              "<DEVICESETUP audioOutputDeviceName=\"base64&#58;x\"/>" },
+        { "10,000 elements at depth 61",      document ("<VALUE name=\"k\">" + deep + "</VALUE>"),                            deep },
+        { "markup given as text",             document ("<VALUE name=\"k\" val=\"&lt;DEVICESETUP  a = 'x' /&gt;\"/>"),           "<DEVICESETUP a=\"x\"/>" },
+        { "text as a value's element",        document ("<VALUE name=\"k\">a &amp; b<c/></VALUE>"),                           "a &amp; b" },
+        { "quotes of both kinds",             document ("<VALUE name=\"k\" val='say \"hi&apos;'/>"),                           "say \"hi'" },
+        { "line ends in a value",             document ("<VALUE name=\"k\" val=\"a&#13;&#10;b\"/>"),                          "a\r\nb" },
+        { "a key given twice: the last counts", document ("<VALUE name=\"k\" val=\"first\"/><VALUE name=\"j\" val=\"1\"/><VALUE name=\"k\" val=\"last\"/>"), "last" },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (path.replaceWithText (c.text));
+
+        SettingsFile first (path);
+        ASSERT_EQ (first.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+        EXPECT_EQ (first.getValue ("k"), c.value);
+
+        first.setValue ("windowX", 10);
+        ASSERT_TRUE (first.save());
+        EXPECT_LE (path.getSize(), (juce::int64) c.text.getNumBytesAsUTF8() + 100) << "written compactly";
+        EXPECT_FALSE (path.loadFileAsString().contains ("base64:"));
+
+        SettingsFile second (path);
+        ASSERT_EQ (second.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+        EXPECT_EQ (second.getAllProperties(), first.getAllProperties());
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing kept aside, no mark left";
+    }
+}
+
+TEST_F (SettingsFileTest, SettingsThatCouldNotBeWrittenBackAreNotTaken)
+{
+    // Quotes the writer must write as references: read, these settings would make a file above
+    // the limit, which no save could write.
+    const auto quotes = juce::String::repeatedString ("\"", 1000);
+    juce::String text ("<PROPERTIES>");
+
+    for (int i = 0; text.length() < 900 * 1024; ++i)
+        text << "<VALUE name=\"k" << i << "\" val='" << quotes << "'/>";
+
+    ASSERT_TRUE (path.replaceWithText (text + "</PROPERTIES>"));
+    SettingsFile settings (path);
+    EXPECT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::keptAside);
+}
+
+TEST_F (SettingsFileTest, APluginStateOfAnImpossibleSizeIsNotDecoded)
+{
+    // JUCE's decoder would allocate the size given, a negative one as nearly all of memory.
+    const std::pair<const char*, bool> cases[] = {
+        { "-468.VMjLgrYB", false },
+        { "99999999999.VMjLgrYB", false },
+        { "2000000.VMjLgrYB", false },
+        { "VMjLgrYB", false },
+    };
+
+    for (const auto& [state, usable] : cases)
+    {
+        SCOPED_TRACE (state);
+        juce::PropertySet settings;
+        settings.setValue ("filterState", state);
+        EXPECT_EQ (Tulmara::Standalone::holdsUsablePluginState (settings), usable);
+    }
+
+    juce::PropertySet none;
+    EXPECT_TRUE (Tulmara::Standalone::holdsUsablePluginState (none));
+}
+
+TEST_F (SettingsFileTest, TheWorkOfALoadAndASaveGrowsInProportionToTheSettings)
+{
+    // Counted, not timed: the key operations of a load, one change and a save.
+    const auto work = [this] (int count)
+    {
+        juce::String text ("<PROPERTIES>");
+
+        for (int i = 0; i < count; ++i)
+            text << "<VALUE name=\"key" << i << "\" val=\"" << i << "\"/>";
+
+        EXPECT_TRUE (path.replaceWithText (text + "</PROPERTIES>"));
+        const auto before = SettingsFile::getKeyOperationCount();
+        SettingsFile settings (path);
+        EXPECT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+        EXPECT_EQ (settings.getAllProperties().size(), count);
+        settings.setValue ("key0", "changed");
+        EXPECT_TRUE (settings.save());
+        return (double) (SettingsFile::getKeyOperationCount() - before);
+    };
+
+    const auto small = work (1000);
+    const auto large = work (16000);
+    EXPECT_GE (small, 1000.0) << "every key is placed through the index";
+    EXPECT_LT (large / small, 16.0 * 1.5) << "16 times the settings, " << large / small << " times the work";
+}
+
+TEST_F (SettingsFileTest, AFileThatWasBeingReadWhenTheProgramDiedIsSetAsideAtTheNextStart)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    writeWithJuce (path, typicalSettings());
+
+    EXPECT_EXIT (
+        {
+            SettingsFile dying (path);
+            dying.onReading = [] { std::abort(); };
+            dying.load (refusesDamagedState, loadTime);
+        },
+        testing::KilledBySignal (SIGABRT), "");
+
+    SettingsFile next (path);
+    const auto loaded = next.load (refusesDamagedState, loadTime);
+    ASSERT_EQ (loaded.outcome, Outcome::keptAside);
+    EXPECT_EQ (loaded.keptAs, folder.getChildFile ("Tulmara.settings.unreadable-20260102-030405"));
+    EXPECT_EQ (readWithJuce (loaded.keptAs), typicalSettings());
+
+    // The start after that reads what this one saved: the mark went with the file it was for.
+    next.setValue ("windowX", 5);
+    ASSERT_TRUE (next.save());
+    SettingsFile after (path);
+    ASSERT_EQ (after.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
+    EXPECT_EQ (after.getValue ("windowX"), "5");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST_F (SettingsFileTest, AReadInProgressInAnotherCopyIsNotTakenForACrash)
+{
+    writeWithJuce (path, typicalSettings());
+
+    // This copy is reading; another starts meanwhile and waits for the read to end.
+    std::optional<Tulmara::Platform::ReadingMarker> reading (std::in_place, path);
+    ASSERT_FALSE (reading->wasLeftBehind());
+
+    std::optional<SettingsFile::LoadResult> other;
+    std::thread start ([&]
+                       {
+                           SettingsFile settings (path);
+                           other = settings.load (refusesDamagedState, loadTime);
+                       });
+
+    // The lock the other copy waits for shows in the system's table of locks, by its file's inode.
+    struct stat mark {};
+    ASSERT_EQ (::stat (folder.getChildFile (".Tulmara.settings.reading").getFullPathName().toRawUTF8(), &mark), 0);
+    const auto inode = ":" + juce::String ((juce::int64) mark.st_ino) + " ";
+    const auto waiting = [&inode]
+    {
+        for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/locks").loadFileAsString()))
+            if (line.contains ("->") && line.contains (inode))
+                return true;
+
+        return false;
+    };
+
+    for (int i = 0; i < 1000 && ! waiting(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_TRUE (waiting()) << "the other copy does not wait for the read in progress";
+    reading.reset();
+    start.join();
+
+    ASSERT_TRUE (other.has_value());
+    EXPECT_EQ (other->outcome, Outcome::loaded);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no mark left";
 }
 
 TEST_F (SettingsFileTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)

@@ -49,29 +49,47 @@ struct HostileFile
     bool needsRoot = false;                       // only root may make it
 };
 
-/** XML an outside reader must refuse without hanging or running out of stack, each the valid
-    document `validText` with markup added as the last child of its root: a processing instruction
-    followed by text inside an element and directly under the root (which sends JUCE's reader round
-    in an endless loop), and elements nested 30,000 deep (deep enough to exhaust the stack of a
-    recursive reader) and 20,000 deep (no crash, but a tree that costs a great deal to copy, write
-    and read again) inside an element. `element` is the start tag, without its brackets, of an
-    element the document's reader looks into, such as `VALUE name="x"`. */
+/** XML an outside reader must refuse without hanging, running out of stack or taking time
+    quadratic in its size, each the valid document `validText` with markup added as the last child
+    of its root:
+    - a processing instruction followed by text inside an element and directly under the root
+      (which sends JUCE's reader round in an endless loop);
+    - elements nested 30,000 deep (deep enough to exhaust the stack of a recursive reader) and
+      20,000 deep (no crash, but a tree that costs a great deal to copy, write and read again);
+    - nesting hidden from a count of start and end tags: end tags inside comments, which the reader
+      skips (30,000 real levels, and 100, which the reader survives but no file of the program
+      holds), and a comment opened inside an end tag, which the reader ends at its first '>';
+    - a CDATA section and a declaration, which the program never writes;
+    - 20,000 attributes on one element and 180,000 references in one value (each costs the reader
+      or the tree time quadratic in the number).
+    `element` is the start tag, without its brackets, of an element the document's reader looks
+    into, such as `VALUE name="x"`. */
 inline std::vector<std::pair<const char*, juce::String>> hostileXml (const juce::String& validText, const juce::String& element)
 {
     const auto endTag = "</" + element.upToFirstOccurrenceOf (" ", false, false) + ">";
     const auto asLastChild = [validText] (const juce::String& markup)
     { return validText.replaceSection (validText.lastIndexOf ("</"), 0, markup); };
-    const auto nested = [&] (int depth)
-    {
-        return asLastChild ("<" + element + ">" + juce::String::repeatedString ("<a>", depth)
-                            + juce::String::repeatedString ("</a>", depth) + endTag);
-    };
+    const auto inElement = [&] (const juce::String& markup) { return asLastChild ("<" + element + ">" + markup + endTag); };
+    const auto repeated = [] (const juce::String& text, int times) { return juce::String::repeatedString (text, times); };
+    const auto nested = [&] (int depth) { return inElement (repeated ("<a>", depth) + repeated ("</a>", depth)); };
+
+    juce::String attributes;
+
+    for (int i = 0; i < 20000; ++i)
+        attributes << " a" << i << "=\"\"";
 
     return {
-        { "instruction inside an element", asLastChild ("<" + element + "><?pi?>text" + endTag) },
+        { "instruction inside an element", inElement ("<?pi?>text") },
         { "instruction under the root", asLastChild ("<?pi?>text") },
         { "nested 30,000 deep", nested (30000) },
         { "nested 20,000 deep", nested (20000) },
+        { "nesting hidden in comments", inElement (repeated (repeated ("<a>", 60) + "<!--" + repeated ("</", 60) + "-->", 500)) },
+        { "100 levels hidden in a comment", inElement (repeated ("<a>", 100) + "<!--" + repeated ("</", 100) + "-->" + repeated ("</a>", 100)) },
+        { "comment opened in an end tag", inElement ("<b></b <!-- >" + repeated ("<a>", 100) + "-->" + repeated ("</a>", 100)) },
+        { "CDATA section", inElement ("<![CDATA[<a/>]]>") },
+        { "declaration", inElement ("<!ELEMENT a ANY>") },
+        { "20,000 attributes", inElement ("<b" + attributes + "/>") },
+        { "180,000 references in a value", inElement ("<b v=\"" + repeated ("&amp;", 180000) + "\"/>") },
     };
 }
 
