@@ -10,7 +10,7 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/EditorOverlayTests.cpp
         ui/editor/EditorTextTests.cpp)
 
-# The hover dispatch and the presets box's menu with a window on screen, each test in its own
+# The hover dispatch and the presets box's menu with a window on screen, each suite in its own
 # virtual X display.
 tulmara_add_test_program(tulmara_editor_window_tests
     WINDOW

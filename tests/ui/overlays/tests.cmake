@@ -8,7 +8,7 @@ tulmara_add_test_program(tulmara_overlay_tests
         ui/overlays/ManualAboutTests.cpp
         ui/overlays/TextFitTests.cpp)
 
-# Popups in real call-out boxes: each test (and the listing of the tests) runs in its own virtual
+# Popups in real call-out boxes: each suite (and the listing of the tests) runs in its own virtual
 # X display, which the wrapper starts and stops around it.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_SOURCE_DIR}/support/run_in_xvfb.sh")
 tulmara_add_test_program(tulmara_overlay_popup_tests
