@@ -10,6 +10,18 @@ endif()
 # fuzzer also finds its way through the XML reader and the value conversions.
 target_compile_options(Tulmara PRIVATE -fsanitize=fuzzer-no-link)
 
+# The JUCE modules that draw, play or decode sound are linked in with the shared code but lie off
+# every path a saved state or a preset takes: here they are compiled unoptimised, without coverage
+# and without the sanitizers' checks, in about a quarter of the time. (The AddressSanitizer tree
+# checks them in every test.)
+foreach(module juce_graphics/juce_graphics juce_gui_basics/juce_gui_basics juce_gui_extra/juce_gui_extra
+        juce_audio_utils/juce_audio_utils juce_audio_devices/juce_audio_devices
+        juce_audio_formats/juce_audio_formats juce_dsp/juce_dsp
+        juce_audio_plugin_client/juce_audio_plugin_client_utils)
+    set_property(SOURCE "${JUCE_MODULES_DIR}/${module}.cpp" APPEND PROPERTY COMPILE_OPTIONS
+        -O0 -fno-sanitize=fuzzer-no-link -fno-sanitize=address,undefined)
+endforeach()
+
 # setStateInformation fed any byte string.
 add_executable(tulmara_state_fuzzer "${PROJECT_SOURCE_DIR}/tests/fuzz/StateFuzzer.cpp")
 target_link_libraries(tulmara_state_fuzzer PRIVATE TulmaraShared)

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is needed, configures, builds and runs every test with ctest:
-#   1. the main build (unit tests, host tests, benchmarks compiled);
-#   2. the ThreadSanitizer build of the threaded tests;
-#   3. the AddressSanitizer + UndefinedBehaviorSanitizer build of the whole unit and host suite;
-#   4. the state and preset fuzzers (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+#   1. main: the main build (unit tests, host tests, benchmarks compiled);
+#   2. tsan: the ThreadSanitizer build of the threaded tests;
+#   3. asan: the AddressSanitizer + UndefinedBehaviorSanitizer build of the whole unit and host
+#      suite;
+#   4. fuzz: the state and preset fuzzers (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 #      libFuzzer) for about 50 seconds each, with a dictionary, on seeds of real saved states and
 #      presets and hostile documents, and the settings fuzzer for 40 seconds on settings files
 #      written by JUCE and by the program and files that once got past the reader.
+#   scripts/test.sh              every tree, each built while the one before it runs its tests
+#   scripts/test.sh asan [...]   only the trees named, one after the other
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+for tree in "$@"; do
+    case $tree in
+        main|tsan|asan|fuzz) ;;
+        *) echo "usage: scripts/test.sh [main|tsan|asan|fuzz]..." >&2; exit 2 ;;
+    esac
+done
 
 scripts/setup.sh
 
@@ -32,8 +42,11 @@ buildMain() {
     cmake --build build --parallel "$buildJobs"
 }
 
+# The threaded tests are short, and ThreadSanitizer sees every access of unoptimised code as it
+# does of optimised code: this tree compiles without optimisation, in about half the time.
 buildTsan() {
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${linkFlags[@]}" \
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
         -DTULMARA_SANITIZER=thread -DTULMARA_BUILD_BENCHMARKS=OFF
     cmake --build build-tsan --parallel "$buildJobs" --target tulmara_concurrency_tests
 }
@@ -79,23 +92,51 @@ waitForBackground() {
     return "$status"
 }
 
-buildMain
-startInBackground buildTsan
-ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
+testMain() {
+    ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
+}
 
-waitForBackground buildTsan
-startInBackground buildAsan
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure --no-tests=error -L concurrency
+testTsan() {
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        ctest --test-dir build-tsan --output-on-failure --no-tests=error -L concurrency
+}
 
-waitForBackground buildAsan
-startInBackground buildFuzz
-ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
-LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
-UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    ctest --test-dir build-asan --output-on-failure --no-tests=error --parallel "$jobs"
+testAsan() {
+    ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
+    UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+        ctest --test-dir build-asan --output-on-failure --no-tests=error --parallel "$jobs"
+}
 
-waitForBackground buildFuzz
+# Named trees: each built and tested in turn, the fuzzers last.
+if [ $# -gt 0 ]; then
+    fuzz=false
+    for tree in "$@"; do
+        case $tree in
+            main) buildMain; testMain ;;
+            tsan) buildTsan; testTsan ;;
+            asan) buildAsan; testAsan ;;
+            fuzz) fuzz=true ;;
+        esac
+    done
+    "$fuzz" || exit 0
+    buildFuzz
+else
+    buildMain
+    startInBackground buildTsan
+    testMain
+
+    waitForBackground buildTsan
+    startInBackground buildAsan
+    testTsan
+
+    waitForBackground buildAsan
+    startInBackground buildFuzz
+    testAsan
+
+    waitForBackground buildFuzz
+fi
+
 rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
 build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
 mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus build-fuzz/settings-corpus

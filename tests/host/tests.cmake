@@ -16,9 +16,7 @@ add_dependencies(tulmara_vst3_host_tests Tulmara_VST3)
 # Its speed does not matter (what it loads is the module under test): unoptimised, it compiles
 # faster.
 target_compile_options(tulmara_vst3_host_tests PRIVATE -O0)
-gtest_discover_tests(tulmara_vst3_host_tests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "host" TIMEOUT 300)
+tulmara_add_suite_tests(tulmara_vst3_host_tests LABEL host TIMEOUT 300)
 
 add_executable(tulmara_x11_close_window "${CMAKE_CURRENT_SOURCE_DIR}/host/X11CloseWindow.cpp")
 find_package(X11 REQUIRED)
@@ -90,7 +88,7 @@ set_tests_properties(StandaloneQuitsCleanlyFromItsFirstMoment PROPERTIES LABELS 
 # Reads the saved state with JUCE's own classes only; it takes them from the shared code library
 # rather than compiling the JUCE modules once more.
 add_executable(tulmara_state_probe "${CMAKE_CURRENT_SOURCE_DIR}/host/StandaloneStateProbe.cpp")
-target_link_libraries(tulmara_state_probe PRIVATE TulmaraShared)
+tulmara_compile_as_test(tulmara_state_probe)
 
 # The same work, kept through each way out of the program: the close button, SIGTERM, SIGINT,
 # SIGHUP, SIGTERM while JUCE's Options menu or its audio settings dialog is open, the display server

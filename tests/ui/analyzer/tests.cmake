@@ -17,6 +17,6 @@ list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES ui/analyzer/AnalyzerHandOverTests.c
 
 # The analyser picture: the view fed by the real engine, analyzer.png in the build folder.
 add_executable(tulmara_analyzer_picture "${CMAKE_CURRENT_SOURCE_DIR}/ui/analyzer/AnalyzerPicture.cpp")
-target_link_libraries(tulmara_analyzer_picture PRIVATE TulmaraShared)
+tulmara_compile_as_test(tulmara_analyzer_picture)
 add_test(NAME analyzer_picture COMMAND tulmara_analyzer_picture "${CMAKE_BINARY_DIR}/analyzer.png")
 set_tests_properties(analyzer_picture PROPERTIES LABELS "gallery" TIMEOUT 120)

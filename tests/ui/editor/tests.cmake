@@ -12,7 +12,7 @@ tulmara_add_test_program(tulmara_editor_tests
         ui/editor/ProgramMessageTests.cpp)
 
 # The hover dispatch, the presets box's menu and clicks around a program message with a window on
-# screen, each test in its own virtual X display.
+# screen, each suite in its own virtual X display.
 tulmara_add_test_program(tulmara_editor_window_tests
     WINDOW
     SOURCES
@@ -23,6 +23,6 @@ tulmara_add_test_program(tulmara_editor_window_tests
 # The window picture: the window with the engine running on noise with resonances, as a PNG in the
 # build folder (docs/window.png is made by this program).
 add_executable(tulmara_window_picture "${CMAKE_CURRENT_SOURCE_DIR}/ui/editor/WindowPicture.cpp")
-target_link_libraries(tulmara_window_picture PRIVATE TulmaraShared)
+tulmara_compile_as_test(tulmara_window_picture)
 add_test(NAME window_picture COMMAND tulmara_window_picture "${CMAKE_BINARY_DIR}/window.png")
 set_tests_properties(window_picture PROPERTIES LABELS "gallery" TIMEOUT 120)

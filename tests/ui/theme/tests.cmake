@@ -12,6 +12,6 @@ tulmara_add_test_program(tulmara_theme_tests
 
 # The theme gallery: every theme's widgets in one picture, theme-gallery.png in the build folder.
 add_executable(tulmara_theme_gallery "${CMAKE_CURRENT_SOURCE_DIR}/ui/theme/ThemeGallery.cpp")
-target_link_libraries(tulmara_theme_gallery PRIVATE TulmaraShared)
+tulmara_compile_as_test(tulmara_theme_gallery)
 add_test(NAME theme_gallery COMMAND tulmara_theme_gallery "${CMAKE_BINARY_DIR}/theme-gallery.png")
 set_tests_properties(theme_gallery PROPERTIES LABELS "gallery" TIMEOUT 120)
