@@ -20,6 +20,19 @@ using Outcome = SettingsFile::LoadOutcome;
 
 const juce::Time loadTime (2026, 0, 2, 3, 4, 5, 0, true);
 
+/** The files in the settings' folder, hidden ones too, but the save lock, which stays beside the
+    settings once a save has taken it. */
+int filesBesideTheLock (const juce::File& folder)
+{
+    int count = 0;
+
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        if (f.getFileName() != "Tulmara.settings.lock")
+            ++count;
+
+    return count;
+}
+
 /** Settings as JUCE's standalone window keeps them: the plug-in's state (base-64 text), the audio
     setup (XML) and the window's place. */
 juce::StringPairArray typicalSettings()
@@ -214,7 +227,7 @@ TEST_F (SettingsFileTest, AByteOrderMarkAndEitherLineEndReadTheSame)
         SettingsFile settings (path);
         ASSERT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
         EXPECT_EQ (settings.getAllProperties(), typicalSettings());
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing kept aside";
+        EXPECT_EQ (filesBesideTheLock (folder), 1) << "nothing kept aside";
     }
 }
 
@@ -291,7 +304,7 @@ TEST_F (SettingsFileTest, EveryFileItReadsIsWrittenBackAsAFileItReadsTheSame)
         SettingsFile second (path);
         ASSERT_EQ (second.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
         EXPECT_EQ (second.getAllProperties(), first.getAllProperties());
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing kept aside, no mark left";
+        EXPECT_EQ (filesBesideTheLock (folder), 1) << "nothing kept aside, no mark left";
     }
 }
 
@@ -383,7 +396,7 @@ TEST_F (SettingsFileTest, AFileThatWasBeingReadWhenTheProgramDiedIsSetAsideAtThe
     SettingsFile after (path);
     ASSERT_EQ (after.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
     EXPECT_EQ (after.getValue ("windowX"), "5");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    EXPECT_EQ (filesBesideTheLock (folder), 2);
 }
 
 TEST_F (SettingsFileTest, AReadInProgressInAnotherCopyIsNotTakenForACrash)
@@ -423,7 +436,7 @@ TEST_F (SettingsFileTest, AReadInProgressInAnotherCopyIsNotTakenForACrash)
 
     ASSERT_TRUE (other.has_value());
     EXPECT_EQ (other->outcome, Outcome::loaded);
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no mark left";
+    EXPECT_EQ (filesBesideTheLock (folder), 1) << "no mark left";
 }
 
 TEST_F (SettingsFileTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)
