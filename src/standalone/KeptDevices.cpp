@@ -127,10 +127,10 @@ void DeviceKeeper::callServers()
         {
             ++s->started;
 
-            std::thread ([s, state = closing]
+            std::thread ([server = s, state = closing]
             {
-                s->call();
-                s->returned.fetch_add (1, std::memory_order_release);
+                server->call();
+                server->returned.fetch_add (1, std::memory_order_release);
 
                 const std::lock_guard<std::mutex> sl (state->lock);
                 state->done.notify_all();
