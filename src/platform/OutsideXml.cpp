@@ -167,6 +167,10 @@ namespace
                     if (c == '<' || references > maxXmlReferencesPerValue)
                         return true;
                 }
+                else if (s.compare (i, 7, "base64:") == 0)
+                {
+                    return true;
+                }
                 else if (c == '"' || c == '\'')
                 {
                     quote = c;
@@ -189,12 +193,13 @@ namespace
             }
         }
 
-        return s.find ("base64:") != std::string_view::npos;
+        return false;
     }
 
     //==============================================================================
     /** Writes the text with a reference for '&', '<', what `alsoEscaped` names, and the ':' of
-        every "base64:" (which parseOutsideXml refuses wherever it stands). */
+        every "base64:" (the program's earlier versions refused one wherever it stood, so a file
+        written this way stays readable to them). */
     void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, const char* alsoEscaped)
     {
         const auto* start = text.toRawUTF8();

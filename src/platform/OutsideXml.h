@@ -33,8 +33,9 @@ inline constexpr int maxXmlReferencesPerValue = 1024;
       point: named entities, and unterminated references, which the reader reads past the end of;
     - any "<?" but the XML declaration at the start: a processing instruction followed by text
       sends the reader round in an endless loop;
-    - "base64:", which as the start of an attribute name makes the reader decode binary data of a
-      size the text gives;
+    - "base64:" in a tag outside its quoted values: as the start of an attribute name it makes the
+      tree reader decode binary data of a size the text gives. In a value or in text it is plain
+      text and passes, as JUCE's writer writes it there;
     - elements nested deeper than `depthLimit`, or a "<" inside a tag, where no well-formed
       document has one;
     - an element with more than maxXmlAttributes attributes, or an attribute value with more than
@@ -55,7 +56,7 @@ bool passesOutsideXmlChecks (const juce::String& text, int depthLimit = maxXmlDe
 /** The element as XML text on one line, without a declaration, indentation or line ends, so that
     the text is never longer than it must be, and written so that parseOutsideXml takes it back as
     the same element: references only for what must be one ('&', '<', '"' in a value, a carriage
-    return in text, and the ':' of "base64:"). An element that parseOutsideXml returned comes back
+    return in text, and the ':' of "base64:", for the program's earlier versions). An element that parseOutsideXml returned comes back
     from its text with the same attributes, text and children, and within the same bounds. Unlike
     JUCE's one-line writer, it writes an element after a text element. Any thread. */
 juce::String toCompactXml (const juce::XmlElement& element);

@@ -94,6 +94,28 @@ TEST (OutsideXml, AttributesPerElementAndReferencesPerValueAreBounded)
     }
 }
 
+TEST (OutsideXml, BinaryAttributeNamesAreRefusedAndBase64ElsewhereIsText)
+{
+    // An attribute name starting "base64:" makes JUCE's tree reader decode binary data; anywhere
+    // else the text is plain, and JUCE's writer writes it there as it stands, so it must pass.
+    // clang-format off
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        { "as an attribute name",            "<r base64:v=\"12.AAAA\"/>",              false },
+        { "as a name right after a value",   "<r a=\"1\"base64:v=\"12.AAAA\"/>",       false },
+        { "as a nested element's name",      "<r><a x=\"1\" base64:y=\"2.AA\"/></r>",  false },
+        { "in a tag's name",                 "<base64:r/>",                            false },
+        { "in a value",                      "<r v=\"base64:x\" w='xbase64:'/>",        true },
+        { "in text and a comment",           "<r>base64:x<!-- base64: --></r>",        true },
+    };
+    // clang-format on
+
+    for (const auto& [name, text, parses] : cases)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (parseOutsideXml (juce::String (text)) != nullptr, parses);
+    }
+}
+
 TEST (OutsideXml, TheCompactWriterWritesWhatTheReaderReadsBackAsTheSameElement)
 {
     // clang-format off

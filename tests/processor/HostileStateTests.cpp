@@ -168,8 +168,9 @@ TEST (HostileState, EverythingTheWriterEscapesIsReadBack)
 {
     // A passenger attribute holding every kind of character the writer escapes: markup
     // characters, control characters, line ends, and characters beyond ASCII up to the last
-    // plane. What one processor saves, another must take back.
-    const auto awkward = juce::String ("a&b<c>d\"e'f") + juce::String::charToString (1) + "\r\n\t"
+    // plane, and the writer's plain "base64:" (refused only as a name). What one processor
+    // saves, another must take back.
+    const auto awkward = juce::String ("a&b<c>d\"e'f base64:x") + juce::String::charToString (1) + "\r\n\t"
                          + juce::String::charToString (0xe9) + juce::String::charToString (0x1f600)
                          + juce::String::charToString (0x10fffd);
 
