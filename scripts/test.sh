@@ -20,7 +20,7 @@ for tree in "$@"; do
     esac
 done
 
-scripts/setup.sh
+phase setup scripts/setup.sh
 
 # One compile more than there are cores keeps them busy while another job links or waits on disk.
 jobs=$(nproc)
@@ -69,6 +69,29 @@ buildFuzz() {
         --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_settings_fuzzer tulmara_state_seeds
 }
 
+# Each phase (a tree's build, its tests, the fuzzers) runs in a subshell of its own and says what
+# its processes took when it ends, so that a change to the command can be weighed by its cost:
+#   phase main build: 1234 CPU-s (user 1100, system 134), 200 s
+phase() {
+    local name=$1 start=$SECONDS
+    shift
+    (
+        # The phase runs in a subshell of its own so that its first failing command ends it.
+        set +e
+        ( set -e; "$@" )
+        status=$?
+        # The builtin writes to a file: in a pipe it would run in a process of its own, with no
+        # children.
+        report=$(mktemp)
+        times > "$report"
+        awk -v name="$name" -v wall=$((SECONDS - start)) 'NR == 2 {
+            split ($1, u, "m"); split ($2, s, "m"); user = u[1] * 60 + u[2]; sys = s[1] * 60 + s[2]
+            printf "phase %s: %d CPU-s (user %d, system %d), %d s\n", name, user + sys, user, sys, wall }' "$report"
+        rm -f "$report"
+        exit "$status"
+    )
+}
+
 # While one tree runs its tests, the next tree builds at the lowest priority: the tests leave the
 # cores idle much of the time (windows waiting on their displays, programs starting), and they
 # take the cores back whenever they need them. The build's output is shown when it is waited for.
@@ -78,7 +101,7 @@ trap '[ -n "$backgroundPid" ] && kill -- "-$backgroundPid" 2>/dev/null; true' EX
 
 startInBackground() {
     set -m
-    ( renice -n 19 "$BASHPID" >/dev/null; "$1" ) > "$1.log" 2>&1 &
+    ( renice -n 19 "$BASHPID" >/dev/null; phase "$2" "$1" ) > "$1.log" 2>&1 &
     backgroundPid=$!
     set +m
 }
@@ -113,47 +136,51 @@ if [ $# -gt 0 ]; then
     fuzz=false
     for tree in "$@"; do
         case $tree in
-            main) buildMain; testMain ;;
-            tsan) buildTsan; testTsan ;;
-            asan) buildAsan; testAsan ;;
+            main) phase "main build" buildMain; phase "main tests" testMain ;;
+            tsan) phase "tsan build" buildTsan; phase "tsan tests" testTsan ;;
+            asan) phase "asan build" buildAsan; phase "asan tests" testAsan ;;
             fuzz) fuzz=true ;;
         esac
     done
     "$fuzz" || exit 0
-    buildFuzz
+    phase "fuzz build" buildFuzz
 else
-    buildMain
-    startInBackground buildTsan
-    testMain
+    phase "main build" buildMain
+    startInBackground buildTsan "tsan build"
+    phase "main tests" testMain
 
     waitForBackground buildTsan
-    startInBackground buildAsan
-    testTsan
+    startInBackground buildAsan "asan build"
+    phase "tsan tests" testTsan
 
     waitForBackground buildAsan
-    startInBackground buildFuzz
-    testAsan
+    startInBackground buildFuzz "fuzz build"
+    phase "asan tests" testAsan
 
     waitForBackground buildFuzz
 fi
 
-rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
-build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
-mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus build-fuzz/settings-corpus
-build-fuzz/tulmara_state_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
-    build-fuzz/state-corpus build-fuzz/state-seeds tests/fuzz/corpus
-# Every fuzzer process, the children of a fork-mode run too, takes its temporary folder away
-# with it.
-fuzzTemp=$(mktemp -d)
-TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
-    build-fuzz/preset-corpus build-fuzz/preset-seeds
-TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -fork=2 -max_total_time=10 -timeout=10 \
-    build-fuzz/preset-corpus
-TMPDIR=$fuzzTemp build-fuzz/tulmara_settings_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=40 -timeout=10 \
-    -print_final_stats=1 build-fuzz/settings-corpus build-fuzz/settings-seeds tests/fuzz/settings-corpus
-if [ -n "$(ls -A "$fuzzTemp")" ]; then
-    echo "a fuzzer left files in its temporary folder:"
-    ls -lA "$fuzzTemp"
-    exit 1
-fi
-rm -rf "$fuzzTemp"
+runFuzzers() {
+    rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
+    build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
+    mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus build-fuzz/settings-corpus
+    build-fuzz/tulmara_state_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
+        build-fuzz/state-corpus build-fuzz/state-seeds tests/fuzz/corpus
+    # Every fuzzer process, the children of a fork-mode run too, takes its temporary folder away
+    # with it.
+    fuzzTemp=$(mktemp -d)
+    TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
+        build-fuzz/preset-corpus build-fuzz/preset-seeds
+    TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -fork=2 -max_total_time=10 -timeout=10 \
+        build-fuzz/preset-corpus
+    TMPDIR=$fuzzTemp build-fuzz/tulmara_settings_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=40 -timeout=10 \
+        -print_final_stats=1 build-fuzz/settings-corpus build-fuzz/settings-seeds tests/fuzz/settings-corpus
+    if [ -n "$(ls -A "$fuzzTemp")" ]; then
+        echo "a fuzzer left files in its temporary folder:"
+        ls -lA "$fuzzTemp"
+        exit 1
+    fi
+    rm -rf "$fuzzTemp"
+}
+
+phase fuzzers runFuzzers
