@@ -20,6 +20,29 @@ for tree in "$@"; do
     esac
 done
 
+# Each phase (a tree's build, its tests, the fuzzers) runs in a subshell of its own and says what
+# its processes took when it ends, so that a change to the command can be weighed by its cost:
+#   phase main build: 1234 CPU-s (user 1100, system 134), 200 s
+phase() {
+    local name=$1 start=$SECONDS
+    shift
+    (
+        # The phase runs in a subshell of its own so that its first failing command ends it.
+        set +e
+        ( set -e; "$@" )
+        status=$?
+        # The builtin writes to a file: in a pipe it would run in a process of its own, with no
+        # children.
+        report=$(mktemp)
+        times > "$report"
+        awk -v name="$name" -v wall=$((SECONDS - start)) 'NR == 2 {
+            split ($1, u, "m"); split ($2, s, "m"); user = u[1] * 60 + u[2]; sys = s[1] * 60 + s[2]
+            printf "phase %s: %d CPU-s (user %d, system %d), %d s\n", name, user + sys, user, sys, wall }' "$report"
+        rm -f "$report"
+        exit "$status"
+    )
+}
+
 phase setup scripts/setup.sh
 
 # One compile more than there are cores keeps them busy while another job links or waits on disk.
@@ -67,29 +90,6 @@ buildFuzz() {
         -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
     cmake --build build-fuzz --parallel "$buildJobs" \
         --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_settings_fuzzer tulmara_state_seeds
-}
-
-# Each phase (a tree's build, its tests, the fuzzers) runs in a subshell of its own and says what
-# its processes took when it ends, so that a change to the command can be weighed by its cost:
-#   phase main build: 1234 CPU-s (user 1100, system 134), 200 s
-phase() {
-    local name=$1 start=$SECONDS
-    shift
-    (
-        # The phase runs in a subshell of its own so that its first failing command ends it.
-        set +e
-        ( set -e; "$@" )
-        status=$?
-        # The builtin writes to a file: in a pipe it would run in a process of its own, with no
-        # children.
-        report=$(mktemp)
-        times > "$report"
-        awk -v name="$name" -v wall=$((SECONDS - start)) 'NR == 2 {
-            split ($1, u, "m"); split ($2, s, "m"); user = u[1] * 60 + u[2]; sys = s[1] * 60 + s[2]
-            printf "phase %s: %d CPU-s (user %d, system %d), %d s\n", name, user + sys, user, sys, wall }' "$report"
-        rm -f "$report"
-        exit "$status"
-    )
 }
 
 # While one tree runs its tests, the next tree builds at the lowest priority: the tests leave the
