@@ -44,6 +44,13 @@ target_include_directories(Tulmara PUBLIC "${PROJECT_SOURCE_DIR}/src")
 target_sources(Tulmara_Standalone PRIVATE ${TULMARA_STANDALONE_SOURCES})
 target_compile_definitions(Tulmara_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
+# clang links its sanitizers' runtime into programs only, never into a shared module: the module's
+# calls into the runtime are left to the program that loads it, which JUCE's --no-undefined for
+# the module would refuse.
+if(TULMARA_SANITIZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_link_options(Tulmara_VST3 PRIVATE "LINKER:-z,undefs")
+endif()
+
 target_compile_definitions(Tulmara PUBLIC
     ${TULMARA_JUCE_DEFINITIONS}
     JUCE_VST3_CAN_REPLACE_VST2=0)

@@ -2,12 +2,12 @@
 # Installs what is needed, configures, builds and runs every test with ctest:
 #   1. main: the main build (unit tests, host tests, benchmarks compiled);
 #   2. tsan: the ThreadSanitizer build of the threaded tests;
-#   3. asan: the AddressSanitizer + UndefinedBehaviorSanitizer build of the whole unit and host
-#      suite;
-#   4. fuzz: the state and preset fuzzers (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
-#      libFuzzer) for about 50 seconds each, with a dictionary, on seeds of real saved states and
-#      presets and hostile documents, and the settings fuzzer for 40 seconds on settings files
-#      written by JUCE and by the program and files that once got past the reader.
+#   3. asan: the AddressSanitizer + UndefinedBehaviorSanitizer build (clang) of the whole unit and
+#      host suite, and of the fuzzers;
+#   4. fuzz: the state and preset fuzzers (libFuzzer, in the asan tree) for about 50 seconds each,
+#      with a dictionary, on seeds of real saved states and presets and hostile documents, and the
+#      settings fuzzer for 40 seconds on settings files written by JUCE and by the program and
+#      files that once got past the reader.
 #   scripts/test.sh              every tree, each built while the one before it runs its tests
 #   scripts/test.sh asan [...]   only the trees named, one after the other
 set -euo pipefail
@@ -74,21 +74,25 @@ buildTsan() {
     cmake --build build-tsan --parallel "$buildJobs" --target tulmara_concurrency_tests
 }
 
-# Every test program and both deliverables, built with GCC's AddressSanitizer (leak checking on)
-# and UndefinedBehaviorSanitizer; the first report fails its test. The allocation-counting program
-# replaces the C allocator as the sanitizer does, so it runs in the main build only.
-buildAsan() {
+# Every test program, both deliverables and the fuzzers, built with clang's AddressSanitizer (leak
+# checking on) and UndefinedBehaviorSanitizer; the first report fails its test. The fuzzers share
+# the tree's library, whose state, preset and settings code alone carries libFuzzer's coverage
+# (cmake/Fuzzers.cmake). The allocation-counting program replaces the C allocator as the sanitizer
+# does, so it runs in the main build only.
+configureAsan() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
-        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_BENCHMARKS=OFF
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTULMARA_SANITIZER=address,undefined -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_BENCHMARKS=OFF
+}
+
+buildAsan() {
+    configureAsan
     cmake --build build-asan --parallel "$buildJobs"
 }
 
 buildFuzz() {
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizerFlags[@]}" \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTULMARA_SANITIZER=address,undefined \
-        -DTULMARA_BUILD_FUZZERS=ON -DTULMARA_BUILD_TESTS=OFF -DTULMARA_BUILD_BENCHMARKS=OFF
-    cmake --build build-fuzz --parallel "$buildJobs" \
+    configureAsan
+    cmake --build build-asan --parallel "$buildJobs" \
         --target tulmara_state_fuzzer tulmara_preset_fuzzer tulmara_settings_fuzzer tulmara_state_seeds
 }
 
@@ -154,27 +158,24 @@ else
     phase "tsan tests" testTsan
 
     waitForBackground buildAsan
-    startInBackground buildFuzz "fuzz build"
     phase "asan tests" testAsan
-
-    waitForBackground buildFuzz
 fi
 
 runFuzzers() {
-    rm -rf build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
-    build-fuzz/tulmara_state_seeds build-fuzz/state-seeds build-fuzz/preset-seeds build-fuzz/settings-seeds
-    mkdir -p build-fuzz/state-corpus build-fuzz/preset-corpus build-fuzz/settings-corpus
-    build-fuzz/tulmara_state_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
-        build-fuzz/state-corpus build-fuzz/state-seeds tests/fuzz/corpus
+    rm -rf build-asan/state-seeds build-asan/preset-seeds build-asan/settings-seeds
+    build-asan/tulmara_state_seeds build-asan/state-seeds build-asan/preset-seeds build-asan/settings-seeds
+    mkdir -p build-asan/state-corpus build-asan/preset-corpus build-asan/settings-corpus
+    build-asan/tulmara_state_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
+        build-asan/state-corpus build-asan/state-seeds tests/fuzz/corpus
     # Every fuzzer process, the children of a fork-mode run too, takes its temporary folder away
     # with it.
     fuzzTemp=$(mktemp -d)
-    TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
-        build-fuzz/preset-corpus build-fuzz/preset-seeds
-    TMPDIR=$fuzzTemp build-fuzz/tulmara_preset_fuzzer -fork=2 -max_total_time=10 -timeout=10 \
-        build-fuzz/preset-corpus
-    TMPDIR=$fuzzTemp build-fuzz/tulmara_settings_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=40 -timeout=10 \
-        -print_final_stats=1 build-fuzz/settings-corpus build-fuzz/settings-seeds tests/fuzz/settings-corpus
+    TMPDIR=$fuzzTemp build-asan/tulmara_preset_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=50 -timeout=10 -print_final_stats=1 \
+        build-asan/preset-corpus build-asan/preset-seeds
+    TMPDIR=$fuzzTemp build-asan/tulmara_preset_fuzzer -fork=2 -max_total_time=10 -timeout=10 \
+        build-asan/preset-corpus
+    TMPDIR=$fuzzTemp build-asan/tulmara_settings_fuzzer -dict=tests/fuzz/xml.dict -max_total_time=40 -timeout=10 \
+        -print_final_stats=1 build-asan/settings-corpus build-asan/settings-seeds tests/fuzz/settings-corpus
     if [ -n "$(ls -A "$fuzzTemp")" ]; then
         echo "a fuzzer left files in its temporary folder:"
         ls -lA "$fuzzTemp"

@@ -142,7 +142,7 @@ TEST (EngineTransients, SteadyMaterialStaysUnderTheGateFromTheFirstHopAfterARese
             auto engine = makeEngine();
             juce::AudioBuffer<float> block (2, ResonanceEngine::hopSize);
 
-            const auto run = [&] (const Stereo& signal, bool judge, const char* when)
+            const auto run = [&, name = name] (const Stereo& signal, bool judge, const char* when)
             {
                 for (size_t hop = 0; (hop + 1) * ResonanceEngine::hopSize <= signal.size(); ++hop)
                 {

@@ -128,7 +128,7 @@ inline std::vector<HostileFile> hostileFiles (size_t limit, const juce::String& 
 
     if (element.isNotEmpty())
         for (const auto& [name, text] : hostileXml (validText, element))
-            files.push_back ({ name, [text] (const juce::File& f) { return f.replaceWithText (text, false, false, nullptr); }, false, true });
+            files.push_back ({ name, [text = text] (const juce::File& f) { return f.replaceWithText (text, false, false, nullptr); }, false, true });
 
     return files;
 }
