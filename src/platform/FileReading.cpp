@@ -1,5 +1,6 @@
 #include "FileReading.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -49,13 +50,23 @@ FileContents readUserFile (const juce::File& file, size_t maxBytes)
 
     if (result.outcome == ReadOutcome::read)
     {
-        result.data.setSize (maxBytes + 1);
-        auto* buffer = static_cast<char*> (result.data.getData());
+        // Room for what the file holds and a byte more, which finds a file that grew since; more
+        // only when it did grow, never past the limit's byte more. Taking the limit up front would
+        // cost a large allocation for every small file.
+        size_t capacity = std::min ((size_t) info.st_size, maxBytes) + 1;
+        result.data.setSize (capacity);
         size_t total = 0;
 
         while (total <= maxBytes)
         {
-            const auto got = ::read (fd, buffer + total, maxBytes + 1 - total);
+            if (total == capacity)
+            {
+                capacity = std::min (std::max (capacity * 2, (size_t) 4096), maxBytes + 1);
+                result.data.setSize (capacity);
+            }
+
+            auto* buffer = static_cast<char*> (result.data.getData());
+            const auto got = ::read (fd, buffer + total, capacity - total);
 
             if (got < 0 && errno == EINTR)
                 continue;

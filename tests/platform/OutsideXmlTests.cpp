@@ -58,12 +58,13 @@ TEST (OutsideXml, AttributesPerElementAndReferencesPerValueAreBounded)
 {
     const auto attributes = [] (int count, const char* quote)
     {
-        juce::String text ("<r");
+        juce::MemoryOutputStream text;
+        text << "<r";
 
         for (int i = 0; i < count; ++i)
             text << " a" << i << "=" << quote << quote;
 
-        return text + "/>";
+        return text.toUTF8() + "/>";
     };
     const auto value = [] (const juce::String& content) { return "<r v=\"" + content + "\" w='x'/>"; };
     const auto e = juce::String::charToString (0xe9);

@@ -284,12 +284,13 @@ TEST (HostileState, APresetIsLoadedOnlyWhenTheStandalonesSettingsCanKeepItsState
     // written in the state as references, three times their size.
     const auto passenger = [] (const juce::String& character, int attributeLength, int attributes)
     {
-        juce::String child ("<Passenger");
+        juce::MemoryOutputStream child;
+        child << "<Passenger";
 
         for (int i = 0; i < attributes; ++i)
             child << " a" << i << "=\"" << juce::String::repeatedString (character, attributeLength) << "\"";
 
-        return stateWithChild (child + "/>", true);
+        return stateWithChild (child.toUTF8() + "/>", true);
     };
     const auto e = juce::String::charToString (0xe9);
     const int kilobytes = (int) Tulmara::maxUserPresetStateBytes / 1024;

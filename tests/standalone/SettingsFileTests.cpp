@@ -313,12 +313,14 @@ TEST_F (SettingsFileTest, SettingsThatCouldNotBeWrittenBackAreNotTaken)
     // Quotes the writer must write as references: read, these settings would make a file above
     // the limit, which no save could write.
     const auto quotes = juce::String::repeatedString ("\"", 1000);
-    juce::String text ("<PROPERTIES>");
+    juce::MemoryOutputStream text;
+    text << "<PROPERTIES>";
 
-    for (int i = 0; text.length() < 900 * 1024; ++i)
+    for (int i = 0; text.getDataSize() < 900 * 1024; ++i)
         text << "<VALUE name=\"k" << i << "\" val='" << quotes << "'/>";
 
-    ASSERT_TRUE (path.replaceWithText (text + "</PROPERTIES>"));
+    text << "</PROPERTIES>";
+    ASSERT_TRUE (path.replaceWithData (text.getData(), text.getDataSize()));
     SettingsFile settings (path);
     EXPECT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::keptAside);
 }
@@ -350,12 +352,15 @@ TEST_F (SettingsFileTest, TheWorkOfALoadAndASaveGrowsInProportionToTheSettings)
     // Counted, not timed: the key operations of a load, one change and a save.
     const auto work = [this] (int count)
     {
-        juce::String text ("<PROPERTIES>");
+        // Built in a stream: appending to a juce::String copies it whole at every step.
+        juce::MemoryOutputStream text;
+        text << "<PROPERTIES>";
 
         for (int i = 0; i < count; ++i)
             text << "<VALUE name=\"key" << i << "\" val=\"" << i << "\"/>";
 
-        EXPECT_TRUE (path.replaceWithText (text + "</PROPERTIES>"));
+        text << "</PROPERTIES>";
+        EXPECT_TRUE (path.replaceWithData (text.getData(), text.getDataSize()));
         const auto before = SettingsFile::getKeyOperationCount();
         SettingsFile settings (path);
         EXPECT_EQ (settings.load (refusesDamagedState, loadTime).outcome, Outcome::loaded);
@@ -598,7 +603,9 @@ TEST_F (SettingsFileTest, ChangesAreWrittenSoonHoweverLongTheyGoOnAndABurstCosts
 
             // The oldest change not on file yet waits no longer than the bound.
             if (onFile < made - 1)
+            {
                 ASSERT_LE (t - (juce::uint32) (onFile + 1) * c.spacingMs, bound) << "at " << (int) t << " ms";
+            }
         }
 
         EXPECT_EQ (onFile, c.changes - 1) << "the last change is written";

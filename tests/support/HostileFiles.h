@@ -73,7 +73,8 @@ inline std::vector<std::pair<const char*, juce::String>> hostileXml (const juce:
     const auto repeated = [] (const juce::String& text, int times) { return juce::String::repeatedString (text, times); };
     const auto nested = [&] (int depth) { return inElement (repeated ("<a>", depth) + repeated ("</a>", depth)); };
 
-    juce::String attributes;
+    // Built in a stream: appending to a juce::String copies it whole at every step.
+    juce::MemoryOutputStream attributes;
 
     for (int i = 0; i < 20000; ++i)
         attributes << " a" << i << "=\"\"";
@@ -88,7 +89,7 @@ inline std::vector<std::pair<const char*, juce::String>> hostileXml (const juce:
         { "comment opened in an end tag", inElement ("<b></b <!-- >" + repeated ("<a>", 100) + "-->" + repeated ("</a>", 100)) },
         { "CDATA section", inElement ("<![CDATA[<a/>]]>") },
         { "declaration", inElement ("<!ELEMENT a ANY>") },
-        { "20,000 attributes", inElement ("<b" + attributes + "/>") },
+        { "20,000 attributes", inElement ("<b" + attributes.toUTF8() + "/>") },
         { "180,000 references in a value", inElement ("<b v=\"" + repeated ("&amp;", 180000) + "\"/>") },
     };
 }

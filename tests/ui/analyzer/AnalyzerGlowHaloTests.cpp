@@ -296,20 +296,25 @@ namespace
         {
             const juce::Image::BitmapData pixels (shades, juce::Image::BitmapData::writeOnly);
 
-            for (int y = clip.getY(); y < clip.getBottom(); ++y)
+            // Every segment within reach of a column, in order, found once for all of its rows.
+            std::vector<size_t> inReach;
+
+            for (int x = clip.getX(); x < clip.getRight(); ++x)
             {
-                for (int x = clip.getX(); x < clip.getRight(); ++x)
+                const auto cx = (float) x + 0.5f;
+                inReach.clear();
+
+                for (size_t k = 0; k + 1 < points.size(); ++k)
+                    if (std::max ({ 0.0f, std::min (points[k].x, points[k + 1].x) - cx, cx - std::max (points[k].x, points[k + 1].x) }) < reach)
+                        inReach.push_back (k);
+
+                for (int y = clip.getY(); y < clip.getBottom(); ++y)
                 {
-                    const auto cx = (float) x + 0.5f;
                     auto nearest = reach * reach;
 
-                    for (size_t k = 0; k + 1 < points.size(); ++k)
+                    for (const auto k : inReach)
                     {
                         const auto a = points[k], b = points[k + 1];
-
-                        if (std::max ({ 0.0f, std::min (a.x, b.x) - cx, cx - std::max (a.x, b.x) }) >= reach)
-                            continue;
-
                         const auto dx = b.x - a.x, dy = b.y - a.y, lengthSquared = dx * dx + dy * dy;
                         const auto inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
                         const auto px = cx - a.x, py = (float) y + 0.5f - a.y;

@@ -102,10 +102,20 @@ bool isCopy (const Run& a, const Run& b)
     return a.glyphNumbers == b.glyphNumbers && std::abs (a.fontHeight - b.fontHeight) < 0.01f;
 }
 
-bool overlaps (const Run& a, const Run& b)
+/** A run and its ink's bounds, found once for the pairs it is held against. */
+struct Inked
 {
-    if (! a.ink().intersects (b.ink()))
+    const Run& run;
+    juce::Rectangle<float> ink;
+};
+
+bool overlaps (const Inked& inkedA, const Inked& inkedB)
+{
+    if (! inkedA.ink.intersects (inkedB.ink))
         return false;
+
+    const auto& a = inkedA.run;
+    const auto& b = inkedB.run;
 
     for (const auto& ga : a.glyphs)
         for (const auto& gb : b.glyphs)
@@ -119,10 +129,13 @@ bool overlaps (const Run& a, const Run& b)
     as letters against its label, two labels run together. */
 constexpr float smallestGap = 2.0f;
 
-bool touches (const Run& a, const Run& b)
+bool touches (const Inked& inkedA, const Inked& inkedB)
 {
-    if (! a.ink().expanded (smallestGap, 0.0f).intersects (b.ink()))
+    if (! inkedA.ink.expanded (smallestGap, 0.0f).intersects (inkedB.ink))
         return false;
+
+    const auto& a = inkedA.run;
+    const auto& b = inkedB.run;
 
     for (const auto& ga : a.glyphs)
         for (const auto& gb : b.glyphs)
@@ -273,6 +286,11 @@ void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const Fra
                 findings.add (state, "on its frame's border " + frame.toString(), describe (r), where);
     }
 
+    std::vector<Inked> inked;
+
+    for (const auto& r : runs)
+        inked.push_back ({ r, r.ink() });
+
     for (size_t i = 0; i < runs.size(); ++i)
     {
         for (size_t j = i + 1; j < runs.size(); ++j)
@@ -280,9 +298,9 @@ void check (const std::vector<Run>& runs, juce::Rectangle<int> window, const Fra
             if (isCopy (runs[i], runs[j]))
                 continue;
 
-            if (overlaps (runs[i], runs[j]))
+            if (overlaps (inked[i], inked[j]))
                 findings.add (state, "over another text", describe (runs[i]) + " and " + describe (runs[j]), where);
-            else if (touches (runs[i], runs[j]))
+            else if (touches (inked[i], inked[j]))
                 findings.add (state, "touching another text", describe (runs[i]) + " and " + describe (runs[j]), where);
         }
     }

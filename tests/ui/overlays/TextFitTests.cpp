@@ -474,7 +474,9 @@ TEST (TextFit, SavePopupCaptionNamesTheRealFolderInItsOwnCase)
             EXPECT_EQ (line.contains ("..."), under.isNotEmpty()) << line;
 
             if (line.contains ("..."))
+            {
                 EXPECT_TRUE (folder.getFullPathName().endsWith (line.fromLastOccurrenceOf ("...", false, false))) << line;
+            }
         });
     }
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
 
 // Helpers for drawing tests: a transparent image to draw into and pixel probes at points that
 // the geometry fixes. Text is never probed: font rendering differs between machines.
@@ -50,14 +52,39 @@ namespace ThemeTestSupport
             return std::array<int, 4> { p.getAlpha(), p.getRed(), p.getGreen(), p.getBlue() };
         };
 
+        // Read through one view of each image (Image::getPixelAt makes a view for every pixel).
+        // Outside an image, a pixel reads as transparent black, as getPixelAt reads it.
+        const auto pixels = [] (const juce::Image& image)
+        {
+            return image.isValid() ? std::make_unique<juce::Image::BitmapData> (image, juce::Image::BitmapData::readOnly) : nullptr;
+        };
+        const auto pixelAt = [] (const juce::Image& image, const juce::Image::BitmapData* data, int x, int y)
+        {
+            return data != nullptr && juce::isPositiveAndBelow (x, image.getWidth()) && juce::isPositiveAndBelow (y, image.getHeight())
+                       ? data->getPixelColour (x, y)
+                       : juce::Colour();
+        };
+        const auto pixelsOfA = pixels (a), pixelsOfB = pixels (b);
+
+        // A row whose stored pixels are the same bytes in both images differs nowhere.
+        const auto sameRow = [&] (int y)
+        {
+            return pixelsOfA != nullptr && pixelsOfB != nullptr && a.getFormat() == b.getFormat()
+                && a.getBounds().contains (area) && b.getBounds().contains (area)
+                && std::memcmp (pixelsOfA->getPixelPointer (area.getX(), y), pixelsOfB->getPixelPointer (area.getX(), y),
+                                (size_t) (area.getWidth() * pixelsOfA->pixelStride)) == 0;
+        };
         int worst = 0;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
+            if (sameRow (y))
+                continue;
+
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
-                const auto p = premultiplied (a.getPixelAt (x, y));
-                const auto q = premultiplied (b.getPixelAt (x, y));
+                const auto p = premultiplied (pixelAt (a, pixelsOfA.get(), x, y));
+                const auto q = premultiplied (pixelAt (b, pixelsOfB.get(), x, y));
 
                 for (size_t i = 0; i < 4; ++i)
                     worst = std::max (worst, std::abs (p[i] - q[i]));
