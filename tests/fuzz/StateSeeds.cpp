@@ -179,7 +179,8 @@ int main (int argc, char** argv)
         };
         const auto inValue = [] (const juce::String& markup) { return "<VALUE name=\"audioSetup\">" + markup + "</VALUE>"; };
 
-        juce::String attributes;
+        // Built in a stream: appending to a string copies it each time.
+        juce::MemoryOutputStream attributes;
 
         for (int i = 0; i < 20000; ++i)
             attributes << " a" << i << "=\"\"";
@@ -190,7 +191,7 @@ int main (int argc, char** argv)
         writeSettings (inValue (repeated (repeated ("<a>", 60) + "<!--" + repeated ("</", 60) + "-->", 500)), "hidden-nesting");
         writeSettings (inValue (repeated ("<a>", 100) + "<!--" + repeated ("</", 100) + "-->" + repeated ("</a>", 100)), "hidden-100-levels");
         writeSettings (inValue (repeated ("<a>", 58) + repeated ("<b/>", 10000) + repeated ("</a>", 58)), "depth-61-elements");
-        writeSettings (inValue ("<b" + attributes + "/>"), "attributes-20000");
+        writeSettings (inValue ("<b" + attributes.toString() + "/>"), "attributes-20000");
         writeSettings ("<VALUE name=\"k\" val=\"" + repeated ("&amp;", 180000) + "\"/>", "references-180000");
     }
 
