@@ -102,26 +102,3 @@ add_library(TulmaraShared INTERFACE)
 target_link_libraries(TulmaraShared INTERFACE Tulmara)
 target_include_directories(TulmaraShared INTERFACE $<TARGET_PROPERTY:Tulmara,INCLUDE_DIRECTORIES>)
 target_compile_definitions(TulmaraShared INTERFACE $<TARGET_PROPERTY:Tulmara,COMPILE_DEFINITIONS>)
-
-# The ThreadSanitizer tree runs the threaded tests only: the processor's audio path against the
-# message thread, the state readers and the analyser's frame hand-over. Its flags are unoptimised,
-# which suits JUCE's module sources; the library's own sources compile in about half the time at
-# -O1, where the many small functions of JUCE's and the standard library's headers are inlined
-# before they are instrumented, and ThreadSanitizer reports their races as well.
-#
-# The JUCE modules that draw, play or decode sound are linked in with the shared code but run on
-# the test's own thread alone (the view paints there) or not at all: they are compiled without
-# ThreadSanitizer's checks, in less time. What they leave unseen can only hide a race in their own
-# code, not report a false one: the hand-overs and locks the tests check are in the instrumented
-# code, and ThreadSanitizer's runtime sees every lock, thread and allocation whoever calls it. (The
-# AddressSanitizer tree checks these modules in every test.)
-if(TULMARA_SANITIZER STREQUAL "thread")
-    target_compile_options(Tulmara PRIVATE -O1)
-    set_property(SOURCE ${tulmara_juce_module_sources} APPEND PROPERTY COMPILE_OPTIONS -O0)
-    foreach(module juce_graphics/juce_graphics juce_gui_basics/juce_gui_basics juce_gui_extra/juce_gui_extra
-            juce_audio_utils/juce_audio_utils juce_audio_devices/juce_audio_devices
-            juce_audio_formats/juce_audio_formats juce_audio_plugin_client/juce_audio_plugin_client_utils)
-        set_property(SOURCE "${JUCE_MODULES_DIR}/${module}.cpp" APPEND PROPERTY COMPILE_OPTIONS
-            -fno-sanitize=thread)
-    endforeach()
-endif()

@@ -43,8 +43,7 @@ buildMain() {
 }
 
 # The threaded tests are short, and ThreadSanitizer sees every access of unoptimised code as it
-# does of optimised code: this tree compiles JUCE's modules without optimisation, in about half the
-# time, and the library's own sources at -O1, where they compile fastest (cmake/Plugin.cmake).
+# does of optimised code: this tree compiles without optimisation, in about half the time.
 buildTsan() {
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${linkFlags[@]}" \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
