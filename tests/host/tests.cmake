@@ -119,14 +119,20 @@ if(TULMARA_SANITIZER)
     set(tulmara_visibility_filter "-EditorInRealWindow.FramesAreTimedWithTheirPaintsAndSpacedByTheirCost")
 endif()
 
+# Real X windows for the tests, compiled once for the programs below. JUCE's X headers are switched
+# on before this source includes JUCE, and X's macros must not reach other sources: it is compiled
+# on its own, out of any batch.
+add_library(tulmara_x11_test_windows OBJECT "${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp")
+tulmara_compile_as_test(tulmara_x11_test_windows)
+target_link_libraries(tulmara_x11_test_windows PUBLIC X11::X11)
+
 tulmara_add_test_program(tulmara_editor_visibility_tests
     WINDOW
     LABEL host
     TEST_FILTER "${tulmara_visibility_filter}"
     SOURCES
-        host/EditorVisibilityTests.cpp
-        host/X11TestWindows.cpp)
-target_link_libraries(tulmara_editor_visibility_tests PRIVATE X11::X11)
+        host/EditorVisibilityTests.cpp)
+target_link_libraries(tulmara_editor_visibility_tests PRIVATE tulmara_x11_test_windows)
 
 # Drags in a real X window embedded in a host's window, made with xdotool: a gesture the window
 # reads at one go still moves what it drags. JUCE draws its dragging-hand cursor, which shows while
@@ -142,14 +148,8 @@ tulmara_add_test_program(tulmara_editor_pointer_tests
     LABEL host
     TEST_FILTER "${tulmara_pointer_filter}"
     SOURCES
-        host/EditorPointerTests.cpp
-        host/X11TestWindows.cpp)
-target_link_libraries(tulmara_editor_pointer_tests PRIVATE X11::X11)
-
-# JUCE's X headers are switched on before this source includes JUCE, and X's macros must not reach
-# other sources: it is compiled on its own, out of its program's batch.
-set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp"
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        host/EditorPointerTests.cpp)
+target_link_libraries(tulmara_editor_pointer_tests PRIVATE tulmara_x11_test_windows)
 
 # ---- The sound devices the tested programs see ----
 # Every program these tests start reads the tests' own ALSA configuration in place of the

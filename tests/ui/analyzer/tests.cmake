@@ -10,9 +10,10 @@ tulmara_add_test_program(tulmara_analyzer_tests
         ui/analyzer/AnalyzerGlowHaloTests.cpp
         ui/analyzer/AnalyzerCanvasTests.cpp
         ui/analyzer/AnalyzerRadialGlowTests.cpp
-        ui/analyzer/AnalyzerHandOverTests.cpp
         ui/analyzer/AnalyzerTextFitTests.cpp)
 
+# The hand-over between the engine's thread and the view runs in the threaded tests' program, in
+# every build tree.
 list(APPEND TULMARA_CONCURRENCY_TEST_SOURCES ui/analyzer/AnalyzerHandOverTests.cpp)
 
 # The analyser picture: the view fed by the real engine, analyzer.png in the build folder.
