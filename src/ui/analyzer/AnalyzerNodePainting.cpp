@@ -181,12 +181,18 @@ void SpectralAnalyzerView::paintReadouts (juce::Graphics& g, const PaintContext&
     const auto tags = readoutTagsFor (lastMousePos, c.plot, c.lf);
     const auto tagX = tags.frequency.getCentreX();
     const auto gainRight = tags.gain.getRight();
+    // The point rises from the tag's top at the pointer and slopes over 21 px each side, as it does
+    // from the corners of a centred tag; where the tag is held inside the plot, its top beyond the
+    // point stays flat.
+    const auto left = tagX - 21.0f, right = tagX + 21.0f;
     juce::Path frequencyTag;
-    frequencyTag.startNewSubPath (mx, t - 3.5f);
-    frequencyTag.lineTo (tagX + 21.0f, t + 2.0f);
-    frequencyTag.lineTo (tagX + 21.0f, t + 15.0f);
-    frequencyTag.lineTo (tagX - 21.0f, t + 15.0f);
-    frequencyTag.lineTo (tagX - 21.0f, t + 2.0f);
+    frequencyTag.startNewSubPath (left, t + 2.0f);
+    frequencyTag.lineTo (std::max (left, mx - 21.0f), t + 2.0f);
+    frequencyTag.lineTo (mx, t - 3.5f);
+    frequencyTag.lineTo (std::min (right, mx + 21.0f), t + 2.0f);
+    frequencyTag.lineTo (right, t + 2.0f);
+    frequencyTag.lineTo (right, t + 15.0f);
+    frequencyTag.lineTo (left, t + 15.0f);
     frequencyTag.closeSubPath();
     g.setColour (tag);
     g.fillPath (frequencyTag);

@@ -336,6 +336,39 @@ TEST (AnalyzerPainting, ReadoutTagsLeaveOutTheAxisLabelsTheyWouldTouch)
     }
 }
 
+// The frequency tag's point rises from its top at the pointer and slopes down over 21 px each side,
+// wherever the tag is pushed to stay inside the plot: beyond the point the tag's top is flat, so
+// at the plot's ends its top corner is not cut away by one long slant.
+TEST (AnalyzerPainting, FrequencyTagKeepsAFlatTopBesideItsPoint)
+{
+    ViewFixture f;
+    const auto p = f.plot();
+    const auto still = f.render();
+
+    for (const auto xN : { 0.0f, 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (xN);
+        const juce::Point<float> pointer { juce::jlimit (p.getX() + 1.0f, p.getRight() - 1.0f, p.getX() + xN * p.getWidth()), p.getBottom() - 20.0f };
+        f.view->mouseMove (mouseAt (*f.view, pointer, {}));
+        const auto image = f.render();
+        f.view->mouseExit (mouseAt (*f.view, { -10.0f, -10.0f }, {}));
+
+        // The row two pixels above the tag's body, which starts 2 px below the plot.
+        const auto tag = SpectralAnalyzerView::readoutTagsFor (pointer, p, f.lookAndFeel).frequency;
+        const auto row = (int) std::floor (p.getBottom() + 2.0f);
+        const auto apex = (int) pointer.x;
+        EXPECT_NE (image.getPixelAt (apex, row), still.getPixelAt (apex, row)) << "the point at the pointer";
+
+        for (auto x = (int) std::ceil (tag.getX()); x < (int) tag.getRight(); ++x)
+        {
+            if (std::abs ((float) x + 0.5f - pointer.x) > 22.0f)
+            {
+                EXPECT_EQ (image.getPixelAt (x, row), still.getPixelAt (x, row)) << "above the tag's top at " << x;
+            }
+        }
+    }
+}
+
 TEST (AnalyzerPainting, NodeColourByStateThenType)
 {
     const juce::Colour accent { 0xFFFF8800 }, analyserAccent { 0xFF2288FF }, grey { 0xFF525B6B };
