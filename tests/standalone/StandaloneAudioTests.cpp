@@ -288,6 +288,15 @@ public:
         problemChanges = 0;
     }
 
+    /** The stand-in "Interface" chosen at 48 kHz in blocks of 256, and the program's audio started
+        on it. */
+    void openInterface()
+    {
+        ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
+        ASSERT_EQ (choose ("Interface", 48000, 256), "");
+        startAudio();
+    }
+
     void startAudio()
     {
         // Tries do not wait for a device let go to answer: the stand-in answers only when told.
@@ -353,9 +362,7 @@ TEST_F (StandaloneAudioTest, ADeviceThatStopsIsSaidAndOpenedAgainWithItsSetupWhe
         SCOPED_TRACE (c.how);
         fresh();
 
-        ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
-        ASSERT_EQ (choose ("Interface", 48000, 256), "");
-        startAudio();
+        ASSERT_NO_FATAL_FAILURE (openInterface());
         runChecks (2 * StandaloneAudio::silentChecksBeforeStopped);
         ASSERT_EQ (audio->getProblem(), "");
 
@@ -406,9 +413,7 @@ TEST_F (StandaloneAudioTest, ADeviceThatRunsAwayOrCallsWithNoTimeCountsAsStopped
     {
         SCOPED_TRACE (c.how);
         fresh();
-        ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
-        ASSERT_EQ (choose ("Interface", 48000, 256), "");
-        startAudio();
+        ASSERT_NO_FATAL_FAILURE (openInterface());
         runChecks (2);
 
         check (c.blocksPerCheck, c.samplesPerBlock);
@@ -438,9 +443,7 @@ TEST_F (StandaloneAudioTest, ADeviceThatRunsAwayOrCallsWithNoTimeCountsAsStopped
 
 TEST_F (StandaloneAudioTest, ADeviceInACallThatDoesNotReturnIsNeverClosedAndAnotherOpensWhenTheServerAnswers)
 {
-    ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
-    ASSERT_EQ (choose ("Interface", 48000, 256), "");
-    startAudio();
+    ASSERT_NO_FATAL_FAILURE (openInterface());
     runChecks (2);
 
     // Its server stops (SIGSTOP), for as long as the test likes.
@@ -474,9 +477,7 @@ TEST_F (StandaloneAudioTest, ADeviceWhoseServerEndedUntoldIsClosedOnceACallIntoT
     for (const auto answering : { true, false })
     {
         SCOPED_TRACE (answering ? "a server that answers" : "a server that does not answer");
-        ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
-        ASSERT_EQ (choose ("Interface", 48000, 256), "");
-        startAudio();
+        ASSERT_NO_FATAL_FAILURE (openInterface());
         runChecks (2);
 
         device()->deaf = true;
@@ -504,9 +505,7 @@ TEST_F (StandaloneAudioTest, ADeviceWhoseServerEndedUntoldIsClosedOnceACallIntoT
 
 TEST_F (StandaloneAudioTest, AtTheWayOutADeviceInACallThatDoesNotReturnIsNotWaitedFor)
 {
-    ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
-    ASSERT_EQ (choose ("Interface", 48000, 256), "");
-    startAudio();
+    ASSERT_NO_FATAL_FAILURE (openInterface());
     runChecks (2);
     device()->hung = true;
 
@@ -534,9 +533,7 @@ namespace
 
 TEST_F (StandaloneAudioTest, ADeviceThatStopsAndComesBackTenTimesLeavesNothingBehind)
 {
-    ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
-    ASSERT_EQ (choose ("Interface", 48000, 256), "");
-    startAudio();
+    ASSERT_NO_FATAL_FAILURE (openInterface());
     runChecks (2);
 
     const auto stopAndComeBack = [this] (bool hangFirst)
@@ -589,9 +586,7 @@ TEST_F (StandaloneAudioTest, ADeviceThatStopsAndComesBackTenTimesLeavesNothingBe
 
 TEST_F (StandaloneAudioTest, AStoppedDeviceIsTriedAgainAtItsScheduleAndComesBackWithinItsLongestInterval)
 {
-    ASSERT_EQ (manager->initialise (2, 2, nullptr, false), "");
-    ASSERT_EQ (choose ("Interface", 48000, 256), "");
-    startAudio();
+    ASSERT_NO_FATAL_FAILURE (openInterface());
     runChecks (2);
 
     device()->endWithServer();
