@@ -56,8 +56,9 @@ bool passesOutsideXmlChecks (const juce::String& text, int depthLimit = maxXmlDe
 /** The element as XML text on one line, without a declaration, indentation or line ends, so that
     the text is never longer than it must be, and written so that parseOutsideXml takes it back as
     the same element: references only for what must be one ('&', '<', '"' in a value, a carriage
-    return in text, and the ':' of "base64:", for the program's earlier versions). An element that parseOutsideXml returned comes back
-    from its text with the same attributes, text and children, and within the same bounds. Unlike
-    JUCE's one-line writer, it writes an element after a text element. Any thread. */
+    return in text, and the ':' of "base64:", for the program's earlier versions). An element that
+    parseOutsideXml returned comes back from its text with the same attributes, text and children,
+    and within the same bounds. Unlike JUCE's one-line writer, it writes an element after a text
+    element. Any thread. */
 juce::String toCompactXml (const juce::XmlElement& element);
 } // namespace Tulmara::Platform
