@@ -32,7 +32,8 @@ function(tulmara_add_fuzzed_batch name)
     file(CONFIGURE OUTPUT "${batchSource}" CONTENT "${includes}")
     set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(Tulmara PRIVATE "${batchSource}")
-    set_source_files_properties("${batchSource}" PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+    set_source_files_properties("${batchSource}" PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link
+        SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 tulmara_add_fuzzed_batch(processor ${TULMARA_PROCESSOR_SOURCES})

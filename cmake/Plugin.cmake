@@ -103,6 +103,34 @@ set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/src/ui/editor/TulmaraAudioProcessorEditor.cpp"
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
+# Parsing JUCE's module headers is most of what compiling a source or a batch costs. With clang the
+# library's sources start from one precompiled copy of them; GCC reads its own precompiled headers
+# (hundreds of megabytes each) in about the time it takes to parse the headers, so it parses them.
+# JUCE's own module sources are compiled without the copy, and so are the sources that switch on
+# parts of JUCE's headers or include X's before them, and those with options of their own (the
+# copy holds only for the library's own options).
+set(TULMARA_PRECOMPILED_JUCE_HEADERS <juce_audio_utils/juce_audio_utils.h> <juce_dsp/juce_dsp.h>)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(TULMARA_PRECOMPILE_HEADERS ON)
+else()
+    set(TULMARA_PRECOMPILE_HEADERS OFF)
+endif()
+
+if(TULMARA_PRECOMPILE_HEADERS)
+    target_precompile_headers(Tulmara PRIVATE ${TULMARA_PRECOMPILED_JUCE_HEADERS})
+    set_source_files_properties(${tulmara_juce_module_sources}
+        "${PROJECT_SOURCE_DIR}/src/platform/WindowSystemErrors.cpp"
+        "${PROJECT_SOURCE_DIR}/src/platform/WindowViewability.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    get_target_property(tulmara_library_sources Tulmara SOURCES)
+    foreach(source IN LISTS tulmara_library_sources)
+        get_source_file_property(options "${source}" COMPILE_OPTIONS)
+        if(options)
+            set_source_files_properties("${source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+endif()
+
 # Tests and benchmarks link the shared code library and compile against the same JUCE headers
 # and settings, without compiling the JUCE modules a second time.
 add_library(TulmaraShared INTERFACE)

@@ -49,13 +49,14 @@ phase setup scripts/setup.sh
 jobs=$(nproc)
 buildJobs=$((jobs + 1))
 
-# Line tables (-g1) name every frame of a failure's stack with its file and line, and compile in
-# about two thirds of the time full debug information takes. The sanitizer trees also compile at
-# -O1: the instrumented JUCE modules build in about half the time of -O2, and the reports are as
-# good. LLVM's linker links each program in a fraction of the time of the default one.
+# The sanitizer trees compile with line tables (-g1), so that every frame of a report names its
+# file and line, and at -O1: the instrumented JUCE modules build in about half the time of -O2, and
+# the reports are as good. The main tree's tests report their failures by file and line without
+# them, and it compiles without debug information, in about five sixths of the time. LLVM's linker
+# links each program in a fraction of the time of the default one.
 linkFlags=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld" "-DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld"
     "-DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld")
-mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+mainFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG"
     "${linkFlags[@]}")
 sanitizerFlags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
     "${linkFlags[@]}")
@@ -66,10 +67,13 @@ buildMain() {
 }
 
 # The threaded tests are short, and ThreadSanitizer sees every access of unoptimised code as it
-# does of optimised code: this tree compiles without optimisation, in about half the time.
+# does of optimised code: this tree compiles without optimisation, with clang, whose precompiled
+# JUCE headers (cmake/Plugin.cmake) and unoptimised code generation make it build in under half the
+# time GCC takes.
 buildTsan() {
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${linkFlags[@]}" \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DTULMARA_SANITIZER=thread -DTULMARA_BUILD_BENCHMARKS=OFF
     cmake --build build-tsan --parallel "$buildJobs" --target tulmara_concurrency_tests
 }

@@ -121,9 +121,10 @@ endif()
 
 # Real X windows for the tests, compiled once for the programs below. JUCE's X headers are switched
 # on before this source includes JUCE, and X's macros must not reach other sources: it is compiled
-# on its own, out of any batch.
+# on its own, out of any batch, and without the precompiled headers.
 add_library(tulmara_x11_test_windows OBJECT "${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp")
 tulmara_compile_as_test(tulmara_x11_test_windows)
+set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/host/X11TestWindows.cpp" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 target_link_libraries(tulmara_x11_test_windows PUBLIC X11::X11)
 
 tulmara_add_test_program(tulmara_editor_visibility_tests
