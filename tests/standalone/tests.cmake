@@ -1,6 +1,5 @@
 # The standalone program's settings file and its audio device's keeper (on a stand-in device type:
 # no sound card is needed). Every test points HOME at its own temporary folder.
-tulmara_add_test_program(tulmara_standalone_tests
-    SOURCES
-        standalone/SettingsFileTests.cpp
-        standalone/StandaloneAudioTests.cpp)
+list(APPEND TULMARA_UNIT_TEST_SOURCES
+    standalone/SettingsFileTests.cpp
+    standalone/StandaloneAudioTests.cpp)
