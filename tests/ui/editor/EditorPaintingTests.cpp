@@ -530,15 +530,26 @@ TEST_F (EditorPainting, KeptPicturesMatchTheDirectPaintAtOneAndTwoPixelsPerUnit)
     for (auto* c : kept)
         area = area.getUnion (editor->getLocalArea (c->getParentComponent(), c->getBounds()));
 
-    const auto snapshot = [this] (float scale) { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); };
+    // Only the pictures' area is compared, so only the part of the window that can draw on it is
+    // painted: the area itself, where every child that meets it is painted, and the children that
+    // paint beyond their bounds (the brand widgets, whose glows reach over the pictures), which
+    // are painted only where their own bounds meet the snapshot.
+    auto painted = area;
 
-    const auto largestDifference = [&area] (const juce::Image& a, const juce::Image& b, int scale)
+    for (auto* c : editor->getChildren())
+        if (c->isVisible() && c->isPaintingUnclipped())
+            painted = painted.getUnion (c->getBounds());
+
+    const auto snapshot = [this, painted] (float scale) { return editor->createComponentSnapshot (painted, true, scale); };
+
+    const auto largestDifference = [&area, &painted] (const juce::Image& a, const juce::Image& b, int scale)
     {
         const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        const auto inSnapshot = area - painted.getPosition();
         auto largest = 0;
 
-        for (int y = scale * area.getY(); y < scale * area.getBottom(); ++y)
-            for (int x = scale * area.getX(); x < scale * area.getRight(); ++x)
+        for (int y = scale * inSnapshot.getY(); y < scale * inSnapshot.getBottom(); ++y)
+            for (int x = scale * inSnapshot.getX(); x < scale * inSnapshot.getRight(); ++x)
                 largest = std::max (largest, distance (da.getPixelColour (x, y), db.getPixelColour (x, y)));
 
         return largest;
