@@ -103,14 +103,15 @@ TEST_F (EditorPainting, SurfaceIsCopiedPixelForPixelThroughAClipOfSeveralRectang
         }
 
         int wrong = 0;
+        const juce::Image::BitmapData c (clipped, juce::Image::BitmapData::readOnly), d (direct, juce::Image::BitmapData::readOnly);
 
-        for (int y = 0; y < clipped.getHeight(); ++y)
+        for (int y = 0; y < c.height; ++y)
         {
-            for (int x = 0; x < clipped.getWidth(); ++x)
+            for (int x = 0; x < c.width; ++x)
             {
                 const auto inside = clip.containsPoint (juce::Point<int> (x / scale, y / scale));
-                const auto expected = inside ? direct.getPixelAt (x, y) : juce::Colour();
-                wrong += clipped.getPixelAt (x, y) != expected ? 1 : 0;
+                const auto expected = inside ? d.getPixelColour (x, y) : juce::Colour();
+                wrong += c.getPixelColour (x, y) != expected ? 1 : 0;
             }
         }
 
