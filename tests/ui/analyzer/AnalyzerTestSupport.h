@@ -114,8 +114,8 @@ namespace AnalyzerTestSupport
         const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
         Difference d;
 
-        // Row by row through the stored bytes: the tests' code is not optimised, and a call per
-        // channel would cost more than the paints it checks.
+        // Row by row through the stored bytes: the tests' code is compiled unoptimised, where a
+        // call for every channel of every pixel is slow.
         for (int y = 0; y < da.height; ++y)
         {
             const auto* rowA = da.getLinePointer (y);
