@@ -71,21 +71,24 @@ namespace
             }
 
             const auto alpha = (float) halo.passes[(size_t) m].alpha / 255.0f;
+            const juce::Image::BitmapData covered (coverage, juce::Image::BitmapData::readOnly);
 
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    clear[(size_t) (y * width + x)] *= 1.0f - alpha * coverage.getPixelAt (x, y).getFloatAlpha();
+                    clear[(size_t) (y * width + x)] *= 1.0f - alpha * covered.getPixelColour (x, y).getFloatAlpha();
         }
+
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
         for (int y = 0; y < height; ++y)
         {
             for (int x = 0; x < width; ++x)
             {
-                const auto below = image.getPixelAt (x, y);
+                const auto below = pixels.getPixelColour (x, y);
                 const auto t = clear[(size_t) (y * width + x)];
                 const auto mix = [t] (juce::uint8 b, juce::uint8 c) { return (juce::uint8) std::lround ((float) b * t + (float) c * (1.0f - t)); };
-                image.setPixelAt (x, y, juce::Colour (mix (below.getRed(), colour.getRed()), mix (below.getGreen(), colour.getGreen()),
-                                                      mix (below.getBlue(), colour.getBlue()), (juce::uint8) 255));
+                pixels.setPixelColour (x, y, juce::Colour (mix (below.getRed(), colour.getRed()), mix (below.getGreen(), colour.getGreen()),
+                                                           mix (below.getBlue(), colour.getBlue()), (juce::uint8) 255));
             }
         }
 
@@ -103,14 +106,16 @@ namespace
     Comparison compare (const juce::Image& reference, const juce::Image& picture)
     {
         const auto below = backdrop();
+        const juce::Image::BitmapData r (reference, juce::Image::BitmapData::readOnly), p (picture, juce::Image::BitmapData::readOnly),
+            b (below, juce::Image::BitmapData::readOnly);
         Comparison result;
 
         for (int y = 0; y < height; ++y)
         {
             for (int x = 0; x < width; ++x)
             {
-                const auto d = AnalyzerTestSupport::pixelDistance (reference.getPixelAt (x, y), picture.getPixelAt (x, y));
-                result.touched += reference.getPixelAt (x, y) != below.getPixelAt (x, y) ? 1 : 0;
+                const auto d = AnalyzerTestSupport::pixelDistance (r.getPixelColour (x, y), p.getPixelColour (x, y));
+                result.touched += r.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
                 result.aboveThree += d > 3 ? 1 : 0;
 
                 if (d > result.largest)
@@ -395,18 +400,20 @@ TEST (AnalyzerGlowHalo, EqualsTheStraightforwardComputation)
                 int differing = 0, touched = 0;
                 juce::Point<int> first;
                 const auto below = backdrop();
+                const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly), p (picture, juce::Image::BitmapData::readOnly),
+                    b (below, juce::Image::BitmapData::readOnly);
 
                 for (int y = 0; y < height; ++y)
                 {
                     for (int x = 0; x < width; ++x)
                     {
-                        touched += expected.getPixelAt (x, y) != below.getPixelAt (x, y) ? 1 : 0;
+                        touched += e.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
 
                         // Drawn directly, the halo's image is limited to the outline of its
                         // band, and JUCE weighs the last pixel of each row of that outline a
                         // little differently than within a rectangle: up to two steps on the
                         // clip's right edge, where the halo is not clear.
-                        const auto d = AnalyzerTestSupport::pixelDistance (picture.getPixelAt (x, y), expected.getPixelAt (x, y));
+                        const auto d = AnalyzerTestSupport::pixelDistance (p.getPixelColour (x, y), e.getPixelColour (x, y));
                         const auto allowed = ! throughCanvas && x == plot.getRight() - 1 ? 2 : 0;
 
                         if (d > allowed && differing++ == 0)

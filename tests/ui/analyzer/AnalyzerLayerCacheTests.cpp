@@ -94,10 +94,11 @@ TEST (AnalyzerLayerCache, ALayerCompositesExactlyLikeItsWholeImage)
         }
 
         int differing = 0;
+        const juce::Image::BitmapData a (viaLayer, juce::Image::BitmapData::readOnly), b (reference, juce::Image::BitmapData::readOnly);
 
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (viaLayer.getPixelAt (x, y) != reference.getPixelAt (x, y))
+                if (a.getPixelColour (x, y) != b.getPixelColour (x, y))
                     ++differing;
 
         EXPECT_EQ (differing, 0);
@@ -139,11 +140,12 @@ TEST (AnalyzerLayerCache, KeptMandalaGlowsMatchTheExactPicture)
             const auto kept = f.render();
 
             int largest = 0, overOneStep = 0;
+            const juce::Image::BitmapData e (exact, juce::Image::BitmapData::readOnly), k (kept, juce::Image::BitmapData::readOnly);
 
-            for (int y = 0; y < exact.getHeight(); ++y)
-                for (int x = 0; x < exact.getWidth(); ++x)
+            for (int y = 0; y < e.height; ++y)
+                for (int x = 0; x < e.width; ++x)
                 {
-                    const auto d = pixelDistance (exact.getPixelAt (x, y), kept.getPixelAt (x, y));
+                    const auto d = pixelDistance (e.getPixelColour (x, y), k.getPixelColour (x, y));
                     largest = std::max (largest, d);
                     overOneStep += d > 1 ? 1 : 0;
                 }

@@ -33,10 +33,11 @@ namespace
     bool sameOutsidePlot (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> plot, int& firstX, int& firstY)
     {
         const auto inside = plot.toNearestInt();
+        const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
 
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (! inside.contains (x, y) && a.getPixelAt (x, y) != b.getPixelAt (x, y))
+        for (int y = 0; y < pa.height; ++y)
+            for (int x = 0; x < pa.width; ++x)
+                if (! inside.contains (x, y) && pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
                 {
                     firstX = x;
                     firstY = y;

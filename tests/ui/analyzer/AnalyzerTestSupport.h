@@ -114,16 +114,24 @@ namespace AnalyzerTestSupport
         const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
         Difference d;
 
+        // Row by row through the stored bytes: the tests' code is compiled unoptimised, where a
+        // call for every channel of every pixel is slow.
         for (int y = 0; y < da.height; ++y)
         {
-            for (int x = 0; x < da.width; ++x)
+            const auto* rowA = da.getLinePointer (y);
+            const auto* rowB = db.getLinePointer (y);
+
+            for (int x = 0; x < da.width; ++x, rowA += da.pixelStride, rowB += db.pixelStride)
             {
                 int step = 0;
 
                 for (int channel = 0; channel < da.pixelStride; ++channel)
-                    step = std::max (step, std::abs ((int) da.getPixelPointer (x, y)[channel] - (int) db.getPixelPointer (x, y)[channel]));
+                {
+                    const auto difference = std::abs ((int) rowA[channel] - (int) rowB[channel]);
+                    step = difference > step ? difference : step;
+                }
 
-                d.largest = std::max (d.largest, step);
+                d.largest = step > d.largest ? step : d.largest;
                 d.differing += step > 0 ? 1 : 0;
             }
         }

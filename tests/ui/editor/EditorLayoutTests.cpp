@@ -5,6 +5,7 @@
 
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -110,35 +111,49 @@ TEST (EditorLayout, StaysInsideTheWindowAtEverySizeWithinTheLimits)
 // logo, clear of UNDO.
 TEST (EditorLayout, HeaderControlsAndTheLogosTextsNeverOverlap)
 {
-    TulmaraTheme::HardwareLookAndFeel lf;
+    using Header = std::vector<std::pair<const char*, R>>;
+    const auto headerOf = [] (const TulmaraEditor::EditorLayout& l)
+    {
+        return Header { { "wordmark", l.wordmark }, { "logo", l.logo }, { "UNDO", l.undoButton }, { "REDO", l.redoButton },
+                        { "theme box", l.themeBox }, { "glow swatch", l.glowSwatch }, { "glow knob", l.glowKnob }, { "HARD", l.hardButton },
+                        { "DELTA", l.deltaButton }, { "AUTO", l.autoButton }, { "BYPASS", l.bypassButton }, { "INIT", l.initButton },
+                        { "presets box", l.presetBox }, { "SAVE", l.saveButton }, { "A/B", l.abButton }, { "copy A/B", l.copyAbButton },
+                        { "MANUAL", l.manualButton }, { "TIPS", l.tipsButton }, { "SETTINGS", l.settingsButton } };
+    };
+
+    // The logo's width changes only in the narrowest windows: its texts are measured once per
+    // width it takes, beside the UNDO button of the narrowest window that gives it that width.
     std::set<int> logoWidthsMeasured;
+    std::vector<std::pair<int, TulmaraEditor::EditorLayout>> measured; // window width, layout
 
     for (int w = TulmaraEditor::minWidth; w <= TulmaraEditor::maxWidth; ++w)
     {
         const auto l = computeEditorLayout (w, TulmaraEditor::minHeight, 1.5f);
-        const std::pair<const char*, R> header[] = {
-            { "wordmark", l.wordmark }, { "logo", l.logo }, { "UNDO", l.undoButton }, { "REDO", l.redoButton },
-            { "theme box", l.themeBox }, { "glow swatch", l.glowSwatch }, { "glow knob", l.glowKnob }, { "HARD", l.hardButton },
-            { "DELTA", l.deltaButton }, { "AUTO", l.autoButton }, { "BYPASS", l.bypassButton }, { "INIT", l.initButton },
-            { "presets box", l.presetBox }, { "SAVE", l.saveButton }, { "A/B", l.abButton }, { "copy A/B", l.copyAbButton },
-            { "MANUAL", l.manualButton }, { "TIPS", l.tipsButton }, { "SETTINGS", l.settingsButton },
-        };
+        const auto header = headerOf (l);
 
-        for (size_t i = 0; i < std::size (header); ++i)
-            for (size_t j = i + 1; j < std::size (header); ++j)
+        for (size_t i = 0; i < header.size(); ++i)
+            for (size_t j = i + 1; j < header.size(); ++j)
                 ASSERT_FALSE (header[i].second.intersects (header[j].second)) << header[i].first << " and " << header[j].first << " at " << w;
 
-        // The logo's width changes only in the narrowest windows: its texts are measured once per
-        // width it takes, beside the UNDO button of the narrowest window that gives it that width.
-        if (! logoWidthsMeasured.insert (l.logo.getWidth()).second)
-            continue;
+        if (logoWidthsMeasured.insert (l.logo.getWidth()).second)
+            measured.emplace_back (w, l);
+    }
 
-        for (const auto scale : { 1.0f, 1.5f, 4.0f })
+    // Typeface by typeface: JUCE keeps only a few typefaces loaded, and visiting all of them for
+    // each width and scale would load every one again each time.
+    TulmaraTheme::HardwareLookAndFeel lf;
+
+    for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+    {
+        lf.fontIndex = typeface;
+
+        for (const auto& [w, l] : measured)
         {
-            for (int typeface = 0; typeface < TulmaraTheme::numFonts; ++typeface)
+            const auto header = headerOf (l);
+
+            for (const auto scale : { 1.0f, 1.5f, 4.0f })
             {
                 lf.fontScale = scale;
-                lf.fontIndex = typeface;
 
                 for (const auto live : { true, false })
                 {

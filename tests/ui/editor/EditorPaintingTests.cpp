@@ -103,14 +103,15 @@ TEST_F (EditorPainting, SurfaceIsCopiedPixelForPixelThroughAClipOfSeveralRectang
         }
 
         int wrong = 0;
+        const juce::Image::BitmapData c (clipped, juce::Image::BitmapData::readOnly), d (direct, juce::Image::BitmapData::readOnly);
 
-        for (int y = 0; y < clipped.getHeight(); ++y)
+        for (int y = 0; y < c.height; ++y)
         {
-            for (int x = 0; x < clipped.getWidth(); ++x)
+            for (int x = 0; x < c.width; ++x)
             {
                 const auto inside = clip.containsPoint (juce::Point<int> (x / scale, y / scale));
-                const auto expected = inside ? direct.getPixelAt (x, y) : juce::Colour();
-                wrong += clipped.getPixelAt (x, y) != expected ? 1 : 0;
+                const auto expected = inside ? d.getPixelColour (x, y) : juce::Colour();
+                wrong += c.getPixelColour (x, y) != expected ? 1 : 0;
             }
         }
 
@@ -530,15 +531,26 @@ TEST_F (EditorPainting, KeptPicturesMatchTheDirectPaintAtOneAndTwoPixelsPerUnit)
     for (auto* c : kept)
         area = area.getUnion (editor->getLocalArea (c->getParentComponent(), c->getBounds()));
 
-    const auto snapshot = [this] (float scale) { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); };
+    // Only the pictures' area is compared, so only the part of the window that can draw on it is
+    // painted: the area itself, where every child that meets it is painted, and the children that
+    // paint beyond their bounds (the brand widgets, whose glows reach over the pictures), which
+    // are painted only where their own bounds meet the snapshot.
+    auto painted = area;
 
-    const auto largestDifference = [&area] (const juce::Image& a, const juce::Image& b, int scale)
+    for (auto* c : editor->getChildren())
+        if (c->isVisible() && c->isPaintingUnclipped())
+            painted = painted.getUnion (c->getBounds());
+
+    const auto snapshot = [this, painted] (float scale) { return editor->createComponentSnapshot (painted, true, scale); };
+
+    const auto largestDifference = [&area, &painted] (const juce::Image& a, const juce::Image& b, int scale)
     {
         const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        const auto inSnapshot = area - painted.getPosition();
         auto largest = 0;
 
-        for (int y = scale * area.getY(); y < scale * area.getBottom(); ++y)
-            for (int x = scale * area.getX(); x < scale * area.getRight(); ++x)
+        for (int y = scale * inSnapshot.getY(); y < scale * inSnapshot.getBottom(); ++y)
+            for (int x = scale * inSnapshot.getX(); x < scale * inSnapshot.getRight(); ++x)
                 largest = std::max (largest, distance (da.getPixelColour (x, y), db.getPixelColour (x, y)));
 
         return largest;

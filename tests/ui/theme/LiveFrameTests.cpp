@@ -428,15 +428,17 @@ TEST (LiveFrame, BrandWidgetsRepaintOnlyWhenTheirPictureChanges)
     auto& logo = header.logo;
     auto& recorder = RepaintRecorder::attachTo (window);
 
-    const auto render = [&]
+    // One image for the screen and one for the fresh paints, cleared before each paint: a new
+    // image every frame would fault in fresh pages under the address sanitizer.
+    const auto renderInto = [&] (juce::Image& image)
     {
-        auto image = blankImage (340, 110);
+        image.clear (image.getBounds());
         juce::Graphics g (image);
         window.paintEntireComponent (g, false);
-        return image;
     };
 
-    auto screen = render();
+    auto screen = blankImage (340, 110), fresh = blankImage (340, 110);
+    renderInto (screen);
     auto painted = recorder.count;
     float phase = 0.0f;
     int frames = 0;
@@ -451,9 +453,10 @@ TEST (LiveFrame, BrandWidgetsRepaintOnlyWhenTheirPictureChanges)
         ++frames;
 
         if (std::exchange (painted, recorder.count) != recorder.count)
-            screen = render();
+            renderInto (screen);
 
-        ASSERT_EQ (largestDifference (screen, render(), window.getLocalBounds()), 0) << after << ", frame " << frames;
+        renderInto (fresh);
+        ASSERT_EQ (largestDifference (screen, fresh, window.getLocalBounds()), 0) << after << ", frame " << frames;
     };
 
     // Eight seconds of breathing and pulsing: two full breaths.
