@@ -8,12 +8,12 @@
 
 namespace
 {
-float valueOf (TulmaraAudioProcessor& processor, const char* id)
+float parameterValue (TulmaraAudioProcessor& processor, const char* id)
 {
     return processor.apvts.getRawParameterValue (id)->load();
 }
 
-EqNode makeNode (EqNodeType type, float freq, float gain, float q, bool active = true)
+EqNode eqNode (EqNodeType type, float freq, float gain, float q, bool active = true)
 {
     auto node = makeActiveEqNode (type, freq, gain, q);
     node.active = active;
@@ -44,18 +44,18 @@ TEST (EqNodeTable, SetEqNodeClampsStoresAndWritesBackOnlyForItsOwnSlotType)
 
     // clang-format off
     const SetNodeCase cases[] = {
-        { "low cut above its parameter range",  0, makeNode (T::lowCut, 800.0f, -6.0f, 1.0f),     true,  800.0f,   0.0f,   1.0f, "lowCutHz",    500.0f,   nullptr, 0 },
-        { "bell 1 above its parameter range",   1, makeNode (T::bell, 3000.0f, -4.0f, 2.0f),      true,  3000.0f, -4.0f,   2.0f, "bell1Freq",   2500.0f,  "bell1Gain", -4.0f },
-        { "bell 2 below its parameter range",   2, makeNode (T::bell, 200.0f, 5.0f, 1.0f),        true,  200.0f,   5.0f,   1.0f, "bell2Freq",   1000.0f,  "bell2Gain", 5.0f },
-        { "shelf in range",                     3, makeNode (T::highShelf, 12000.0f, -3.0f, 1.0f),true,  12000.0f,-3.0f,   1.0f, "highShelfHz", 12000.0f, "highShelfGain", -3.0f },
-        { "out-of-range node values clamped",   1, makeNode (T::bell, 50000.0f, 40.0f, 20.0f),    true,  20000.0f, 12.0f,  8.0f, "bell1Freq",   2500.0f,  "bell1Gain", 12.0f },
-        { "low values clamped",                 5, makeNode (T::bell, 1.0f, -40.0f, 0.01f),       true,  20.0f,   -12.0f,  0.3f, nullptr, 0, nullptr, 0 },
-        { "non-finite values never stored",     6, makeNode (T::bell, nan, inf, nan),             true,  1000.0f,  0.0f,   1.2f, nullptr, 0, nullptr, 0 },
-        { "shelf slot holding a bell",          3, makeNode (T::bell, 5000.0f, -6.0f, 1.0f),      true,  5000.0f, -6.0f,   1.0f, nullptr, 0, nullptr, 0 },
-        { "bell slot holding a low cut",        1, makeNode (T::lowCut, 300.0f, -6.0f, 1.0f),     true,  300.0f,   0.0f,   1.0f, nullptr, 0, nullptr, 0 },
-        { "inactive tied node",                 2, makeNode (T::bell, 4000.0f, -2.0f, 1.0f, false), true, 4000.0f, -2.0f,  1.0f, nullptr, 0, nullptr, 0 },
-        { "sync switched off",                  1, makeNode (T::bell, 900.0f, 2.0f, 1.0f),        false, 900.0f,   2.0f,   1.0f, nullptr, 0, nullptr, 0 },
-        { "free slot",                          8, makeNode (T::bell, 700.0f, 3.0f, 1.0f),        true,  700.0f,   3.0f,   1.0f, nullptr, 0, nullptr, 0 },
+        { "low cut above its parameter range",  0, eqNode (T::lowCut, 800.0f, -6.0f, 1.0f),     true,  800.0f,   0.0f,   1.0f, "lowCutHz",    500.0f,   nullptr, 0 },
+        { "bell 1 above its parameter range",   1, eqNode (T::bell, 3000.0f, -4.0f, 2.0f),      true,  3000.0f, -4.0f,   2.0f, "bell1Freq",   2500.0f,  "bell1Gain", -4.0f },
+        { "bell 2 below its parameter range",   2, eqNode (T::bell, 200.0f, 5.0f, 1.0f),        true,  200.0f,   5.0f,   1.0f, "bell2Freq",   1000.0f,  "bell2Gain", 5.0f },
+        { "shelf in range",                     3, eqNode (T::highShelf, 12000.0f, -3.0f, 1.0f),true,  12000.0f,-3.0f,   1.0f, "highShelfHz", 12000.0f, "highShelfGain", -3.0f },
+        { "out-of-range node values clamped",   1, eqNode (T::bell, 50000.0f, 40.0f, 20.0f),    true,  20000.0f, 12.0f,  8.0f, "bell1Freq",   2500.0f,  "bell1Gain", 12.0f },
+        { "low values clamped",                 5, eqNode (T::bell, 1.0f, -40.0f, 0.01f),       true,  20.0f,   -12.0f,  0.3f, nullptr, 0, nullptr, 0 },
+        { "non-finite values never stored",     6, eqNode (T::bell, nan, inf, nan),             true,  1000.0f,  0.0f,   1.2f, nullptr, 0, nullptr, 0 },
+        { "shelf slot holding a bell",          3, eqNode (T::bell, 5000.0f, -6.0f, 1.0f),      true,  5000.0f, -6.0f,   1.0f, nullptr, 0, nullptr, 0 },
+        { "bell slot holding a low cut",        1, eqNode (T::lowCut, 300.0f, -6.0f, 1.0f),     true,  300.0f,   0.0f,   1.0f, nullptr, 0, nullptr, 0 },
+        { "inactive tied node",                 2, eqNode (T::bell, 4000.0f, -2.0f, 1.0f, false), true, 4000.0f, -2.0f,  1.0f, nullptr, 0, nullptr, 0 },
+        { "sync switched off",                  1, eqNode (T::bell, 900.0f, 2.0f, 1.0f),        false, 900.0f,   2.0f,   1.0f, nullptr, 0, nullptr, 0 },
+        { "free slot",                          8, eqNode (T::bell, 700.0f, 3.0f, 1.0f),        true,  700.0f,   3.0f,   1.0f, nullptr, 0, nullptr, 0 },
     };
     // clang-format on
 
@@ -88,9 +88,9 @@ TEST (EqNodeTable, SetEqNodeClampsStoresAndWritesBackOnlyForItsOwnSlotType)
             const auto id = parameter->getParameterID();
 
             if (c.freqParam != nullptr && id == c.freqParam)
-                EXPECT_NEAR (valueOf (processor, c.freqParam), c.freqParamValue, 1.0e-3f);
+                EXPECT_NEAR (parameterValue (processor, c.freqParam), c.freqParamValue, 1.0e-3f);
             else if (c.gainParam != nullptr && id == c.gainParam)
-                EXPECT_NEAR (valueOf (processor, c.gainParam), c.gainParamValue, 1.0e-3f);
+                EXPECT_NEAR (parameterValue (processor, c.gainParam), c.gainParamValue, 1.0e-3f);
             else
                 EXPECT_EQ (parameter->getValue(), before[i]) << id << " must not be written";
         }
@@ -100,13 +100,13 @@ TEST (EqNodeTable, SetEqNodeClampsStoresAndWritesBackOnlyForItsOwnSlotType)
 TEST (EqNodeTable, BypassedTiedNodeStillWritesItsParameters)
 {
     TulmaraAudioProcessor processor;
-    auto node = makeNode (EqNodeType::highShelf, 6000.0f, -5.0f, 1.0f);
+    auto node = eqNode (EqNodeType::highShelf, 6000.0f, -5.0f, 1.0f);
     node.bypassed = true;
 
     processor.setEqNode (3, node, true);
 
-    EXPECT_NEAR (valueOf (processor, "highShelfHz"), 6000.0f, 1.0e-3f);
-    EXPECT_NEAR (valueOf (processor, "highShelfGain"), -5.0f, 1.0e-3f);
+    EXPECT_NEAR (parameterValue (processor, "highShelfHz"), 6000.0f, 1.0e-3f);
+    EXPECT_NEAR (parameterValue (processor, "highShelfGain"), -5.0f, 1.0e-3f);
     EXPECT_TRUE (processor.eqNodes[3].bypassed);
 }
 
@@ -114,12 +114,12 @@ TEST (EqNodeTable, ShelfSlotWritesAgainOnceItIsAShelfAgain)
 {
     TulmaraAudioProcessor processor;
 
-    processor.setEqNode (3, makeNode (EqNodeType::bell, 5000.0f, -6.0f, 1.0f), true);
-    EXPECT_FLOAT_EQ (valueOf (processor, "highShelfHz"), 9500.0f);
+    processor.setEqNode (3, eqNode (EqNodeType::bell, 5000.0f, -6.0f, 1.0f), true);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "highShelfHz"), 9500.0f);
 
-    processor.setEqNode (3, makeNode (EqNodeType::highShelf, 5000.0f, -6.0f, 1.0f), true);
-    EXPECT_NEAR (valueOf (processor, "highShelfHz"), 5000.0f, 1.0e-3f);
-    EXPECT_NEAR (valueOf (processor, "highShelfGain"), -6.0f, 1.0e-3f);
+    processor.setEqNode (3, eqNode (EqNodeType::highShelf, 5000.0f, -6.0f, 1.0f), true);
+    EXPECT_NEAR (parameterValue (processor, "highShelfHz"), 5000.0f, 1.0e-3f);
+    EXPECT_NEAR (parameterValue (processor, "highShelfGain"), -6.0f, 1.0e-3f);
 }
 
 TEST (EqNodeTable, OutOfRangeIndexChangesAndPublishesNothing)
@@ -130,12 +130,12 @@ TEST (EqNodeTable, OutOfRangeIndexChangesAndPublishesNothing)
         const auto tableBefore = processor.eqNodes;
         (void) processor.makeDspParameters(); // the audio side takes the current table
 
-        processor.setEqNode (index, makeNode (EqNodeType::bell, 700.0f, -3.0f, 1.0f), true);
+        processor.setEqNode (index, eqNode (EqNodeType::bell, 700.0f, -3.0f, 1.0f), true);
 
         EXPECT_EQ (std::memcmp (processor.eqNodes.data(), tableBefore.data(), sizeof (tableBefore)), 0) << index;
         const auto published = processor.makeDspParameters().nodes;
         EXPECT_EQ (std::memcmp (published.data(), tableBefore.data(), sizeof (tableBefore)), 0) << index;
-        EXPECT_FLOAT_EQ (valueOf (processor, "bell1Freq"), 500.0f);
+        EXPECT_FLOAT_EQ (parameterValue (processor, "bell1Freq"), 500.0f);
     }
 }
 
@@ -147,7 +147,7 @@ TEST (EqNodeTable, SoloIsExclusiveInTheTableAndThePublishedSlot)
     two.solo = true;
     processor.setEqNode (2, two, false);
 
-    auto five = makeNode (EqNodeType::bell, 2000.0f, 0.0f, 1.0f);
+    auto five = eqNode (EqNodeType::bell, 2000.0f, 0.0f, 1.0f);
     five.solo = true;
     processor.setEqNode (5, five, false);
 

@@ -42,9 +42,9 @@ struct PresetFile
 
 /** A processor away from its defaults with some history, so any change a refused document made
     would show. */
-struct EditedProcessor
+struct ProcessorWithHistory
 {
-    EditedProcessor()
+    ProcessorWithHistory()
     {
         processor.loadFactoryPreset (3);
         processor.pushUndoSnapshot();
@@ -107,7 +107,7 @@ TEST (HostileState, DocumentsTheReaderWouldExpandOrFollowAreRefused)
         SCOPED_TRACE (name);
 
         {
-            EditedProcessor edited;
+            ProcessorWithHistory edited;
             auto& processor = edited.processor;
             const auto before = stateBlock (processor);
 
@@ -118,7 +118,7 @@ TEST (HostileState, DocumentsTheReaderWouldExpandOrFollowAreRefused)
         }
 
         {
-            EditedProcessor edited;
+            ProcessorWithHistory edited;
             auto& processor = edited.processor;
             const auto before = stateBlock (processor);
             const PresetFile preset (text);
@@ -156,7 +156,7 @@ TEST (HostileState, WhatAHostileFileHoldsIsRefusedAsAStateBlock)
                                              [&block] { return Tulmara::parseStateBlock (block.getData(), (int) block.getSize()).isValid(); });
         EXPECT_FALSE (parsed);
 
-        EditedProcessor edited;
+        ProcessorWithHistory edited;
         const auto before = stateBlock (edited.processor);
         restore (edited.processor, block);
         EXPECT_EQ (stateBlock (edited.processor), before);
@@ -306,7 +306,7 @@ TEST (HostileState, APresetIsLoadedOnlyWhenTheStandalonesSettingsCanKeepItsState
         SCOPED_TRACE (name);
         ASSERT_LE ((size_t) text.getNumBytesAsUTF8(), Tulmara::maxUserPresetBytes);
 
-        EditedProcessor edited;
+        ProcessorWithHistory edited;
         const PresetFile preset (text);
         ASSERT_EQ (edited.processor.loadUserPreset (preset.file.getFile()), loads);
 

@@ -18,7 +18,7 @@ using CorvanthBrand::TulmaraWordmark;
 
 namespace
 {
-    constexpr double frameMs = 1000.0 / 120.0;
+    constexpr double frameMs120 = 1000.0 / 120.0; // a frame at 120 Hz
     constexpr int meterHeight = 364; // the window's default size
 
     // A window surface under a meter: a diagonal ramp whose shade a test can change.
@@ -55,7 +55,7 @@ namespace
         {
             for (int i = 0; i < frames; ++i)
             {
-                nowMs += frameMs;
+                nowMs += frameMs120;
 
                 if (meter.getMode() == VerticalLedMeter::level)
                     meter.setLevels (value, 0.6f * value);
