@@ -95,13 +95,9 @@ set_source_files_properties(${tulmara_juce_module_sources}
     "${PROJECT_SOURCE_DIR}/src/platform/WindowSystemErrors.cpp"
     "${PROJECT_SOURCE_DIR}/src/platform/WindowViewability.cpp"
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# Sources whose file-local names are also used by another source of their batch.
-set_source_files_properties(
-    "${PROJECT_SOURCE_DIR}/src/platform/QuitSignals.cpp"
-    "${PROJECT_SOURCE_DIR}/src/ui/overlays/AboutPages.cpp"
-    "${PROJECT_SOURCE_DIR}/src/ui/editor/EditorButtons.cpp"
-    "${PROJECT_SOURCE_DIR}/src/ui/editor/TulmaraAudioProcessorEditor.cpp"
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The quit signals' file-local names are those of the fatal signals' (it includes no JUCE header, so
+# it costs next to nothing on its own).
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/platform/QuitSignals.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # Parsing JUCE's module headers is most of what compiling a source or a batch costs. With clang the
 # library's sources start from one precompiled copy of them; GCC reads its own precompiled headers

@@ -13,7 +13,7 @@ namespace
 using namespace TulmaraTheme;
 
 // Channels moved toward white: 255 - (255 - c) * k.
-juce::Colour towardWhite (juce::Colour c, float k)
+juce::Colour towardWhiteClamped (juce::Colour c, float k)
 {
     const auto ch = [k] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0.0f, 255.0f, 255.0f - (255.0f - (float) v) * k); };
     return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
@@ -157,7 +157,7 @@ void TulmaraAudioProcessorEditor::LavaLampBypassButton::paintKey (juce::Graphics
     g.fillRoundedRectangle (1.0f, down ? 1.5f : 2.5f, w, h, r);
 
     const auto surface = theme.colour (controlSurface);
-    auto top = towardWhite (surface, highlighted ? 0.892857f : 0.961538f);
+    auto top = towardWhiteClamped (surface, highlighted ? 0.892857f : 0.961538f);
     auto bottom = scaled (surface, theme.isLight ? 0.925926f : 0.806452f);
 
     if (isPoweredOff)
@@ -193,7 +193,7 @@ void TulmaraAudioProcessorEditor::GlowSwatchButton::paintButton (juce::Graphics&
     g.fillRoundedRectangle (1.0f, down ? 1.5f : 2.4f, w, h, corner);
 
     const auto surface = theme.colour (controlSurface);
-    auto top = towardWhite (surface, highlighted ? 0.877193f : (live ? 0.943396f : 1.0f));
+    auto top = towardWhiteClamped (surface, highlighted ? 0.877193f : (live ? 0.943396f : 1.0f));
     auto bottom = scaled (surface, theme.isLight ? 0.925926f : 0.819672f);
 
     if (! live)

@@ -55,7 +55,7 @@ const juce::Colour roseColour { 0xFFE84F73 };
 const juce::Colour greenColour { 0xFF34D399 };
 const juce::Colour bypassColour { 0xFFFF4D2E };
 
-bool parameterOn (const std::atomic<float>* value) noexcept
+bool isSwitchedOn (const std::atomic<float>* value) noexcept
 {
     return value != nullptr && value->load() > 0.5f;
 }
@@ -199,7 +199,7 @@ TulmaraAudioProcessorEditor::TulmaraAudioProcessorEditor (TulmaraAudioProcessor&
     {
         meter->behindPictureKey = [this]
         {
-            const auto halo = parameterOn (processorRef.bypassValue) && ! parameterOn (processorRef.hostBypassValue);
+            const auto halo = isSwitchedOn (processorRef.bypassValue) && ! isSwitchedOn (processorRef.hostBypassValue);
             return std::vector<double> { halo ? (double) lampPhase : -1.0, (double) lookAndFeel.glowIntensity };
         };
 
@@ -389,8 +389,8 @@ void TulmaraAudioProcessorEditor::paint (juce::Graphics& g)
     TulmaraEditor::ReadoutState s;
     s.width = W;
     s.height = H;
-    s.bypassOn = parameterOn (processorRef.bypassValue);
-    s.poweredOff = parameterOn (processorRef.hostBypassValue);
+    s.bypassOn = isSwitchedOn (processorRef.bypassValue);
+    s.poweredOff = isSwitchedOn (processorRef.hostBypassValue);
     s.lampPhase = lampPhase;
     s.reductionDb = grReadoutDb;
     s.bypassButton = bypassButton.getBounds();

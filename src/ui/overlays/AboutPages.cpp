@@ -7,8 +7,6 @@ namespace ManualPages
 {
 namespace
 {
-    const juce::Colour orange { 0xffff7a29 };
-    const juce::Colour green { 0xff34d399 };
     const juce::Colour warmTitle { 0xffff9453 };
 } // namespace
 

@@ -5,12 +5,6 @@
 
 namespace ManualPages
 {
-namespace
-{
-    const juce::Colour orange { 0xffff7a29 };
-    const juce::Colour green { 0xff34d399 };
-} // namespace
-
 ManualLayout layoutManualPage (const LookAndFeel& lf, int W)
 {
     using namespace PageTexts;

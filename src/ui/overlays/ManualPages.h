@@ -21,6 +21,10 @@ namespace ManualPages
 {
     using LookAndFeel = TulmaraTheme::HardwareLookAndFeel;
 
+    /** The pages' orange and green. */
+    inline const juce::Colour orange { 0xffff7a29 };
+    inline const juce::Colour green { 0xff34d399 };
+
     /** Each of red, green and blue moved the fraction f of the way to 255 (truncated). */
     juce::Colour lighter (juce::Colour c, float f) noexcept;
 
