@@ -25,27 +25,10 @@ mkdir -p "$HOME"
 settingsFile="$HOME/.config/Tulmara.settings"
 fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null; exit 1; }
 
-waitForExit() { # seconds; sets status (124 when the program is still running)
-    status=124
-    for _ in $(seq $(($1 * 20))); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid" 2>/dev/null
-            status=$?
-            program_pid=
-            return
-        fi
-        sleep 0.05
-    done
-}
-
 isOnScreen() { [ -n "$(xdotool search --onlyvisible --name '^Tulmara( - .*)?$' 2>/dev/null)" ]; }
 waitForWindow() { # until the window is on screen; up to 60 s
-    local deadline=$((SECONDS + 60))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        isOnScreen && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.05
-    done
+    "$closer" shows '^Tulmara( - .*)?$' 60 "$program_pid" >/dev/null && return 0
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
     fail "the window never appeared"
 }
 
@@ -55,26 +38,26 @@ waitForWindow() { # until the window is on screen; up to 60 s
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 waitForWindow
-sleep 4
+nap 4
 closeProgram "$closer"
 [ "$status" -eq 0 ] || fail "exit status $status after the close button"
 [ -s "$settingsFile" ] || fail "the first run wrote no settings file"
 cp "$settingsFile" "$work/reference"
 fileId=$(stat -c '%d:%i' "$settingsFile")
 
-programPath=$(readlink -f "$program")
-isRunning() { [ "$(readlink "/proc/$program_pid/exe" 2>/dev/null)" = "$programPath" ]; }
+# Both are asked many times a second: they read /proc with the shell's own means, starting no
+# process.
+isRunning() { [ "/proc/$program_pid/exe" -ef "$program" ]; }
 catches() { # signal number: whether the program has a handler for it
-    local mask
-    mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$program_pid/status" 2>/dev/null)
-    [ -n "$mask" ] && (((16#$mask >> ($1 - 1)) & 1))
+    local field
+    statusField "$program_pid" SigCgt && (((16#$field >> ($1 - 1)) & 1))
 }
 waitUntil() { # command...; up to 30 s, while the program runs
     local deadline=$((SECONDS + 30))
     while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
         kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.02
+        nap 0.02
     done
     "$@" && return 0
     waitForExit 1
@@ -85,6 +68,7 @@ waitUntil() { # command...; up to 30 s, while the program runs
 # program runs at the lowest priority, so that on a busy machine this script still looks at it
 # before it has gone further than it would have on an idle one.
 for signal in TERM INT HUP; do
+    number=$(kill -l "$signal")
     moments="0 0.05 0.2 0.5 shown"
     [ "$signal" = TERM ] || moments="0 0.2 shown"
 
@@ -93,12 +77,12 @@ for signal in TERM INT HUP; do
         nice -n 19 "$program" >"$work/program.log" 2>&1 &
         program_pid=$!
         waitUntil isRunning
-        waitUntil catches "$(kill -l "$signal")"
+        waitUntil catches "$number"
         ! isOnScreen || fail "the program caught SIG$signal only once its window was on screen"
 
         case $moment in
-            shown) waitForWindow; sleep 1.5 ;;
-            *) sleep "$moment" ;;
+            shown) waitForWindow; nap 1.5 ;;
+            *) nap "$moment" ;;
         esac
 
         kill -"$signal" "$program_pid"
@@ -123,10 +107,10 @@ fileId=$(stat -c '%d:%i' "$settingsFile")
 xev -root -event substructure -event property >>"$work/x-events" 2>&1 &
 watcher_pid=$!
 trap 'endProgram; kill "$watcher_pid" 2>/dev/null; xvfb_stop' EXIT
-for _ in $(seq 200); do
+for ((i = 0; i < 200; i++)); do
     xprop -root -f _TULMARA_TEST_WATCH 8s -set _TULMARA_TEST_WATCH ready
     grep -q PropertyNotify "$work/x-events" && break
-    sleep 0.05
+    nap 0.05
 done
 grep -q PropertyNotify "$work/x-events" || fail "the X event watcher did not start"
 
@@ -136,12 +120,10 @@ grep -q PropertyNotify "$work/x-events" || fail "the X event watcher did not sta
 for attempt in 1 2 3 4 5; do
     nice -n 19 "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-    deadline=$((SECONDS + 60))
-    until xdotool search --name '^Tulmara$' >/dev/null 2>&1; do
+    if ! "$closer" wait '^Tulmara$' 60 "$program_pid" >/dev/null; then
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window was made"
-        [ "$SECONDS" -lt "$deadline" ] || fail "the window was never made"
-        sleep 0.01
-    done
+        fail "the window was never made"
+    fi
     kill -STOP "$program_pid"
     ! isOnScreen && ! grep -q '^MapNotify' "$work/x-events" && break
     echo "the window showed before the program could be stopped; again"

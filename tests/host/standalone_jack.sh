@@ -46,25 +46,28 @@ fail() {
 startJack() {
     jackd --no-realtime -d dummy -r 48000 -p 256 >>"$work/jackd.log" 2>&1 &
     jack_pid=$!
-    for _ in $(seq 300); do
+    for ((i = 0; i < 300; i++)); do
         jack_lsp >/dev/null 2>&1 && return 0
         kill -0 "$jack_pid" 2>/dev/null || break
-        sleep 0.1
+        nap 0.1
     done
     fail "the JACK server did not start"
 }
 
-connected() { # port, port it must be connected to
-    jack_lsp -c 2>/dev/null | awk -v port="$1" -v other="   $2" \
-        '$0 == port { inside = 1; next } /^[^ ]/ { inside = 0 } inside && $0 == other { found = 1 } END { exit !found }'
+connected() { # port and the port it must be connected to, for each pair: one look at the server
+    jack_lsp -c 2>/dev/null | awk -v pairs="$*" '
+        BEGIN { n = split (pairs, p, " "); for (i = 1; i < n; i += 2) wanted[p[i] "\t" p[i + 1]] = 1 }
+        /^[^ ]/ { port = $0; next }
+        { sub (/^ +/, ""); delete wanted[port "\t" $0] }
+        END { for (w in wanted) exit 1 }'
 }
 
 waitForPorts() { # what the program is doing; waits up to 60 s for its ports and their connections
-    for _ in $(seq 600); do
-        connected Tulmara:out_1 system:playback_1 && connected Tulmara:out_2 system:playback_2 \
-            && connected Tulmara:in_1 system:capture_1 && connected Tulmara:in_2 system:capture_2 && return 0
+    for ((i = 0; i < 600; i++)); do
+        connected Tulmara:out_1 system:playback_1 Tulmara:out_2 system:playback_2 \
+            Tulmara:in_1 system:capture_1 Tulmara:in_2 system:capture_2 && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended $1"
-        sleep 0.1
+        nap 0.1
     done
     fail "the program's ports did not appear connected to the server's $1"
 }
@@ -72,12 +75,9 @@ waitForPorts() { # what the program is doing; waits up to 60 s for its ports and
 # The program's window, looked for anew each time: JUCE can replace a window it made while the
 # program starts, under the same title.
 title() { local w; for w in $(xdotool search --name '^Tulmara' 2>/dev/null); do xdotool getwindowname "$w" 2>/dev/null && return; done; }
-waitForTitle() { # title, seconds
-    for _ in $(seq $(($2 * 10))); do
-        [ "$(title)" = "$1" ] && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while its title was to become \"$1\""
-        sleep 0.1
-    done
+waitForTitle() { # title (a pattern), seconds
+    "$closer" wait "^$1\$" "$2" "$program_pid" >/dev/null && return 0
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended while its title was to become \"$1\""
     fail "the window's title is \"$(title)\", not \"$1\""
 }
 
@@ -96,24 +96,22 @@ startJack
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-for _ in $(seq 600); do
-    [ -n "$(title)" ] && break
+if ! "$closer" wait '^Tulmara' 60 "$program_pid" >/dev/null; then
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-done
-[ -n "$(title)" ] || fail "the window never appeared"
+    fail "the window never appeared"
+fi
 
 waitForPorts "at the start"
 waitForTitle Tulmara 10
 
 # A tone into both inputs comes out processed: the recording of an output is not silence.
 checkSoundPasses() { # what the program is doing
-    local heard
+    local heard i
     jack_metro -n tone -b 240 -f 880 >"$work/metro.log" 2>&1 &
     metro_pid=$!
-    for _ in $(seq 100); do
+    for ((i = 0; i < 100; i++)); do
         jack_lsp 2>/dev/null | grep -q '^tone:240_bpm$' && break
-        sleep 0.1
+        nap 0.1
     done
     jack_connect tone:240_bpm Tulmara:in_1 && jack_connect tone:240_bpm Tulmara:in_2 || fail "the tone could not be connected $1"
     jack_rec -f "$work/out.wav" -d 2 -b 16 Tulmara:out_1 >"$work/rec.log" 2>&1 || fail "the output could not be recorded $1"
@@ -130,22 +128,17 @@ watchProgram 4 "with audio passing"
 # The server goes away: the window says so, in its title and in a message (written in the rose of
 # the program's warnings, which nothing else in a window without sound shows); it comes back: so
 # does the program, by itself, the message goes, and the tone passes again.
-rosePixels() { local n; n=$("$closer" count "$(title)" e84f73 2>/dev/null) || n=0; echo "$n"; }
-waitForRose() { # test of the count, what failed
-    for _ in $(seq 50); do
-        [ "$(rosePixels)" "$1" 100 ] && return 0
-        sleep 0.1
-    done
-    fail "$2"
+waitForRose() { # at-least or under 100 pixels of it, what failed; up to 5 s
+    "$closer" count Tulmara e84f73 "$1" 100 5 >/dev/null || fail "$2"
 }
-stopped="Tulmara - no audio: system (JACK) stopped, trying again"
+stopped='Tulmara - no audio: system \(JACK\) stopped, trying again'
 stopJack
 waitForTitle "$stopped" 30
-waitForRose -ge "the message about the stopped device never showed"
+waitForRose at-least "the message about the stopped device never showed"
 startJack
 waitForPorts "after the server started again"
 waitForTitle Tulmara 30
-waitForRose -lt "the message about the stopped device stayed after the device came back"
+waitForRose under "the message about the stopped device stayed after the device came back"
 checkSoundPasses "after the server started again"
 
 # The server hangs for 15 s (no JACK tool is used meanwhile: it would wait for the server too).
@@ -162,21 +155,9 @@ checkSoundPasses "after the hung server went on"
 # hung server again.
 kill -STOP "$jack_pid"
 waitForTitle "$stopped" 10
-sleep 5
+nap 5
 # As the close button does, under the title the window has now; asked again while it is there.
-status=124
-for _ in $(seq 30); do
-    "$closer" close "$(title)" >/dev/null 2>&1
-    for _ in $(seq 10); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid"
-            status=$?
-            program_pid=
-            break 2
-        fi
-        sleep 0.1
-    done
-done
+closeProgram "$closer"
 [ "$status" -eq 0 ] || fail "exit status $status with the server hung (124: the window did not close)"
 
 grep -q 'deviceType="JACK"' "$settingsFile" && grep -q 'audioOutputDeviceName="system"' "$settingsFile" \

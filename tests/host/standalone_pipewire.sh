@@ -86,10 +86,10 @@ dbus_pid=$(dbus-daemon --session --fork --nopidfile --print-pid=1 --address="$DB
 startServer() {
     env -u DISPLAY XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" pipewire >>"$work/server.log" 2>&1 &
     pipewire_pid=$!
-    for _ in $(seq 300); do
+    for ((i = 0; i < 300; i++)); do
         [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && pw-cli info tulmara-out >/dev/null 2>&1 && break
         kill -0 "$pipewire_pid" 2>/dev/null || fail "PipeWire ended at its start"
-        sleep 0.1
+        nap 0.1
     done
     env -u DISPLAY XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" wireplumber >>"$work/server.log" 2>&1 &
     wireplumber_pid=$!
@@ -110,8 +110,8 @@ outputLevel() {
 }
 passes() { awk -v level="$1" 'BEGIN { exit !(level != "" && level > 0.01) }'; }
 waitForAudio() { # what the program is doing; up to 30 s
-    local level=
-    for _ in $(seq 20); do
+    local level= i
+    for ((i = 0; i < 20; i++)); do
         ensurePlayer
         level=$(outputLevel)
         passes "$level" && { echo "output level $level"; return 0; }
@@ -124,11 +124,8 @@ waitForAudio() { # what the program is doing; up to 30 s
 # program starts, under the same title.
 title() { local w; for w in $(xdotool search --name '^Tulmara' 2>/dev/null); do xdotool getwindowname "$w" 2>/dev/null && return; done; }
 waitForTitle() { # pattern, seconds, what the program is doing
-    for _ in $(seq $(($2 * 10))); do
-        [[ "$(title)" =~ $1 ]] && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended $3"
-        sleep 0.1
-    done
+    "$closer" wait "$1" "$2" "$program_pid" >/dev/null && return 0
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended $3"
     fail "$3, the window's title is \"$(title)\" after $2 s"
 }
 stopped='^Tulmara - no audio'
@@ -153,12 +150,10 @@ ensurePlayer
 PIPEWIRE_PROPS='{ stream.capture.sink = true }' "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-for _ in $(seq 600); do
-    [ -n "$(title)" ] && break
+if ! "$closer" wait '^Tulmara' 60 "$program_pid" >/dev/null; then
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended at its start"
-    sleep 0.1
-done
-[ -n "$(title)" ] || fail "the window never appeared"
+    fail "the window never appeared"
+fi
 
 waitForAudio "at the start"
 waitForTitle '^Tulmara$' 10 "with audio passing"
@@ -185,18 +180,9 @@ echo "the server hangs, and the program is asked to quit"
 kill -STOP "$pipewire_pid"
 waitForTitle "$stopped" 10 "while the server hung"
 # A few checks more, in which the program tries the hung server again.
-sleep 5
+nap 5
 kill -TERM "$program_pid"
-status=124
-for _ in $(seq 100); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        wait "$program_pid"
-        status=$?
-        program_pid=
-        break
-    fi
-    sleep 0.1
-done
+waitForExit 10
 [ "$status" -eq 0 ] || fail "SIGTERM with the server hung: exit status $status (124: still running after 10 s)"
 grep -q "audioOutputDeviceName=\"$device\"" "$settingsFile" \
     || fail "the settings no longer choose ALSA's default device: $(cat "$settingsFile")"

@@ -24,11 +24,7 @@ mkdir -p "$HOME"
 program_pid=$!
 
 found=0
-for _ in $(seq 300); do
-    if "$closer" find Tulmara; then found=1; break; fi
-    if ! kill -0 "$program_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-done
+"$closer" wait '^Tulmara( - .*)?$' 30 "$program_pid" >/dev/null && found=1
 
 if [ "$found" -ne 1 ]; then
     echo "the program's window never appeared"

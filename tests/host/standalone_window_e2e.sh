@@ -50,10 +50,7 @@ fi
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-for _ in $(seq 300); do
-    "$closer" find Tulmara && break
-    sleep 0.1
-done
+"$closer" wait '^Tulmara( - .*)?$' 30 "$program_pid" >/dev/null
 window=$(xdotool search --name '^Tulmara( - .*)?$' | head -1)
 [ -n "$window" ] || fail "the window never appeared"
 
@@ -68,15 +65,15 @@ fi
 # The window first maps small and then takes the editor's size; on a loaded machine that can take
 # seconds. Wait until it is at least the editor's smallest size and has kept its size for a while.
 previous=
-for _ in $(seq 300); do
+for ((i = 0; i < 300; i++)); do
     eval "$(xdotool getwindowgeometry --shell "$window")"
     current="$WIDTH x $HEIGHT"
     [ "$WIDTH" -ge 860 ] && [ "$HEIGHT" -ge 500 ] && [ "$current" = "$previous" ] && break
     previous=$current
-    sleep 0.5
+    nap 0.5
 done
 [ "$WIDTH" -ge 860 ] || fail "the window never took the editor's size ($current)"
-sleep 0.5
+nap 0.5
 
 # The editor fills the window below its title bar (and notification bar), inside a 4 px border.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -86,27 +83,32 @@ startWidth=$WIDTH
 
 # "place": the window, moved, is written down where it is with the rest of the settings while the
 # program runs, and a start after a kill puts it there.
-savedPlace() { sed -n 's/.*name="window\([XY]\)" val="\([-0-9]*\)".*/\1=\2/p' "$settingsFile" 2>/dev/null | sort | tr '\n' ' '; }
+savedPlace() { # sets place to "X=… Y=… " as the settings file holds it
+    local line
+    local -A placeRead=([X]= [Y]=)
+    while IFS= read -r line; do
+        [[ $line =~ name=\"window([XY])\"\ val=\"([-0-9]*)\" ]] && placeRead[${BASH_REMATCH[1]}]="${BASH_REMATCH[1]}=${BASH_REMATCH[2]} "
+    done 2>/dev/null <"$settingsFile"
+    place="${placeRead[X]}${placeRead[Y]}"
+}
 if [ "$way" = place ]; then
     placeX=$((X > 150 ? 40 : 220))
     placeY=$((Y > 100 ? 30 : 130))
     xdotool windowmove "$window" "$placeX" "$placeY"
     deadline=$((SECONDS + 30))
-    until [ "$(savedPlace)" = "X=$placeX Y=$placeY " ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the window's new place was not saved while the program ran ($(savedPlace))"
-        sleep 0.1
+    savedPlace
+    until [ "$place" = "X=$placeX Y=$placeY " ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window's new place was not saved while the program ran ($place)"
+        nap 0.1
+        savedPlace
     done
     kill -KILL "$program_pid"
     wait "$program_pid" 2>/dev/null
 
     "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-    window=
-    deadline=$((SECONDS + 60))
-    until window=$(xdotool search --onlyvisible --name '^Tulmara$' 2>/dev/null | head -1) && [ -n "$window" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the window did not show again"
-        sleep 0.1
-    done
+    "$closer" shows '^Tulmara$' 60 "$program_pid" >/dev/null || fail "the window did not show again"
+    window=$(xdotool search --onlyvisible --name '^Tulmara$' | head -1)
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$X,$Y" = "$placeX,$placeY" ] || fail "the window came back at $X,$Y, not where it was moved ($placeX,$placeY)"
     closeProgram "$closer"
@@ -124,54 +126,35 @@ fi
 # between the clicks below and the Escape meant for the settings panel, which then closed the
 # message instead; the panel stayed open, the first drag's press only closed it, and Ctrl+Z took
 # back the one drag left.
-rosePixels() { local n; n=$("$closer" count "$(xdotool getwindowname "$window" 2>/dev/null)" e84f73 2>/dev/null) || n=0; echo "${n:-0}"; }
 if [ "$way" = aside ] || [ "$way" = full ]; then
-    for _ in $(seq 200); do
-        [ "$(rosePixels)" -ge 100 ] && break
-        sleep 0.1
-    done
-    [ "$(rosePixels)" -ge 100 ] || fail "the program's message ($way) never showed"
-    xdotool mousemove "$((X + WIDTH / 2))" "$((Y + 8))"
-    sleep 0.2
-    xdotool click 1
-    for _ in $(seq 50); do
-        [ "$(rosePixels)" -lt 100 ] && break
-        sleep 0.1
-    done
-    [ "$(rosePixels)" -lt 100 ] || fail "a click did not close the program's message ($way)"
+    "$closer" count Tulmara e84f73 at-least 100 20 >/dev/null || fail "the program's message ($way) never showed"
+    xdotool mousemove "$((X + WIDTH / 2))" "$((Y + 8))" sleep 0.2 click 1
+    "$closer" count Tulmara e84f73 under 100 5 >/dev/null || fail "a click did not close the program's message ($way)"
 fi
 
-drag() { # x y dx dy, in editor coordinates, in small steps
-    local x=$(($left + $1)) y=$(($top + $2)) steps=10 i
-    xdotool mousemove "$x" "$y"
-    sleep 0.2
-    xdotool mousedown 1
-    for i in $(seq $steps); do
-        xdotool mousemove "$((x + $3 * i / steps))" "$((y + $4 * i / steps))"
-        sleep 0.03
+drag() { # x y dx dy, in editor coordinates, in small steps; one xdotool run keeps the pace
+    local x=$(($left + $1)) y=$(($top + $2)) steps=10 i moves=()
+    for ((i = 1; i <= steps; i++)); do
+        moves+=(mousemove "$((x + $3 * i / steps))" "$((y + $4 * i / steps))" sleep 0.03)
     done
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.3
+    xdotool mousemove "$x" "$y" sleep 0.2 mousedown 1 "${moves[@]}" sleep 0.1 mouseup 1 sleep 0.3
 }
 
 # SETTINGS (centre 1075, 63); the output peak trace row's OFF switch (791, 116); Escape closes.
 # Were the panel still open, the first press on the depth knob below would only close it.
-click() { xdotool mousemove "$(($left + $1))" "$(($top + $2))"; sleep 0.2; xdotool click 1; sleep 0.4; }
+click() { xdotool mousemove "$(($left + $1))" "$(($top + $2))" sleep 0.2 click 1 sleep 0.4; }
 click 1075 63
 click 791 116
-xdotool key --clearmodifiers Escape
-sleep 0.4
+xdotool key --clearmodifiers Escape sleep 0.4
 
 # Depth knob (centre 91, 549): up 30 px, then up 60 px more, then Ctrl+Z takes the second drag back.
 drag 91 549 0 -30
 drag 91 519 0 -60
-xdotool key --clearmodifiers ctrl+z
-sleep 0.5
+xdotool key --clearmodifiers ctrl+z sleep 0.5
 
 # Resize from the editor's bottom-right corner.
 drag 1134 654 -200 -100
-sleep 0.5
+nap 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -lt "$startWidth" ] || fail "the corner did not resize the window ($startWidth -> $WIDTH)"
 
@@ -181,31 +164,12 @@ savedDepth() { "$probe" "$settingsFile" 2>/dev/null | sed -n 's/^depth=//p'; }
 expected="0.1 0.4"
 depthAsExpected() { awk -v d="$1" -v range="$expected" 'BEGIN { split (range, r, " "); exit !(d != "" && d > r[1] && d < r[2]) }'; }
 waitForWindow() { # name pattern, failure message; waits up to 10 s for such a window to show
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "$2"
+    "$closer" shows "$1" 10 >/dev/null || fail "$2"
 }
 # On a machine without sound the title also says that no audio passes: that part is left out.
-titleBesidesAudio() { local t; t=$(xdotool getwindowname "$window" 2>/dev/null); echo "${t%" - no audio: "*}"; }
-waitForTitle() { # title, seconds; fails the test when the window's title is not that by then
-    for _ in $(seq $(($2 * 10))); do
-        [ "$(titleBesidesAudio)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the window's title is \"$(xdotool getwindowname "$window")\", not \"$1\""
-}
-waitForExit() { # seconds; sets status (124 when the program is still running)
-    status=124
-    for _ in $(seq $(($1 * 10))); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid" 2>/dev/null
-            status=$?
-            return
-        fi
-        sleep 0.1
-    done
+waitForTitle() { # title (a pattern), seconds; fails the test when the window's title is not that by then
+    "$closer" wait "^$1( - no audio: .*)?\$" "$2" "$program_pid" >/dev/null \
+        || fail "the window's title is \"$(xdotool getwindowname "$window")\", not \"$1\""
 }
 
 case $way in
@@ -218,7 +182,7 @@ case $way in
         # would read back the first drag; the second given to the key is for a busy machine.)
         xdotool key --clearmodifiers ctrl+shift+z
         expected="0.5 0.9"
-        sleep 1
+        nap 1
         kill -"$way" "$program_pid"
         waitForExit 20
         ;;
@@ -229,18 +193,13 @@ case $way in
         # first drag.
         xdotool key --clearmodifiers ctrl+shift+z
         expected="0.5 0.9"
-        sleep 0.1
+        nap 0.1
         eval "$(xdotool getwindowgeometry --shell "$window")"
-        xdotool mousemove "$((X + 38))" "$((Y + 15))"
-        sleep 0.2
-        xdotool click 1
+        xdotool mousemove "$((X + 38))" "$((Y + 15))" sleep 0.2 click 1
         waitForWindow '^menu$' "the Options menu did not open"
         if [ "$way" = dialog ]; then
             # JUCE's menus ignore a click in the first 250 ms after they open.
-            sleep 0.3
-            xdotool mousemove "$((X + 70))" "$((Y + 28))"
-            sleep 0.1
-            xdotool click 1
+            xdotool sleep 0.3 mousemove "$((X + 70))" "$((Y + 28))" sleep 0.1 click 1
             waitForWindow '^Audio/MIDI Settings$' "the settings dialog did not open"
         fi
         kill -TERM "$program_pid"
@@ -250,17 +209,24 @@ case $way in
         # The same recent change; then the display server goes, as at the end of a session.
         xdotool key --clearmodifiers ctrl+shift+z
         expected="0.5 0.9"
-        sleep 1
+        nap 1
         kill "$xvfb_pid"
         waitForExit 20
         [ "$status" -eq 1 ] && status=0
         ;;
     KILL)
-        # The work reaches the file a few seconds after the last change, with no way out taken.
+        # The work reaches the file a few seconds after the last change, with no way out taken. The
+        # state in it is read each time a write has put new text there.
         deadline=$((SECONDS + 30))
+        written=
         while [ "$SECONDS" -lt "$deadline" ]; do
-            depthAsExpected "$(savedDepth)" && break
-            sleep 0.2
+            text=()
+            mapfile -t text 2>/dev/null <"$settingsFile"
+            if [ "${text[*]}" != "$written" ]; then
+                written=${text[*]}
+                depthAsExpected "$(savedDepth)" && break
+            fi
+            nap 0.2
         done
         kill -KILL "$program_pid"
         waitForExit 20
@@ -274,7 +240,7 @@ case $way in
         waitForTitle Tulmara 10
         prlimit --pid "$program_pid" --fsize=2048:
         xdotool key --clearmodifiers ctrl+shift+z
-        sleep 1
+        nap 1
         kill -TERM "$program_pid"
         waitForExit 20
         grep -q "could not save the settings to $settingsFile" "$work/program.log" \

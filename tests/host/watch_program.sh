@@ -1,4 +1,5 @@
-# Sourced by the sound server tests: how the program fares while no audio passes.
+# Sourced by the sound server tests, after xvfb_session.sh: how the program fares while no audio
+# passes.
 #   watchProgram <seconds> <what the program is doing>
 #       watches the program whose PID is in program_pid for that long: its largest resident memory
 #       and the share of a core it took. The first call, made while audio passes, sets the
@@ -7,18 +8,19 @@
 #       away calls the program as fast as it can, and takes a whole core.
 watch_baselineKb=
 watch_baselineCpu=
+# It looks four times a second with the shell's own means, starting no process for a look.
+# /proc/uptime counts in hundredths of a second.
 watchProgram() {
-    local ticks0 ticks1 start end now rss peak=0 cpu
+    local ticks0 ticks1 start end now peak=0 cpu field
     read -r start _ </proc/uptime
     ticks0=$(awk '{ print $14 + $15 }' "/proc/$program_pid/stat" 2>/dev/null) || fail "the program ended $2"
-    end=$(awk -v s="$start" -v d="$1" 'BEGIN { print s + d }')
+    end=$((10#${start/./} + $1 * 100))
     while :; do
-        rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status" 2>/dev/null)
-        [ -n "$rss" ] || fail "the program ended $2"
-        [ "$rss" -gt "$peak" ] && peak=$rss
+        statusField "$program_pid" VmRSS || fail "the program ended $2"
+        [ "$field" -gt "$peak" ] && peak=$field
         read -r now _ </proc/uptime
-        awk -v n="$now" -v e="$end" 'BEGIN { exit !(n < e) }' || break
-        sleep 0.25
+        [ $((10#${now/./})) -lt "$end" ] || break
+        nap 0.25
     done
     ticks1=$(awk '{ print $14 + $15 }' "/proc/$program_pid/stat" 2>/dev/null) || fail "the program ended $2"
     # Over the time that passed, which on a busy machine can be longer than asked for.
