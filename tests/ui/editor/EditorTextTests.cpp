@@ -49,8 +49,10 @@ constexpr float sideBearing = 0.2f;
 
 using TulmaraTheme::distinctTypefaces;
 
-/** The texts one paint of a component of the window drew, in window coordinates. */
-std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher)
+/** The texts one paint of a component of the window drew, in window coordinates. What lies
+    wholly in `leaveOut` (window coordinates) is not painted: its texts would all be left out. */
+std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher,
+                         juce::Rectangle<int> leaveOut = {})
 {
     // Only the renderer's state is used: its pixels are never drawn.
     static juce::Image canvas;
@@ -77,6 +79,9 @@ std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecord
 
             if (! c.isPaintingUnclipped())
                 g.reduceClipRegion (at);
+
+            if (! leaveOut.isEmpty())
+                g.excludeClipRegion (leaveOut);
 
             g.setOrigin (at.getPosition());
             c.paintEntireComponent (g, false);
@@ -195,16 +200,29 @@ private:
     std::map<juce::String, juce::String> found;
 };
 
+/** The characters of a text, for reading it by index (juce::String counts from its start on
+    every index). */
+std::vector<juce::juce_wchar> charactersOf (const juce::String& text)
+{
+    std::vector<juce::juce_wchar> chars;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        chars.push_back (*p);
+
+    return chars;
+}
+
 /** Whether the character at `index` lies in a path: a word that starts with "~/" or "/". */
-bool isInPath (const juce::String& text, int index)
+bool isInPath (const std::vector<juce::juce_wchar>& text, size_t index)
 {
     auto start = index;
 
     while (start > 0 && ! juce::CharacterFunctions::isWhitespace (text[start - 1]))
         --start;
 
-    const auto word = text.substring (start);
-    return word.startsWith ("~/") || (word.startsWith ("/") && word.length() > 1 && ! juce::CharacterFunctions::isWhitespace (word[1]));
+    const auto at = [&text] (size_t i) { return i < text.size() ? text[i] : 0; };
+    return (at (start) == '~' && at (start + 1) == '/')
+           || (at (start) == '/' && start + 1 < text.size() && ! juce::CharacterFunctions::isWhitespace (text[start + 1]));
 }
 
 /** The first place where a line of the run ends inside a word (not between words, not after a
@@ -217,10 +235,11 @@ juce::String wordSplit (const Run& r)
     if (r.outline || r.text.isEmpty())
         return {};
 
-    std::vector<int> inked;
+    const auto text = charactersOf (r.text);
+    std::vector<size_t> inked;
 
-    for (int i = 0; i < r.text.length(); ++i)
-        if (! juce::CharacterFunctions::isWhitespace (r.text[i]))
+    for (size_t i = 0; i < text.size(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace (text[i]))
             inked.push_back (i);
 
     if (inked.size() != r.glyphs.size())
@@ -235,12 +254,12 @@ juce::String wordSplit (const Run& r)
             continue;
 
         const auto i = inked[k], j = inked[k + 1];
-        const auto c = r.text[i];
+        const auto c = text[i];
 
-        if (j > i + 1 || c == '-' || (c == '/' && isInPath (r.text, i)))
+        if (j > i + 1 || c == '-' || (c == '/' && isInPath (text, i)))
             continue;
 
-        return r.text.substring (std::max (0, i - 8), i + 1) + " / " + r.text.substring (j, j + 8);
+        return r.text.substring (std::max (0, (int) i - 8), (int) i + 1) + " / " + r.text.substring ((int) j, (int) j + 8);
     }
 
     return {};
@@ -429,7 +448,7 @@ protected:
             {
                 nowMs += 8.0;
                 editor.advanceFrame();
-                auto runs = record (layer, editor, watcher);
+                auto runs = record (layer, editor, watcher, leaveOut);
                 runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r)
                                             { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
                             runs.end());
@@ -539,11 +558,11 @@ struct HelpPlaces
     static HelpPlaces of (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
     {
         HelpPlaces places;
-        std::set<juce::String> seen;
+        std::set<std::pair<juce::String, juce::String>> seen; // title and body
 
         const auto add = [&] (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
         {
-            if (help.title.isNotEmpty() && seen.insert (help.title + "\n" + help.body).second)
+            if (help.title.isNotEmpty() && seen.insert ({ help.title, help.body }).second)
             {
                 into.push_back (p);
                 places.titles.insert (help.title.toUpperCase());

@@ -178,6 +178,29 @@ TEST (ManualOverlayBehaviour, TabsScrollToTheTopAndClicksOutsideClose)
     EXPECT_FALSE (overlay.isVisible());
 }
 
+// A window resized and given another typeface while the overlay is closed: the overlay, shown
+// again without choosing a tab, holds the page as wide and tall as it is now.
+TEST (ManualOverlayBehaviour, ResizedAndRestyledWhileHiddenItFitsThePageWhenShown)
+{
+    ManualAboutOverlay overlay;
+    overlay.setSize (1140, 660);
+    overlay.setTab (Tab::manual);
+    const auto fitted = [&overlay]
+    {
+        return ManualAboutOverlay::canvasSizeFor (TulmaraTheme::hardwareLookAndFeelOf (overlay), overlay.viewport.getWidth(),
+                                                  overlay.viewport.getHeight(), Tab::manual);
+    };
+
+    overlay.setSize (860, 500);
+    Styled styled (overlay, 0);
+    styled.lookAndFeel.fontIndex = 51;
+    styled.lookAndFeel.fontScale = 2.0f;
+    overlay.sendLookAndFeelChange();
+    overlay.setVisible (true);
+
+    EXPECT_EQ (juce::Point<int> (overlay.canvas->getWidth(), overlay.canvas->getHeight()), fitted());
+}
+
 //==============================================================================
 TEST (ManualOverlayDrawing, EveryPageInEveryThemeStyle)
 {
