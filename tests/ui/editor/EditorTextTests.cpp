@@ -32,6 +32,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 namespace
@@ -558,7 +559,20 @@ struct HelpPlaces
     static HelpPlaces of (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
     {
         HelpPlaces places;
-        std::set<std::pair<juce::String, juce::String>> seen; // title and body
+
+        // Title and body, told apart by their bytes: most points answer with a help already
+        // seen, whose texts are then read to their ends.
+        struct ByBytes
+        {
+            static std::string_view bytes (const juce::String& s) { return { s.toRawUTF8(), s.getNumBytesAsUTF8() }; }
+
+            bool operator() (const std::pair<juce::String, juce::String>& a, const std::pair<juce::String, juce::String>& b) const
+            {
+                return std::make_pair (bytes (a.first), bytes (a.second)) < std::make_pair (bytes (b.first), bytes (b.second));
+            }
+        };
+
+        std::set<std::pair<juce::String, juce::String>, ByBytes> seen;
 
         const auto add = [&] (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
         {
