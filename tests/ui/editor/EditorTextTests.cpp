@@ -550,39 +550,16 @@ TEST_P (EditorTexts, SettingsManualAndAboutPages)
     the window's lookup (with a node selected, so that its handles explain themselves) or, with
     the settings panel open, the panel's lookup answers with it. The candidates: the centre of
     every control, the readout band's, points around the selected node on a 2 px grid and one
-    column down the settings panel. */
+    column down the settings panel. The window's places are found first (ofWindow), then the
+    panel's (addSettings), each again only when its own layout changed. */
 struct HelpPlaces
 {
     std::vector<juce::Point<int>> window, settings;
     std::set<juce::String> titles;
 
-    static HelpPlaces of (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
+    static HelpPlaces ofWindow (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
     {
         HelpPlaces places;
-
-        // Title and body, told apart by their bytes: most points answer with a help already
-        // seen, whose texts are then read to their ends.
-        struct ByBytes
-        {
-            static std::string_view bytes (const juce::String& s) { return { s.toRawUTF8(), s.getNumBytesAsUTF8() }; }
-
-            bool operator() (const std::pair<juce::String, juce::String>& a, const std::pair<juce::String, juce::String>& b) const
-            {
-                return std::make_pair (bytes (a.first), bytes (a.second)) < std::make_pair (bytes (b.first), bytes (b.second));
-            }
-        };
-
-        std::set<std::pair<juce::String, juce::String>, ByBytes> seen;
-
-        const auto add = [&] (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
-        {
-            if (help.title.isNotEmpty() && seen.insert ({ help.title, help.body }).second)
-            {
-                into.push_back (p);
-                places.titles.insert (help.title.toUpperCase());
-            }
-        };
-
         auto& analyzer = A::analyzer (e);
         std::vector<juce::Point<int>> candidates { TulmaraHelp::reductionReadoutBand (e.getWidth()).getCentre(),
                                                    analyzer.getBounds().getCentre() };
@@ -600,31 +577,60 @@ struct HelpPlaces
                 candidates.push_back (node + juce::Point<int> (dx, dy));
 
         for (const auto p : candidates)
-            add (places.window, p, e.getHelpAt (p));
+            places.add (places.window, p, e.getHelpAt (p));
 
+        return places;
+    }
+
+    /** The panel's places, for helps the window's places do not show already. */
+    void addSettings (TulmaraAudioProcessorEditor& e)
+    {
+        settings.clear();
         e.showSettings();
         auto& overlay = A::settingsOverlay (e);
         const auto panel = overlay.getPanelBounds() + overlay.getPosition();
 
         for (auto* button : { &overlay.copyReportButton, &overlay.openLogsButton })
-            add (places.settings, e.getLocalArea (&overlay, button->getBounds()).getCentre(),
-                 overlay.getHelpAt (button->getBounds().getCentre()));
+            add (settings, e.getLocalArea (&overlay, button->getBounds()).getCentre(), overlay.getHelpAt (button->getBounds().getCentre()));
 
         for (int y = panel.getY(); y < panel.getBottom(); y += 2)
-            add (places.settings, { panel.getCentreX(), y }, overlay.getHelpAt (juce::Point<int> (panel.getCentreX(), y) - overlay.getPosition()));
+            add (settings, { panel.getCentreX(), y }, overlay.getHelpAt (juce::Point<int> (panel.getCentreX(), y) - overlay.getPosition()));
 
         overlay.setVisible (false);
-        return places;
+    }
+
+private:
+    // Title and body, told apart by their bytes: most points answer with a help already seen,
+    // whose texts are then read to their ends.
+    struct ByBytes
+    {
+        static std::string_view bytes (const juce::String& s) { return s.toRawUTF8(); }
+
+        bool operator() (const std::pair<juce::String, juce::String>& a, const std::pair<juce::String, juce::String>& b) const
+        {
+            return std::make_pair (bytes (a.first), bytes (a.second)) < std::make_pair (bytes (b.first), bytes (b.second));
+        }
+    };
+
+    std::set<std::pair<juce::String, juce::String>, ByBytes> seen;
+
+    void add (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
+    {
+        if (help.title.isNotEmpty() && seen.insert ({ help.title, help.body }).second)
+        {
+            into.push_back (p);
+            titles.insert (help.title.toUpperCase());
+        }
     }
 };
 
-/** Where the children of the window and of the settings panel are: the places of the help texts
-    follow them, in a typeface that lays the controls out differently. */
-juce::String layoutOf (TulmaraAudioProcessorEditor& e)
+/** Where the children of a part of the window are: the places of its help texts follow them, in
+    a typeface that lays the controls out differently. */
+juce::String layoutOf (std::initializer_list<juce::Component*> parents)
 {
     juce::String bounds;
 
-    for (auto* parent : { (juce::Component*) &e, (juce::Component*) &A::settingsOverlay (e), (juce::Component*) &A::analyzer (e) })
+    for (auto* parent : parents)
         for (auto* child : parent->getChildren())
             bounds << child->getBounds().toString() << ";";
 
@@ -633,8 +639,8 @@ juce::String layoutOf (TulmaraAudioProcessorEditor& e)
 
 TEST_P (EditorTexts, HoverBubbleForEveryHelpText)
 {
-    std::optional<HelpPlaces> places;
-    juce::String placesLayout;
+    std::optional<HelpPlaces> windowPlaces, places;
+    juce::String windowLayout, settingsLayout;
 
     checkEveryState ([&] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor& p, const StateRecorder& r)
                      {
@@ -643,10 +649,21 @@ TEST_P (EditorTexts, HoverBubbleForEveryHelpText)
         e.showSettings(); // the panel lays its controls out for the typeface when shown
         A::settingsOverlay (e).setVisible (false);
 
-        if (const auto layout = layoutOf (e); ! places.has_value() || layout != placesLayout)
+        const auto windowNow = layoutOf ({ &e, &analyzer });
+        const auto settingsNow = layoutOf ({ &A::settingsOverlay (e) });
+        const auto windowMoved = ! windowPlaces.has_value() || windowNow != windowLayout;
+
+        if (windowMoved)
         {
-            places = HelpPlaces::of (e, p);
-            placesLayout = layout;
+            windowPlaces = HelpPlaces::ofWindow (e, p);
+            windowLayout = windowNow;
+        }
+
+        if (windowMoved || ! places.has_value() || settingsNow != settingsLayout)
+        {
+            places = windowPlaces;
+            places->addSettings (e);
+            settingsLayout = settingsNow;
 
             // The scan reached every text of the help tables.
             std::vector<HelpEntry> expected (TulmaraHelp::settingsRowHelp().begin(), TulmaraHelp::settingsRowHelp().end());
