@@ -68,6 +68,10 @@ namespace ManualPages
     /** The lines of a text at its box's width, as drawn. */
     juce::TextLayout layoutPageText (const PageText&);
 
+    /** The lines the text keeps from PageLayout::addText, while it is still what they were laid
+        out from; null otherwise. */
+    const juce::TextLayout* keptLines (const PageText&);
+
     /** Draws a text as layoutPageText lays it out, in its box. */
     void drawPageText (juce::Graphics&, const PageText&);
 

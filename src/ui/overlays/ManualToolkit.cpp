@@ -52,16 +52,24 @@ juce::TextLayout layoutPageText (const PageText& t)
     return layout;
 }
 
+const juce::TextLayout* keptLines (const PageText& t)
+{
+    const auto* kept = t.lines.get();
+
+    // The lines depend on the box's width only: it may have moved or grown taller since.
+    if (kept != nullptr && kept->text == t.text && kept->font == t.font && kept->colour == t.colour
+        && kept->width == std::max (1.0f, t.box.getWidth()) && kept->justification == t.justification && kept->lineSpacing == t.lineSpacing)
+        return &kept->layout;
+
+    return nullptr;
+}
+
 void drawPageText (juce::Graphics& g, const PageText& t)
 {
     const TulmaraTheme::TextTrace::Run run (g, t.text, t.box);
-    const auto* kept = t.lines.get();
 
-    // The kept lines hold while what they were laid out from is unchanged (the box may have
-    // moved or grown taller: the lines depend on its width only).
-    if (kept != nullptr && kept->text == t.text && kept->font == t.font && kept->colour == t.colour
-        && kept->width == std::max (1.0f, t.box.getWidth()) && kept->justification == t.justification && kept->lineSpacing == t.lineSpacing)
-        kept->layout.draw (g, t.box);
+    if (const auto* kept = keptLines (t))
+        kept->draw (g, t.box);
     else
         layoutPageText (t).draw (g, t.box);
 }
