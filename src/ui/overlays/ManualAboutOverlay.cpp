@@ -96,7 +96,10 @@ ManualAboutOverlay::ManualAboutOverlay()
     viewport.setScrollBarThickness (scrollBarThickness);
     addAndMakeVisible (viewport);
 
-    setTab (manual);
+    // Hidden until the window shows it with a tab, which lays its page out.
+    currentTab = manual;
+    relightTabs();
+    canvasStale = true;
     setVisible (false);
     setAlwaysOnTop (true);
 }
@@ -180,6 +183,7 @@ juce::Point<int> ManualAboutOverlay::canvasSizeFor (const TulmaraTheme::Hardware
 
 void ManualAboutOverlay::sizeCanvas()
 {
+    canvasStale = false;
     const auto size = canvasSizeFor (TulmaraTheme::hardwareLookAndFeelOf (*this), viewport.getWidth(), viewport.getHeight(), currentTab);
     canvas->setSize (size.x, size.y);
 }
@@ -195,13 +199,29 @@ void ManualAboutOverlay::resized()
     productTabButton.setBounds (px + 28 + tw, py + 50, tw, 28);
     developerTabButton.setBounds (px + 36 + 2 * tw, py + 50, tw, 28);
     viewport.setBounds (px + 14, py + 92, pw - 28, ph - 122);
-    sizeCanvas();
+    sizeCanvasWhenShown();
 }
 
 void ManualAboutOverlay::lookAndFeelChanged()
 {
     // A new typeface or font scale changes how tall the page is.
-    sizeCanvas();
+    sizeCanvasWhenShown();
+}
+
+void ManualAboutOverlay::sizeCanvasWhenShown()
+{
+    // Laying a page out to size the canvas costs as much as drawing it: a hidden overlay (a
+    // window resized or given a new typeface with it closed) does it when it is shown.
+    if (isVisible())
+        sizeCanvas();
+    else
+        canvasStale = true;
+}
+
+void ManualAboutOverlay::visibilityChanged()
+{
+    if (isVisible() && canvasStale)
+        sizeCanvas();
 }
 
 void ManualAboutOverlay::mouseDown (const juce::MouseEvent& e)

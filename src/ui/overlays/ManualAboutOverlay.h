@@ -57,6 +57,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void lookAndFeelChanged() override;
+    void visibilityChanged() override;
 
     /** Shows a tab from the top of its page. */
     void setTab (Tab tab);
@@ -81,6 +82,9 @@ public:
 private:
     void setupTabBtn (GlassTabButton& button, const juce::String& label, Tab tab);
     void sizeCanvas();
+    void sizeCanvasWhenShown();
+
+    bool canvasStale = false; // hidden when its size or look changed: sized when shown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ManualAboutOverlay)
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace TulmaraTheme
@@ -51,10 +52,29 @@ namespace ManualPages
         juce::Rectangle<float> box;
         juce::Justification justification { juce::Justification::centredLeft };
         float lineSpacing = 0.0f;
+
+        /** The lines as PageLayout::addText laid the text out to measure it, and what from: a
+            page is drawn from them rather than laid out a second time on every paint. */
+        struct Lines
+        {
+            juce::TextLayout layout;
+            juce::String text;
+            juce::Font font;
+            juce::Colour colour;
+            float width = 0.0f;
+            juce::Justification justification { juce::Justification::centredLeft };
+            float lineSpacing = 0.0f;
+        };
+
+        std::shared_ptr<const Lines> lines;
     };
 
     /** The lines of a text at its box's width, as drawn. */
     juce::TextLayout layoutPageText (const PageText&);
+
+    /** The lines the text keeps from PageLayout::addText, while it is still what they were laid
+        out from; null otherwise. */
+    const juce::TextLayout* keptLines (const PageText&);
 
     /** Draws a text as layoutPageText lays it out, in its box. */
     void drawPageText (juce::Graphics&, const PageText&);

@@ -52,16 +52,32 @@ juce::TextLayout layoutPageText (const PageText& t)
     return layout;
 }
 
+const juce::TextLayout* keptLines (const PageText& t)
+{
+    const auto* kept = t.lines.get();
+
+    // The lines depend on the box's width only: it may have moved or grown taller since.
+    if (kept != nullptr && kept->text == t.text && kept->font == t.font && kept->colour == t.colour
+        && kept->width == std::max (1.0f, t.box.getWidth()) && kept->justification == t.justification && kept->lineSpacing == t.lineSpacing)
+        return &kept->layout;
+
+    return nullptr;
+}
+
 void drawPageText (juce::Graphics& g, const PageText& t)
 {
     const TulmaraTheme::TextTrace::Run run (g, t.text, t.box);
-    layoutPageText (t).draw (g, t.box);
+
+    if (const auto* kept = keptLines (t))
+        kept->draw (g, t.box);
+    else
+        layoutPageText (t).draw (g, t.box);
 }
 
 PageText fitPageText (const LookAndFeel& lf, const juce::String& text, juce::Rectangle<int> box, float baseSize, float minHeight,
                       juce::Colour colour, juce::Justification justification)
 {
-    PageText t { text, {}, colour, box.toFloat(), justification, 0.0f };
+    PageText t { text, {}, colour, box.toFloat(), justification, 0.0f, {} };
 
     for (auto size = std::max (minHeight, baseSize * lf.fontScale);; size = std::max (minHeight, size - 0.25f))
     {
@@ -80,9 +96,19 @@ PageText fitPageText (const LookAndFeel& lf, const juce::String& text, juce::Rec
 int PageLayout::addText (const juce::String& text, juce::Font font, juce::Colour colour, int x, int y, int width, int minHeight,
                          juce::Justification justification, float lineSpacing)
 {
-    PageText t { text, font, colour, { (float) x, (float) y, (float) std::max (1, width), 0.0f }, justification, lineSpacing };
-    const auto height = std::max (minHeight, (int) std::ceil (layoutPageText (t).getHeight()));
+    PageText t { text, font, colour, { (float) x, (float) y, (float) std::max (1, width), 0.0f }, justification, lineSpacing, {} };
+    auto lines = std::make_shared<PageText::Lines>();
+    lines->layout = layoutPageText (t);
+    lines->text = t.text;
+    lines->font = t.font;
+    lines->colour = t.colour;
+    lines->width = std::max (1.0f, t.box.getWidth());
+    lines->justification = t.justification;
+    lines->lineSpacing = t.lineSpacing;
+
+    const auto height = std::max (minHeight, (int) std::ceil (lines->layout.getHeight()));
     t.box.setHeight ((float) height);
+    t.lines = std::move (lines);
     texts.push_back (std::move (t));
     return height;
 }

@@ -370,7 +370,7 @@ ManualPages::PageText SettingsOverlay::fitHealthLine (const TulmaraTheme::Hardwa
         const auto widthOf = [&font] (const juce::String& s) { return font.getStringWidthFloat (s); };
         // The layout's own measure may differ from the font's by a fraction of a pixel.
         const auto lines = SettingsLayout::wrapHealthLine (text, widthOf, area.getWidth() - 1.0f);
-        ManualPages::PageText t { lines.joinIntoString ("\n"), font, colour, area, juce::Justification::centredLeft, 0.0f };
+        ManualPages::PageText t { lines.joinIntoString ("\n"), font, colour, area, juce::Justification::centredLeft, 0.0f, {} };
         const auto layout = ManualPages::layoutPageText (t);
         auto widest = 0.0f;
 

@@ -58,20 +58,18 @@ juce::String upperCaseOutsidePaths (const juce::String& text)
 {
     juce::String result;
     result.preallocateBytes (text.getNumBytesAsUTF8());
-    int start = 0;
-    const auto length = text.length();
 
-    while (start < length)
+    // Walked with a pointer: indexing a String counts its characters from the start each time.
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        auto end = start;
-        const auto isSpace = juce::CharacterFunctions::isWhitespace (text[start]);
+        const auto start = p;
+        const auto isSpace = juce::CharacterFunctions::isWhitespace (*p);
 
-        while (end < length && juce::CharacterFunctions::isWhitespace (text[end]) == isSpace)
-            ++end;
+        while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p) == isSpace)
+            ++p;
 
-        const auto part = text.substring (start, end);
+        const juce::String part (start, p);
         result << (isSpace || isPath (part) ? part : part.toUpperCase());
-        start = end;
     }
 
     return result;

@@ -32,6 +32,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 namespace
@@ -49,8 +50,10 @@ constexpr float sideBearing = 0.2f;
 
 using TulmaraTheme::distinctTypefaces;
 
-/** The texts one paint of a component of the window drew, in window coordinates. */
-std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher)
+/** The texts one paint of a component of the window drew, in window coordinates. What lies
+    wholly in `leaveOut` (window coordinates) is not painted: its texts would all be left out. */
+std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecording::Watcher& watcher,
+                         juce::Rectangle<int> leaveOut = {})
 {
     // Only the renderer's state is used: its pixels are never drawn.
     static juce::Image canvas;
@@ -77,6 +80,9 @@ std::vector<Run> record (juce::Component& c, juce::Component& window, TextRecord
 
             if (! c.isPaintingUnclipped())
                 g.reduceClipRegion (at);
+
+            if (! leaveOut.isEmpty())
+                g.excludeClipRegion (leaveOut);
 
             g.setOrigin (at.getPosition());
             c.paintEntireComponent (g, false);
@@ -195,16 +201,29 @@ private:
     std::map<juce::String, juce::String> found;
 };
 
+/** The characters of a text, for reading it by index (juce::String counts from its start on
+    every index). */
+std::vector<juce::juce_wchar> charactersOf (const juce::String& text)
+{
+    std::vector<juce::juce_wchar> chars;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        chars.push_back (*p);
+
+    return chars;
+}
+
 /** Whether the character at `index` lies in a path: a word that starts with "~/" or "/". */
-bool isInPath (const juce::String& text, int index)
+bool isInPath (const std::vector<juce::juce_wchar>& text, size_t index)
 {
     auto start = index;
 
     while (start > 0 && ! juce::CharacterFunctions::isWhitespace (text[start - 1]))
         --start;
 
-    const auto word = text.substring (start);
-    return word.startsWith ("~/") || (word.startsWith ("/") && word.length() > 1 && ! juce::CharacterFunctions::isWhitespace (word[1]));
+    const auto at = [&text] (size_t i) { return i < text.size() ? text[i] : 0; };
+    return (at (start) == '~' && at (start + 1) == '/')
+           || (at (start) == '/' && start + 1 < text.size() && ! juce::CharacterFunctions::isWhitespace (text[start + 1]));
 }
 
 /** The first place where a line of the run ends inside a word (not between words, not after a
@@ -217,10 +236,11 @@ juce::String wordSplit (const Run& r)
     if (r.outline || r.text.isEmpty())
         return {};
 
-    std::vector<int> inked;
+    const auto text = charactersOf (r.text);
+    std::vector<size_t> inked;
 
-    for (int i = 0; i < r.text.length(); ++i)
-        if (! juce::CharacterFunctions::isWhitespace (r.text[i]))
+    for (size_t i = 0; i < text.size(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace (text[i]))
             inked.push_back (i);
 
     if (inked.size() != r.glyphs.size())
@@ -235,12 +255,12 @@ juce::String wordSplit (const Run& r)
             continue;
 
         const auto i = inked[k], j = inked[k + 1];
-        const auto c = r.text[i];
+        const auto c = text[i];
 
-        if (j > i + 1 || c == '-' || (c == '/' && isInPath (r.text, i)))
+        if (j > i + 1 || c == '-' || (c == '/' && isInPath (text, i)))
             continue;
 
-        return r.text.substring (std::max (0, i - 8), i + 1) + " / " + r.text.substring (j, j + 8);
+        return r.text.substring (std::max (0, (int) i - 8), (int) i + 1) + " / " + r.text.substring ((int) j, (int) j + 8);
     }
 
     return {};
@@ -429,7 +449,7 @@ protected:
             {
                 nowMs += 8.0;
                 editor.advanceFrame();
-                auto runs = record (layer, editor, watcher);
+                auto runs = record (layer, editor, watcher, leaveOut);
                 runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const TextRecording::Run& r)
                                             { return leaveOut.toFloat().expanded (slack).contains (r.clip); }),
                             runs.end());
@@ -530,26 +550,16 @@ TEST_P (EditorTexts, SettingsManualAndAboutPages)
     the window's lookup (with a node selected, so that its handles explain themselves) or, with
     the settings panel open, the panel's lookup answers with it. The candidates: the centre of
     every control, the readout band's, points around the selected node on a 2 px grid and one
-    column down the settings panel. */
+    column down the settings panel. The window's places are found first (ofWindow), then the
+    panel's (addSettings), each again only when its own layout changed. */
 struct HelpPlaces
 {
     std::vector<juce::Point<int>> window, settings;
     std::set<juce::String> titles;
 
-    static HelpPlaces of (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
+    static HelpPlaces ofWindow (TulmaraAudioProcessorEditor& e, const TulmaraAudioProcessor& processor)
     {
         HelpPlaces places;
-        std::set<juce::String> seen;
-
-        const auto add = [&] (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
-        {
-            if (help.title.isNotEmpty() && seen.insert (help.title + "\n" + help.body).second)
-            {
-                into.push_back (p);
-                places.titles.insert (help.title.toUpperCase());
-            }
-        };
-
         auto& analyzer = A::analyzer (e);
         std::vector<juce::Point<int>> candidates { TulmaraHelp::reductionReadoutBand (e.getWidth()).getCentre(),
                                                    analyzer.getBounds().getCentre() };
@@ -567,31 +577,60 @@ struct HelpPlaces
                 candidates.push_back (node + juce::Point<int> (dx, dy));
 
         for (const auto p : candidates)
-            add (places.window, p, e.getHelpAt (p));
+            places.add (places.window, p, e.getHelpAt (p));
 
+        return places;
+    }
+
+    /** The panel's places, for helps the window's places do not show already. */
+    void addSettings (TulmaraAudioProcessorEditor& e)
+    {
+        settings.clear();
         e.showSettings();
         auto& overlay = A::settingsOverlay (e);
         const auto panel = overlay.getPanelBounds() + overlay.getPosition();
 
         for (auto* button : { &overlay.copyReportButton, &overlay.openLogsButton })
-            add (places.settings, e.getLocalArea (&overlay, button->getBounds()).getCentre(),
-                 overlay.getHelpAt (button->getBounds().getCentre()));
+            add (settings, e.getLocalArea (&overlay, button->getBounds()).getCentre(), overlay.getHelpAt (button->getBounds().getCentre()));
 
         for (int y = panel.getY(); y < panel.getBottom(); y += 2)
-            add (places.settings, { panel.getCentreX(), y }, overlay.getHelpAt (juce::Point<int> (panel.getCentreX(), y) - overlay.getPosition()));
+            add (settings, { panel.getCentreX(), y }, overlay.getHelpAt (juce::Point<int> (panel.getCentreX(), y) - overlay.getPosition()));
 
         overlay.setVisible (false);
-        return places;
+    }
+
+private:
+    // Title and body, told apart by their bytes: most points answer with a help already seen,
+    // whose texts are then read to their ends.
+    struct ByBytes
+    {
+        static std::string_view bytes (const juce::String& s) { return s.toRawUTF8(); }
+
+        bool operator() (const std::pair<juce::String, juce::String>& a, const std::pair<juce::String, juce::String>& b) const
+        {
+            return std::make_pair (bytes (a.first), bytes (a.second)) < std::make_pair (bytes (b.first), bytes (b.second));
+        }
+    };
+
+    std::set<std::pair<juce::String, juce::String>, ByBytes> seen;
+
+    void add (std::vector<juce::Point<int>>& into, juce::Point<int> p, const HelpEntry& help)
+    {
+        if (help.title.isNotEmpty() && seen.insert ({ help.title, help.body }).second)
+        {
+            into.push_back (p);
+            titles.insert (help.title.toUpperCase());
+        }
     }
 };
 
-/** Where the children of the window and of the settings panel are: the places of the help texts
-    follow them, in a typeface that lays the controls out differently. */
-juce::String layoutOf (TulmaraAudioProcessorEditor& e)
+/** Where the children of a part of the window are: the places of its help texts follow them, in
+    a typeface that lays the controls out differently. */
+juce::String layoutOf (std::initializer_list<juce::Component*> parents)
 {
     juce::String bounds;
 
-    for (auto* parent : { (juce::Component*) &e, (juce::Component*) &A::settingsOverlay (e), (juce::Component*) &A::analyzer (e) })
+    for (auto* parent : parents)
         for (auto* child : parent->getChildren())
             bounds << child->getBounds().toString() << ";";
 
@@ -600,8 +639,8 @@ juce::String layoutOf (TulmaraAudioProcessorEditor& e)
 
 TEST_P (EditorTexts, HoverBubbleForEveryHelpText)
 {
-    std::optional<HelpPlaces> places;
-    juce::String placesLayout;
+    std::optional<HelpPlaces> windowPlaces, places;
+    juce::String windowLayout, settingsLayout;
 
     checkEveryState ([&] (TulmaraAudioProcessorEditor& e, TulmaraAudioProcessor& p, const StateRecorder& r)
                      {
@@ -610,10 +649,21 @@ TEST_P (EditorTexts, HoverBubbleForEveryHelpText)
         e.showSettings(); // the panel lays its controls out for the typeface when shown
         A::settingsOverlay (e).setVisible (false);
 
-        if (const auto layout = layoutOf (e); ! places.has_value() || layout != placesLayout)
+        const auto windowNow = layoutOf ({ &e, &analyzer });
+        const auto settingsNow = layoutOf ({ &A::settingsOverlay (e) });
+        const auto windowMoved = ! windowPlaces.has_value() || windowNow != windowLayout;
+
+        if (windowMoved)
         {
-            places = HelpPlaces::of (e, p);
-            placesLayout = layout;
+            windowPlaces = HelpPlaces::ofWindow (e, p);
+            windowLayout = windowNow;
+        }
+
+        if (windowMoved || ! places.has_value() || settingsNow != settingsLayout)
+        {
+            places = windowPlaces;
+            places->addSettings (e);
+            settingsLayout = settingsNow;
 
             // The scan reached every text of the help tables.
             std::vector<HelpEntry> expected (TulmaraHelp::settingsRowHelp().begin(), TulmaraHelp::settingsRowHelp().end());

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,16 @@ inline float verticalScale (const juce::AffineTransform& t) { return std::hypot 
     held, so that no other takes the address of one JUCE's cache lets go of). */
 inline juce::Rectangle<float> unitGlyphBounds (const juce::Font& font, int glyph)
 {
-    static std::map<std::pair<const void*, int>, std::pair<juce::Typeface::Ptr, juce::Rectangle<float>>> cache;
+    // Looked up for every glyph of every paint: hashed, not ordered.
+    struct KeyHash
+    {
+        size_t operator() (const std::pair<const void*, int>& k) const noexcept
+        {
+            return std::hash<const void*>() (k.first) ^ (std::hash<int>() (k.second) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+
+    static std::unordered_map<std::pair<const void*, int>, std::pair<juce::Typeface::Ptr, juce::Rectangle<float>>, KeyHash> cache;
     auto typeface = font.getTypefacePtr();
     const auto key = std::make_pair ((const void*) typeface.get(), glyph);
 
@@ -64,7 +74,7 @@ inline juce::Rectangle<float> unitGlyphBounds (const juce::Font& font, int glyph
 
     juce::Path outline;
     typeface->getOutlineForGlyph (glyph, outline);
-    return (cache[key] = {typeface, outline.getBounds()}).second;
+    return (cache[key] = { typeface, outline.getBounds() }).second;
 }
 
 class Recorder final : public juce::LowLevelGraphicsContext

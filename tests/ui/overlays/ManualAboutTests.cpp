@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using namespace OverlayTest;
@@ -144,6 +146,43 @@ TEST (AboutPageLayout, ColumnsSwitchAtTheNamedWidths)
     }
 }
 
+// A page's text is drawn from the lines laid out to measure it while they still fit it: its box
+// moved or made taller keeps them, anything they were laid out from changed does not.
+TEST (ManualPageTexts, KeptLinesServeOnlyTheTextTheyWereLaidOutFor)
+{
+    TulmaraTheme::HardwareLookAndFeel lf;
+    ManualPages::PageLayout page;
+    page.addParagraph (lf, "Several words that wrap onto more than one line in a narrow box", 10, 20, 120, 10.0f, juce::Colours::white);
+    const auto& laidOut = page.texts.front();
+
+    const auto* kept = ManualPages::keptLines (laidOut);
+    ASSERT_NE (kept, nullptr);
+    const auto fresh = ManualPages::layoutPageText (laidOut);
+    ASSERT_EQ (kept->getNumLines(), fresh.getNumLines());
+    EXPECT_GT (kept->getNumLines(), 1);
+    EXPECT_FLOAT_EQ (kept->getHeight(), fresh.getHeight());
+
+    auto moved = laidOut;
+    moved.box = moved.box.translated (30.0f, 40.0f).withHeight (moved.box.getHeight() + 50.0f);
+    EXPECT_EQ (ManualPages::keptLines (moved), kept);
+
+    const std::function<void (ManualPages::PageText&)> changes[] = {
+        [] (ManualPages::PageText& t) { t.text = t.text + " more"; },
+        [] (ManualPages::PageText& t) { t.font = t.font.withHeight (t.font.getHeight() + 1.0f); },
+        [] (ManualPages::PageText& t) { t.colour = juce::Colours::red; },
+        [] (ManualPages::PageText& t) { t.box.setWidth (t.box.getWidth() + 10.0f); },
+        [] (ManualPages::PageText& t) { t.justification = juce::Justification::centred; },
+        [] (ManualPages::PageText& t) { t.lineSpacing += 1.0f; },
+    };
+
+    for (const auto& change : changes)
+    {
+        auto changed = laidOut;
+        change (changed);
+        EXPECT_EQ (ManualPages::keptLines (changed), nullptr);
+    }
+}
+
 //==============================================================================
 TEST (ManualOverlayBehaviour, TabsScrollToTheTopAndClicksOutsideClose)
 {
@@ -176,6 +215,29 @@ TEST (ManualOverlayBehaviour, TabsScrollToTheTopAndClicksOutsideClose)
     overlay.setVisible (true);
     overlay.closeButton.onClick();
     EXPECT_FALSE (overlay.isVisible());
+}
+
+// A window resized and given another typeface while the overlay is closed: the overlay, shown
+// again without choosing a tab, holds the page as wide and tall as it is now.
+TEST (ManualOverlayBehaviour, ResizedAndRestyledWhileHiddenItFitsThePageWhenShown)
+{
+    ManualAboutOverlay overlay;
+    overlay.setSize (1140, 660);
+    overlay.setTab (Tab::manual);
+    const auto fitted = [&overlay]
+    {
+        return ManualAboutOverlay::canvasSizeFor (TulmaraTheme::hardwareLookAndFeelOf (overlay), overlay.viewport.getWidth(),
+                                                  overlay.viewport.getHeight(), Tab::manual);
+    };
+
+    overlay.setSize (860, 500);
+    Styled styled (overlay, 0);
+    styled.lookAndFeel.fontIndex = 51;
+    styled.lookAndFeel.fontScale = 2.0f;
+    overlay.sendLookAndFeelChange();
+    overlay.setVisible (true);
+
+    EXPECT_EQ (juce::Point<int> (overlay.canvas->getWidth(), overlay.canvas->getHeight()), fitted());
 }
 
 //==============================================================================

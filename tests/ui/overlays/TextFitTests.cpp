@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace
 {
@@ -40,10 +41,13 @@ const juce::Point<int> windowSizes[] = {
     { TulmaraEditor::maxWidth, TulmaraEditor::maxHeight },
 };
 
-/** Whether a text laid out at its box's width stays inside the box; says why not. */
+/** Whether a text laid out at its box's width (the lines it keeps from its page's layout, which
+    a paint draws, or laid out anew) stays inside the box; says why not. */
 testing::AssertionResult fitsItsBox (const PageText& t)
 {
-    const auto layout = ManualPages::layoutPageText (t);
+    std::optional<juce::TextLayout> laidOut;
+    const auto* kept = ManualPages::keptLines (t);
+    const auto& layout = kept != nullptr ? *kept : laidOut.emplace (ManualPages::layoutPageText (t));
 
     for (const auto& line : layout)
         if (line.getLineBoundsX().getLength() > t.box.getWidth() + slack)
