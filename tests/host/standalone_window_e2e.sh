@@ -215,17 +215,10 @@ case $way in
         [ "$status" -eq 1 ] && status=0
         ;;
     KILL)
-        # The work reaches the file a few seconds after the last change, with no way out taken. The
-        # state in it is read each time a write has put new text there.
+        # The work reaches the file a few seconds after the last change, with no way out taken.
         deadline=$((SECONDS + 30))
-        written=
         while [ "$SECONDS" -lt "$deadline" ]; do
-            text=()
-            mapfile -t text 2>/dev/null <"$settingsFile"
-            if [ "${text[*]}" != "$written" ]; then
-                written=${text[*]}
-                depthAsExpected "$(savedDepth)" && break
-            fi
+            depthAsExpected "$(savedDepth)" && break
             nap 0.2
         done
         kill -KILL "$program_pid"
