@@ -18,6 +18,10 @@
 //                                            extended regular expression exists ("wait") or is on
 //                                            screen ("shows"), and prints its title; exit 1 when
 //                                            none does by then, or once process <pid> has ended
+//   tulmara_x11_close_window sync <title> <seconds>
+//                                            waits until the program of that window has handled
+//                                            every event sent to it before (keys, clicks); exit 1
+//                                            when it has not by then
 //
 // Every call first creates the WM_PROTOCOLS and WM_DELETE_WINDOW atoms, as a window manager would:
 // on a bare X server a program only offers the close protocol when these atoms already exist, so
@@ -241,6 +245,43 @@ int waitForWindow (Display* display, const char* pattern, bool shown, double sec
     return result;
 }
 
+/** A JUCE program handles its window's events in the order they come, and asked to take the
+    keyboard focus it sets the focus on its window: once it has, every event before the request
+    was handled. The focus is first put on the root, so that the program's answer can be seen. */
+int waitForHandledEvents (Display* display, Window window, Atom protocols, double seconds)
+{
+    const auto root = DefaultRootWindow (display);
+    XSetInputFocus (display, root, RevertToPointerRoot, CurrentTime);
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_TAKE_FOCUS", False);
+    event.xclient.data.l[1] = CurrentTime;
+
+    if (XSendEvent (display, window, False, NoEventMask, &event) == 0)
+        return 1;
+
+    const auto deadline = secondsNow() + seconds;
+
+    for (;;)
+    {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus (display, &focus, &revertTo);
+
+        if (focus != root && focus != None && focus != PointerRoot)
+            return 0;
+
+        if (secondsNow() >= deadline)
+            return 1;
+
+        poll (nullptr, 0, 20);
+    }
+}
+
 // A window can go between being listed and being asked about: that is no error here.
 int ignoreXError (Display*, XErrorEvent*)
 {
@@ -253,12 +294,13 @@ int main (int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     const bool counting = command == "count" && (argc == 4 || argc == 7);
     const bool waiting = (command == "wait" || command == "shows") && (argc == 4 || argc == 5);
+    const bool syncing = command == "sync" && argc == 4;
 
-    if (! counting && ! waiting && ! ((command == "find" || command == "close") && argc == 3))
+    if (! counting && ! waiting && ! syncing && ! ((command == "find" || command == "close") && argc == 3))
     {
         std::fprintf (stderr,
                       "usage: %s find|close <title>, count <title> <rrggbb> [at-least|under <pixels> <seconds>],\n"
-                      "       or wait|shows <pattern> <seconds> [<pid>]\n",
+                      "       wait|shows <pattern> <seconds> [<pid>], or sync <title> <seconds>\n",
                       argv[0]);
         return 2;
     }
@@ -311,7 +353,12 @@ int main (int argc, char** argv)
     {
         result = 0;
 
-        if (command == "close")
+        if (syncing)
+        {
+            XSetErrorHandler (ignoreXError);
+            result = waitForHandledEvents (display, window, protocols, std::strtod (argv[3], nullptr));
+        }
+        else if (command == "close")
         {
             XEvent event {};
             event.xclient.type = ClientMessage;

@@ -16,7 +16,7 @@ closer=$2
 
 program_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
-trap 'endProgram; xvfb_stop' EXIT
+atExit 'endProgram; xvfb_stop'
 xvfb_start "$closer" 1280x800x24 || exit 1
 work=$xvfb_work
 export HOME="$work/home"
@@ -106,7 +106,7 @@ fileId=$(stat -c '%d:%i' "$settingsFile")
 
 xev -root -event substructure -event property >>"$work/x-events" 2>&1 &
 watcher_pid=$!
-trap 'endProgram; kill "$watcher_pid" 2>/dev/null; xvfb_stop' EXIT
+atExit 'endProgram; kill "$watcher_pid" 2>/dev/null; xvfb_stop'
 for ((i = 0; i < 200; i++)); do
     xprop -root -f _TULMARA_TEST_WATCH 8s -set _TULMARA_TEST_WATCH ready
     grep -q PropertyNotify "$work/x-events" && break

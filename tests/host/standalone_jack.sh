@@ -27,7 +27,7 @@ stopJack() {
     wait "$jack_pid" 2>/dev/null
     jack_pid=
 }
-trap 'endProgram; stopJack; xvfb_stop' EXIT
+atExit 'endProgram; stopJack; xvfb_stop'
 xvfb_start "$closer" 1600x1000x24 || exit 1
 work=$xvfb_work
 export HOME="$work/home"

@@ -56,7 +56,7 @@ cleanUp() {
     [ -n "$dbus_pid" ] && kill "$dbus_pid" 2>/dev/null
     xvfb_stop
 }
-trap cleanUp EXIT
+atExit cleanUp
 xvfb_start "$closer" 1600x1000x24 || exit 1
 work=$xvfb_work
 export HOME="$work/home"

@@ -8,7 +8,7 @@ closer=$2
 
 program_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
-trap 'endProgram; xvfb_stop' EXIT
+atExit 'endProgram; xvfb_stop'
 xvfb_start "" 1280x800x24 || exit 1
 work=$xvfb_work
 

@@ -30,13 +30,18 @@ way=${4:-close}
 
 program_pid=
 . "$(dirname "$0")/../support/xvfb_session.sh"
-trap 'endProgram; xvfb_stop' EXIT
+atExit 'endProgram; xvfb_stop'
 xvfb_start "$closer" 1600x1000x24 || exit 1
 work=$xvfb_work
 export HOME="$work/home"
 mkdir -p "$HOME"
 
 fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
+# What is looked at after the pointer or the keys were used waits until the program has handled
+# them: on a busy machine that has taken more than ten seconds.
+handled() { # what was done
+    "$closer" sync Tulmara 30 || fail "the program did not handle $1 within 30 s"
+}
 
 settingsFile="$HOME/.config/Tulmara.settings"
 cutSettings='<?xml version="1.0" encoding="UTF-8"?>
@@ -129,6 +134,7 @@ fi
 if [ "$way" = aside ] || [ "$way" = full ]; then
     "$closer" count Tulmara e84f73 at-least 100 20 >/dev/null || fail "the program's message ($way) never showed"
     xdotool mousemove "$((X + WIDTH / 2))" "$((Y + 8))" sleep 0.2 click 1
+    handled "the click on the title bar"
     "$closer" count Tulmara e84f73 under 100 5 >/dev/null || fail "a click did not close the program's message ($way)"
 fi
 
@@ -154,7 +160,7 @@ xdotool key --clearmodifiers ctrl+z sleep 0.5
 
 # Resize from the editor's bottom-right corner.
 drag 1134 654 -200 -100
-nap 0.5
+handled "the drags"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -lt "$startWidth" ] || fail "the corner did not resize the window ($startWidth -> $WIDTH)"
 
@@ -163,13 +169,19 @@ savedDepth() { "$probe" "$settingsFile" 2>/dev/null | sed -n 's/^depth=//p'; }
 # 30 px of a 250 px drag range over depth 0..2 is about 0.24; with the second drag it is about 0.72.
 expected="0.1 0.4"
 depthAsExpected() { awk -v d="$1" -v range="$expected" 'BEGIN { split (range, r, " "); exit !(d != "" && d > r[1] && d < r[2]) }'; }
-waitForWindow() { # name pattern, failure message; waits up to 10 s for such a window to show
-    "$closer" shows "$1" 10 >/dev/null || fail "$2"
+waitForWindow() { # name pattern, failure message; waits up to 30 s for such a window to show
+    "$closer" shows "$1" 30 >/dev/null || fail "$2"
 }
 # On a machine without sound the title also says that no audio passes: that part is left out.
 waitForTitle() { # title (a pattern), seconds; fails the test when the window's title is not that by then
     "$closer" wait "^$1( - no audio: .*)?\$" "$2" "$program_pid" >/dev/null \
         || fail "the window's title is \"$(xdotool getwindowname "$window")\", not \"$1\""
+}
+
+# Ctrl+Shift+Z redoes the second drag; the way out follows once the program has handled the keys.
+redo() {
+    xdotool key --clearmodifiers ctrl+shift+z
+    handled "the redo"
 }
 
 case $way in
@@ -179,10 +191,9 @@ case $way in
     TERM|INT|HUP)
         # A change just before the signal, too recent to have been written: the quit saves it. (The
         # program writes a change 3 s after it has seen it, so a quit that saved nothing itself
-        # would read back the first drag; the second given to the key is for a busy machine.)
-        xdotool key --clearmodifiers ctrl+shift+z
+        # would read back the first drag.)
+        redo
         expected="0.5 0.9"
-        nap 1
         kill -"$way" "$program_pid"
         waitForExit 20
         ;;
@@ -207,9 +218,8 @@ case $way in
         ;;
     display)
         # The same recent change; then the display server goes, as at the end of a session.
-        xdotool key --clearmodifiers ctrl+shift+z
+        redo
         expected="0.5 0.9"
-        nap 1
         kill "$xvfb_pid"
         waitForExit 20
         [ "$status" -eq 1 ] && status=0
@@ -232,8 +242,7 @@ case $way in
         prlimit --pid "$program_pid" --fsize=unlimited:
         waitForTitle Tulmara 10
         prlimit --pid "$program_pid" --fsize=2048:
-        xdotool key --clearmodifiers ctrl+shift+z
-        nap 1
+        redo
         kill -TERM "$program_pid"
         waitForExit 20
         grep -q "could not save the settings to $settingsFile" "$work/program.log" \

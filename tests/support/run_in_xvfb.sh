@@ -10,7 +10,7 @@ if [ "${1:-}" = "--closer" ]; then
 fi
 
 . "$(dirname "$0")/xvfb_session.sh"
-trap xvfb_stop EXIT
+atExit xvfb_stop
 xvfb_start "$closer" || exit 1
 
 export HOME="$xvfb_work/home"

@@ -1,4 +1,5 @@
 # Sourced by the scripts that need real windows: starts and stops a private virtual X display.
+#   atExit <commands>: runs the commands when the script ends, in the script's own shell only
 #   xvfb_start [tulmara_x11_close_window] [screen, e.g. 1920x1280x24]
 #       sets DISPLAY, and xvfb_work: a scratch folder that xvfb_stop removes
 #   xvfb_stop
@@ -13,6 +14,16 @@
 # Displays are tried from :99 up. Xvfb claims each with an exclusive lock file and gives up when
 # another server holds it, so runs started at the same moment (ctest --parallel) never share a
 # display, and none lands on :0, where JUCE programs without DISPLAY would reach it.
+
+# Bash also runs a script's EXIT trap in a child it forked for a command in the background (a
+# server, a timer) when the child is killed before the command has started, as when a test ends a
+# server that lost the race for a display or a timer it no longer needs: the clean-up would then
+# end the test's program and remove its scratch folder under it. Such a child's BASHPID can still
+# be its parent's, so the process is told by the kernel's own word, read without a new process.
+read -r xvfb_scriptPid _ </proc/self/stat
+atExit() {
+    trap 'read -r xvfb_exitingPid _ </proc/self/stat; [ "$xvfb_exitingPid" = "$xvfb_scriptPid" ] && { '"$1"'; }' EXIT
+}
 
 # The tests wait in loops that look many times a second, and on a virtual machine starting a
 # process can cost a core several milliseconds: their waits start none. The descriptor reads a pipe
