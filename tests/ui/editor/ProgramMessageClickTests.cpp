@@ -27,6 +27,15 @@ struct ProgramMessageClicks : EditorFixture
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs an X display";
 
+        // The tests move the pointer with events of their own. The display's own pointer starts
+        // in the middle of the screen, where the window maps: the display then sends the window
+        // a crossing event at that point whenever it gets to it, which under load can be in the
+        // middle of a later step, moving the tests' pointer there. It is put in a corner the
+        // window never covers before the window maps.
+        const auto corner = juce::Desktop::getInstance().getDisplays().getTotalBounds (false).getBottomRight() - juce::Point<int> (1, 1);
+        juce::Desktop::setMousePosition (corner);
+        ASSERT_EQ (juce::Desktop::getMousePosition(), corner) << "the display's pointer moved";
+
         options.setBounds (8, 6, 60, 20);
         frameWindow.addAndMakeVisible (options);
         frameWindow.addAndMakeVisible (*editor);
