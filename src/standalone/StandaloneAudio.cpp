@@ -168,6 +168,14 @@ bool StandaloneAudio::runsAway (juce::AudioIODevice& device, bool called, juce::
     return rate > 0 && (double) samples > runawayRatio * rate * juce::jmax (0.0, elapsedMs) / 1000.0 + slack;
 }
 
+bool StandaloneAudio::trickles (juce::AudioIODevice& device, juce::uint64 samples, double elapsedMs) const
+{
+    // A check can come a block before or after the device's thread.
+    const auto rate = device.getCurrentSampleRate();
+    const auto slack = 2.0 * juce::jmax (1, device.getCurrentBufferSizeSamples());
+    return rate > 0 && (double) samples + slack < trickleRatio * rate * juce::jmax (0.0, elapsedMs) / 1000.0;
+}
+
 void StandaloneAudio::check()
 {
     keeper->check();
@@ -202,7 +210,7 @@ void StandaloneAudio::check()
             if (errorReported.exchange (false, std::memory_order_relaxed) || ! (channelsOff || isRunning (*device))
                 || runsAway (*device, called, samplesSinceLastCheck, elapsedMs))
                 silentChecks = silentChecksBeforeStopped;
-            else if (called || idle)
+            else if (idle || (called && ! trickles (*device, samplesSinceLastCheck, elapsedMs)))
                 silentChecks = 0;
             else
                 ++silentChecks;
@@ -308,9 +316,12 @@ void StandaloneAudio::tryToOpen()
 
     if (open (*wanted))
     {
-        // Whether it runs, the next checks tell.
+        // Whether it runs, the next checks tell, counting from here: a try can take seconds in
+        // which the device delivered nothing yet.
         wanted.reset();
         countAtLastCheck = callbackCount.load (std::memory_order_relaxed);
+        samplesAtLastCheck = sampleCount.load (std::memory_order_relaxed);
+        lastCheckMs = nowMs();
         silentChecks = 0;
         return;
     }

@@ -15,18 +15,20 @@ namespace Tulmara::Standalone
     other setting, and watched while the program runs.
 
     A device stops in ways the device manager does not always tell: a JACK server that ends
-    closes the device, but an ALSA device whose sound server restarted stays open and either
-    delivers no more audio or runs away, its thread calling as fast as it can against a server
-    that is gone. So besides the manager's change messages, the audio callback counts its calls
-    and the samples they carry, and a device that is open with channels to run has stopped when
-    it delivered no call over a few checks, when its calls carry no samples, or when they carry
-    more than twice the samples its rate allows in the time between two checks. A device that
-    stopped is let go (DeviceKeeper: closed away from the message thread once it answers) and
-    opened anew with the setup it ran with; a device the saved setup names that is not open (a
-    choice that failed, a device type with no device left, no device at all at a first start) is
-    opened from the saved setup. Tries come at growing intervals, up to a few seconds apart, until
-    one works, and wait while a device of the type that was let go has not answered: its server
-    does not answer either. What is wrong meanwhile is `getProblem()`.
+    closes the device, but an ALSA device whose sound server restarted stays open and delivers no
+    more audio, or calls only now and then (PipeWire's ALSA plug-in can), or runs away, its thread
+    calling as fast as it can against a server that is gone. So besides the manager's change
+    messages, the audio callback counts its calls and the samples they carry, and a device that is
+    open with channels to run has stopped when over a few checks in a row its calls carried less
+    than half the samples its rate makes in that time (none at all, or a trickle), when its calls
+    carry no samples, or when they carry more than twice the samples its rate allows in the time
+    between two checks. A device that stopped is let go (DeviceKeeper: closed away from the
+    message thread once it answers) and opened anew with the setup it ran with; a device the saved
+    setup names that is not open (a choice that failed, a device type with no device left, no
+    device at all at a first start) is opened from the saved setup. Tries come at growing
+    intervals, up to a few seconds apart, until one works, and wait while a device of the type
+    that was let go has not answered: its server does not answer either. What is wrong meanwhile
+    is `getProblem()`.
 
     Message thread only, but for the audio callback, which only counts and clears. */
 class StandaloneAudio final : private juce::AudioIODeviceCallback,
@@ -46,8 +48,12 @@ public:
     /** How often check() is meant to be called. */
     static constexpr int checkIntervalMs = 1000;
 
-    /** Checks in a row without an audio callback after which an open device counts as stopped. */
+    /** Checks in a row without audio after which an open device counts as stopped. */
     static constexpr int silentChecksBeforeStopped = 3;
+
+    /** The share of its rate's samples below which what a device delivered over a check counts
+        as no audio. */
+    static constexpr double trickleRatio = 0.5;
 
     /** The most checks between two tries to open a device again. */
     static constexpr int longestRetryIntervalChecks = 4;
@@ -115,6 +121,7 @@ private:
 
     bool isRunning (juce::AudioIODevice& device) const;
     bool runsAway (juce::AudioIODevice& device, bool called, juce::uint64 samples, double elapsedMs) const;
+    bool trickles (juce::AudioIODevice& device, juce::uint64 samples, double elapsedMs) const;
     void deviceStopped (juce::AudioIODevice& device);
     bool wantSavedSetup();
     void tryToOpen();
