@@ -401,10 +401,10 @@ TEST_F (StandaloneAudioTest, ADeviceThatStopsIsSaidAndOpenedAgainWithItsSetupWhe
     }
 }
 
-TEST_F (StandaloneAudioTest, ADeviceThatRunsAwayTricklesOrCallsWithNoTimeCountsAsStopped)
+TEST_F (StandaloneAudioTest, ADeviceThatStraysFromItsRateOrCallsWithNoTimeCountsAsStopped)
 {
-    // At 48 kHz in blocks of 256 samples a device calls 187.5 times a second. `checks` is how many
-    // checks it delivers so before it counts as stopped, or 0 when it never does.
+    // At 48 kHz in blocks of 256 samples a device calls 187.5 times a second. `checks`: within how
+    // many checks it counts as stopped, or 0 when it never does.
     struct Case
     {
         const char* how;
@@ -414,12 +414,13 @@ TEST_F (StandaloneAudioTest, ADeviceThatRunsAwayTricklesOrCallsWithNoTimeCountsA
 
     const Case cases[] = {
         { "at its rate", 188, 256, 0 },
-        { "at 1.8 times its rate", 338, 256, 0 },
-        { "at 0.6 times its rate", 113, 256, 0 },
+        { "at 1.15 times its rate", 216, 256, 0 },
+        { "at 0.85 times its rate", 160, 256, 0 },
         { "at 2.5 times its rate", 469, 256, 1 },
         { "calling with no samples", 5, 0, 1 },
         // As PipeWire's ALSA plug-in can go on calling after its server went away.
-        { "at 0.4 times its rate", 75, 256, StandaloneAudio::silentChecksBeforeStopped },
+        { "at 1.6 times its rate", 300, 256, StandaloneAudio::silentChecksBeforeStopped },
+        { "at 0.6 times its rate", 113, 256, StandaloneAudio::silentChecksBeforeStopped },
         { "a block now and then", 5, 256, StandaloneAudio::silentChecksBeforeStopped },
     };
 
@@ -428,19 +429,19 @@ TEST_F (StandaloneAudioTest, ADeviceThatRunsAwayTricklesOrCallsWithNoTimeCountsA
         SCOPED_TRACE (c.how);
         fresh();
         ASSERT_NO_FATAL_FAILURE (openInterface());
-        runChecks (2);
+        runChecks (2 * StandaloneAudio::silentChecksBeforeStopped);
 
-        int i = 1;
+        const auto checks = c.checks > 0 ? c.checks : 4 * StandaloneAudio::silentChecksBeforeStopped;
 
-        for (; i < (c.checks > 0 ? c.checks : 4 * StandaloneAudio::silentChecksBeforeStopped); ++i)
+        for (int i = 0; i < checks && audio->getProblem().isEmpty(); ++i)
             check (c.blocksPerCheck, c.samplesPerBlock);
 
-        ASSERT_EQ (audio->getProblem(), "") << "counted as stopped after " << i << " checks";
-
         if (c.checks == 0)
+        {
+            EXPECT_EQ (audio->getProblem(), "");
             continue;
+        }
 
-        check (c.blocksPerCheck, c.samplesPerBlock);
         EXPECT_EQ (audio->getProblem(), "Interface (Stand-in) stopped");
 
         // It goes on as it did until it is let go at the first try, then closed.
