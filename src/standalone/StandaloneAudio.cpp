@@ -199,7 +199,7 @@ bool StandaloneAudio::straysFromItsRate (juce::AudioIODevice& device, juce::uint
     const auto rate = device.getCurrentSampleRate();
     const auto expected = rate * totalMs / 1000.0;
     const auto slack = 2.0 * juce::jmax (1, device.getCurrentBufferSizeSamples());
-    return rate > 0 && std::abs ((double) total - expected) > rateTolerance * expected + slack;
+    return rate > 0 && ((double) total > mostOfItsRate * expected + slack || (double) total + slack < leastOfItsRate * expected);
 }
 
 void StandaloneAudio::check()

@@ -23,9 +23,9 @@ namespace Tulmara::Standalone
     open with channels to run has stopped when it delivered no call over a few checks, when its
     calls carry no samples, when they carry more than twice the samples its rate allows in the
     time between two checks, or when over the last few checks together they carried a quarter
-    more or less than its rate makes in that time: a running device keeps to its clock, but
-    PipeWire's ALSA plug-in, its server gone, can call faster for a while and then slower and
-    slower. A device that stopped is let go (DeviceKeeper: closed away from the
+    more than its rate makes in that time, or less than half: a running device cannot get ahead of
+    its clock (though a JACK server on a busy machine can fall behind it), but PipeWire's ALSA
+    plug-in, its server gone, can call faster for a while and then slower and slower. A device that stopped is let go (DeviceKeeper: closed away from the
     message thread once it answers) and opened anew with the setup it ran with; a device the saved
     setup names that is not open (a choice that failed, a device type with no device left, no
     device at all at a first start) is opened from the saved setup. Tries come at growing
@@ -55,9 +55,9 @@ public:
         also how many checks its rate is measured over. */
     static constexpr int silentChecksBeforeStopped = 3;
 
-    /** How far from its rate a device may deliver samples over that many checks before it counts
-        as stopped, as a share of its rate. */
-    static constexpr double rateTolerance = 0.25;
+    /** The most and the least a device may deliver over that many checks before it counts as
+        stopped, as shares of what its rate makes in that time. */
+    static constexpr double mostOfItsRate = 1.25, leastOfItsRate = 0.5;
 
     /** The most checks between two tries to open a device again. */
     static constexpr int longestRetryIntervalChecks = 4;

@@ -415,12 +415,13 @@ TEST_F (StandaloneAudioTest, ADeviceThatStraysFromItsRateOrCallsWithNoTimeCounts
     const Case cases[] = {
         { "at its rate", 188, 256, 0 },
         { "at 1.15 times its rate", 216, 256, 0 },
-        { "at 0.85 times its rate", 160, 256, 0 },
+        // As a JACK server on a busy machine can fall behind its clock.
+        { "at 0.6 times its rate", 113, 256, 0 },
         { "at 2.5 times its rate", 469, 256, 1 },
         { "calling with no samples", 5, 0, 1 },
         // As PipeWire's ALSA plug-in can go on calling after its server went away.
         { "at 1.6 times its rate", 300, 256, StandaloneAudio::silentChecksBeforeStopped },
-        { "at 0.6 times its rate", 113, 256, StandaloneAudio::silentChecksBeforeStopped },
+        { "at 0.4 times its rate", 75, 256, StandaloneAudio::silentChecksBeforeStopped },
         { "a block now and then", 5, 256, StandaloneAudio::silentChecksBeforeStopped },
     };
 
