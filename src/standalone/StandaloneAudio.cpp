@@ -142,9 +142,6 @@ void StandaloneAudio::audioDeviceError (const juce::String&)
 
 void StandaloneAudio::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // Another device, or the same at another rate.
-    restartRateWindow();
-
     // A device that closed itself (a JACK server that ended) is said at once, not at the next check.
     if (auto* device = manager.getCurrentAudioDevice(); device != nullptr && wanted == nullptr)
         if (! isRunning (*device) && ! allChannelsOff (manager))
@@ -169,37 +166,6 @@ bool StandaloneAudio::runsAway (juce::AudioIODevice& device, bool called, juce::
     const auto rate = device.getCurrentSampleRate();
     const auto slack = 4.0 * juce::jmax (1, device.getCurrentBufferSizeSamples());
     return rate > 0 && (double) samples > runawayRatio * rate * juce::jmax (0.0, elapsedMs) / 1000.0 + slack;
-}
-
-bool StandaloneAudio::straysFromItsRate (juce::AudioIODevice& device, juce::uint64 samples, double elapsedMs)
-{
-    if (rateWindowChecks < 0)
-    {
-        rateWindowChecks = 0;
-        return false;
-    }
-
-    const auto slot = (size_t) (rateWindowChecks++ % silentChecksBeforeStopped);
-    rateWindowSamples[slot] = samples;
-    rateWindowMs[slot] = juce::jmax (0.0, elapsedMs);
-
-    if (rateWindowChecks < silentChecksBeforeStopped)
-        return false;
-
-    juce::uint64 total = 0;
-    double totalMs = 0;
-
-    for (size_t i = 0; i < rateWindowSamples.size(); ++i)
-    {
-        total += rateWindowSamples[i];
-        totalMs += rateWindowMs[i];
-    }
-
-    // A check can come a block before or after the device's thread.
-    const auto rate = device.getCurrentSampleRate();
-    const auto expected = rate * totalMs / 1000.0;
-    const auto slack = 2.0 * juce::jmax (1, device.getCurrentBufferSizeSamples());
-    return rate > 0 && ((double) total > mostOfItsRate * expected + slack || (double) total + slack < leastOfItsRate * expected);
 }
 
 void StandaloneAudio::check()
@@ -233,14 +199,8 @@ void StandaloneAudio::check()
             const auto channelsOff = allChannelsOff (manager);
             const auto idle = channelsOff || (device->getActiveInputChannels().isZero() && device->getActiveOutputChannels().isZero());
 
-            // A device that calls nobody has no rate to keep to.
-            const auto strays = ! idle && straysFromItsRate (*device, samplesSinceLastCheck, elapsedMs);
-
-            if (idle)
-                restartRateWindow();
-
             if (errorReported.exchange (false, std::memory_order_relaxed) || ! (channelsOff || isRunning (*device))
-                || runsAway (*device, called, samplesSinceLastCheck, elapsedMs) || strays)
+                || runsAway (*device, called, samplesSinceLastCheck, elapsedMs))
                 silentChecks = silentChecksBeforeStopped;
             else if (called || idle)
                 silentChecks = 0;
@@ -352,7 +312,6 @@ void StandaloneAudio::tryToOpen()
         wanted.reset();
         countAtLastCheck = callbackCount.load (std::memory_order_relaxed);
         silentChecks = 0;
-        restartRateWindow();
         return;
     }
 

@@ -4,7 +4,6 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -15,23 +14,19 @@ namespace Tulmara::Standalone
 /** The standalone program's audio device as its window uses it: kept in the settings with every
     other setting, and watched while the program runs.
 
-    A device stops in ways the device manager does not always tell: a JACK server that ends closes
-    the device, but an ALSA device whose sound server restarted stays open and delivers no more
-    audio, or calls only now and then (PipeWire's ALSA plug-in can), or runs away, its thread
-    calling as fast as it can against a server that is gone. So besides the manager's change
-    messages, the audio callback counts its calls and the samples they carry, and a device that is
-    open with channels to run has stopped when it delivered no call over a few checks, when its
-    calls carry no samples, when they carry more than twice the samples its rate allows in the time
-    between two checks, or when over the last few checks together they carried a quarter more than
-    its rate makes in that time, or less than half: a running device cannot get ahead of its clock
-    (though a JACK server on a busy machine can fall behind it), but PipeWire's ALSA plug-in, its
-    server gone, can call faster for a while and then slower and slower. A device that stopped is
-    let go (DeviceKeeper: closed away from the message thread once it answers) and opened anew with
-    the setup it ran with; a device the saved setup names that is not open (a choice that failed, a
-    device type with no device left, no device at all at a first start) is opened from the saved
-    setup. Tries come at growing intervals, up to a few seconds apart, until one works, and wait
-    while a device of the type that was let go has not answered: its server does not answer either.
-    What is wrong meanwhile is `getProblem()`.
+    A device stops in ways the device manager does not always tell: a JACK server that ends
+    closes the device, but an ALSA device whose sound server restarted stays open and either
+    delivers no more audio or runs away, its thread calling as fast as it can against a server
+    that is gone. So besides the manager's change messages, the audio callback counts its calls
+    and the samples they carry, and a device that is open with channels to run has stopped when
+    it delivered no call over a few checks, when its calls carry no samples, or when they carry
+    more than twice the samples its rate allows in the time between two checks. A device that
+    stopped is let go (DeviceKeeper: closed away from the message thread once it answers) and
+    opened anew with the setup it ran with; a device the saved setup names that is not open (a
+    choice that failed, a device type with no device left, no device at all at a first start) is
+    opened from the saved setup. Tries come at growing intervals, up to a few seconds apart, until
+    one works, and wait while a device of the type that was let go has not answered: its server
+    does not answer either. What is wrong meanwhile is `getProblem()`.
 
     Message thread only, but for the audio callback, which only counts and clears. */
 class StandaloneAudio final : private juce::AudioIODeviceCallback,
@@ -51,13 +46,8 @@ public:
     /** How often check() is meant to be called. */
     static constexpr int checkIntervalMs = 1000;
 
-    /** Checks in a row without an audio callback after which an open device counts as stopped;
-        also how many checks its rate is measured over. */
+    /** Checks in a row without an audio callback after which an open device counts as stopped. */
     static constexpr int silentChecksBeforeStopped = 3;
-
-    /** The most and the least a device may deliver over that many checks before it counts as
-        stopped, as shares of what its rate makes in that time. */
-    static constexpr double mostOfItsRate = 1.25, leastOfItsRate = 0.5;
 
     /** The most checks between two tries to open a device again. */
     static constexpr int longestRetryIntervalChecks = 4;
@@ -125,8 +115,6 @@ private:
 
     bool isRunning (juce::AudioIODevice& device) const;
     bool runsAway (juce::AudioIODevice& device, bool called, juce::uint64 samples, double elapsedMs) const;
-    bool straysFromItsRate (juce::AudioIODevice& device, juce::uint64 samples, double elapsedMs);
-    void restartRateWindow() noexcept { rateWindowChecks = -1; }
     void deviceStopped (juce::AudioIODevice& device);
     bool wantSavedSetup();
     void tryToOpen();
@@ -147,12 +135,6 @@ private:
     juce::uint64 samplesAtLastCheck = 0;
     double lastCheckMs = 0;
     int silentChecks = 0;
-
-    // What the device delivered over each of the last checks since it opened; -1: the next check
-    // covers part of the time before.
-    std::array<juce::uint64, silentChecksBeforeStopped> rateWindowSamples {};
-    std::array<double, silentChecksBeforeStopped> rateWindowMs {};
-    int rateWindowChecks = -1;
 
     std::unique_ptr<Wanted> wanted;
     std::unique_ptr<juce::AudioDeviceManager::AudioDeviceSetup> firstStart;

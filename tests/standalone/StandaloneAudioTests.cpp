@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,8 +29,7 @@ class StandInDevice;
     the type and its devices, so that a device the program keeps outlives the device manager. */
 struct StandInServer
 {
-    /** What the server does in a check's time: each of its devices delivers (a second's worth at
-        its rate when `blocks` is negative). */
+    /** What the server does in a check's time: each of its devices delivers. */
     void deliverToAll (int blocks = 1, int samples = -1);
 
     juce::StringArray present { "Desk", "Interface" };
@@ -120,8 +118,7 @@ public:
     int getInputLatencyInSamples() override { return 0; }
 
     /** Blocks as the device's own thread would deliver them, each of `samples` samples (its
-        buffer size when not given); a second's worth of blocks at its rate when `blocks` is
-        negative. Nothing while it hangs. */
+        buffer size when not given). Nothing while it hangs. */
     void deliver (int blocks = 1, int samples = -1)
     {
         if (hung || deaf)
@@ -133,10 +130,6 @@ public:
             return;
 
         const auto n = samples >= 0 ? samples : bufferSize;
-
-        if (blocks < 0)
-            blocks = (int) std::ceil (sampleRate / juce::jmax (1, bufferSize));
-
         std::vector<float> in (2 * (size_t) bufferSize, 0.1f), out (2 * (size_t) bufferSize, 0.5f);
         const float* ins[] = { in.data(), in.data() + bufferSize };
         float* outs[] = { out.data(), out.data() + bufferSize };
@@ -323,19 +316,17 @@ public:
 
     StandInDevice* device() { return dynamic_cast<StandInDevice*> (KeptDeviceType::getInnerDevice (manager->getCurrentAudioDevice())); }
 
-    /** Checks a second apart, every device delivering a second of audio before each (when
-        `delivering`). */
+    /** Checks a second apart, every device delivering a block before each (when `delivering`). */
     void runChecks (int checks, bool delivering = true)
     {
         for (int i = 0; i < checks; ++i)
-            check (delivering ? -1 : 0);
+            check (delivering ? 1 : 0);
     }
 
-    /** One check a second after the last, with `blocks` delivered by every device before it (a
-        second's worth when negative). */
+    /** One check a second after the last, with `blocks` delivered by every device before it. */
     void check (int blocks, int samples = -1)
     {
-        if (blocks != 0)
+        if (blocks > 0)
             server->deliverToAll (blocks, samples);
 
         nowMs += 1000.0;
@@ -401,28 +392,21 @@ TEST_F (StandaloneAudioTest, ADeviceThatStopsIsSaidAndOpenedAgainWithItsSetupWhe
     }
 }
 
-TEST_F (StandaloneAudioTest, ADeviceThatStraysFromItsRateOrCallsWithNoTimeCountsAsStopped)
+TEST_F (StandaloneAudioTest, ADeviceThatRunsAwayOrCallsWithNoTimeCountsAsStopped)
 {
-    // At 48 kHz in blocks of 256 samples a device calls 187.5 times a second. `checks`: within how
-    // many checks it counts as stopped, or 0 when it never does.
+    // At 48 kHz in blocks of 256 samples a device calls 187.5 times a second.
     struct Case
     {
         const char* how;
         int blocksPerCheck, samplesPerBlock;
-        int checks;
+        bool stopped;
     };
 
     const Case cases[] = {
-        { "at its rate", 188, 256, 0 },
-        { "at 1.15 times its rate", 216, 256, 0 },
-        // As a JACK server on a busy machine can fall behind its clock.
-        { "at 0.6 times its rate", 113, 256, 0 },
-        { "at 2.5 times its rate", 469, 256, 1 },
-        { "calling with no samples", 5, 0, 1 },
-        // As PipeWire's ALSA plug-in can go on calling after its server went away.
-        { "at 1.6 times its rate", 300, 256, StandaloneAudio::silentChecksBeforeStopped },
-        { "at 0.4 times its rate", 75, 256, StandaloneAudio::silentChecksBeforeStopped },
-        { "a block now and then", 5, 256, StandaloneAudio::silentChecksBeforeStopped },
+        { "at its rate", 188, 256, false },
+        { "at 1.8 times its rate", 338, 256, false },
+        { "at 2.5 times its rate", 469, 256, true },
+        { "calling with no samples", 5, 0, true },
     };
 
     for (const auto& c : cases)
@@ -430,14 +414,12 @@ TEST_F (StandaloneAudioTest, ADeviceThatStraysFromItsRateOrCallsWithNoTimeCounts
         SCOPED_TRACE (c.how);
         fresh();
         ASSERT_NO_FATAL_FAILURE (openInterface());
-        runChecks (2 * StandaloneAudio::silentChecksBeforeStopped);
+        runChecks (2);
 
-        const auto checks = c.checks > 0 ? c.checks : 4 * StandaloneAudio::silentChecksBeforeStopped;
+        check (c.blocksPerCheck, c.samplesPerBlock);
+        check (c.blocksPerCheck, c.samplesPerBlock);
 
-        for (int i = 0; i < checks && audio->getProblem().isEmpty(); ++i)
-            check (c.blocksPerCheck, c.samplesPerBlock);
-
-        if (c.checks == 0)
+        if (! c.stopped)
         {
             EXPECT_EQ (audio->getProblem(), "");
             continue;
@@ -445,17 +427,17 @@ TEST_F (StandaloneAudioTest, ADeviceThatStraysFromItsRateOrCallsWithNoTimeCounts
 
         EXPECT_EQ (audio->getProblem(), "Interface (Stand-in) stopped");
 
-        // It goes on as it did until it is let go at the first try, then closed.
-        const auto stopped = device()->serial;
+        // It goes on running away until it is let go at the first try, then closed.
+        const auto runaway = device()->serial;
         check (c.blocksPerCheck, c.samplesPerBlock);
         check (c.blocksPerCheck, c.samplesPerBlock);
-        EXPECT_TRUE (device() == nullptr || device()->serial != stopped) << "the stopped device was not let go";
+        EXPECT_TRUE (device() == nullptr || device()->serial != runaway) << "the device that ran away was not let go";
 
         // The server is back.
         runChecks (checksToComeBack);
         ASSERT_NE (device(), nullptr);
         EXPECT_EQ (audio->getProblem(), "");
-        EXPECT_EQ (server->devices.size(), 1u) << "the stopped device was never closed";
+        EXPECT_EQ (server->devices.size(), 1u) << "the device that ran away was never closed";
     }
 }
 
