@@ -43,11 +43,15 @@ fail() {
     exit 1
 }
 
+# Every JACK tool the test runs is bounded in time: a client the server does not answer would
+# otherwise hold the test up until ctest ends it, with nothing said.
+jackTool() { timeout --kill-after=2 10 "$@"; }
+
 startJack() {
     jackd --no-realtime -d dummy -r 48000 -p 256 >>"$work/jackd.log" 2>&1 &
     jack_pid=$!
     for ((i = 0; i < 300; i++)); do
-        jack_lsp >/dev/null 2>&1 && return 0
+        jackTool jack_lsp >/dev/null 2>&1 && return 0
         kill -0 "$jack_pid" 2>/dev/null || break
         nap 0.1
     done
@@ -55,7 +59,7 @@ startJack() {
 }
 
 connected() { # port and the port it must be connected to, for each pair: one look at the server
-    jack_lsp -c 2>/dev/null | awk -v pairs="$*" '
+    jackTool jack_lsp -c 2>/dev/null | awk -v pairs="$*" '
         BEGIN { n = split (pairs, p, " "); for (i = 1; i < n; i += 2) wanted[p[i] "\t" p[i + 1]] = 1 }
         /^[^ ]/ { port = $0; next }
         { sub (/^ +/, ""); delete wanted[port "\t" $0] }
@@ -63,7 +67,8 @@ connected() { # port and the port it must be connected to, for each pair: one lo
 }
 
 waitForPorts() { # what the program is doing; waits up to 60 s for its ports and their connections
-    for ((i = 0; i < 600; i++)); do
+    local deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         connected Tulmara:out_1 system:playback_1 Tulmara:out_2 system:playback_2 \
             Tulmara:in_1 system:capture_1 Tulmara:in_2 system:capture_2 && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended $1"
@@ -110,11 +115,11 @@ checkSoundPasses() { # what the program is doing
     jack_metro -n tone -b 240 -f 880 >"$work/metro.log" 2>&1 &
     metro_pid=$!
     for ((i = 0; i < 100; i++)); do
-        jack_lsp 2>/dev/null | grep -q '^tone:240_bpm$' && break
+        jackTool jack_lsp 2>/dev/null | grep -q '^tone:240_bpm$' && break
         nap 0.1
     done
-    jack_connect tone:240_bpm Tulmara:in_1 && jack_connect tone:240_bpm Tulmara:in_2 || fail "the tone could not be connected $1"
-    jack_rec -f "$work/out.wav" -d 2 -b 16 Tulmara:out_1 >"$work/rec.log" 2>&1 || fail "the output could not be recorded $1"
+    jackTool jack_connect tone:240_bpm Tulmara:in_1 && jackTool jack_connect tone:240_bpm Tulmara:in_2 || fail "the tone could not be connected $1"
+    jackTool jack_rec -f "$work/out.wav" -d 2 -b 16 Tulmara:out_1 >"$work/rec.log" 2>&1 || fail "the output could not be recorded $1"
     kill "$metro_pid" 2>/dev/null
     wait "$metro_pid" 2>/dev/null
     heard=$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)
